@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+namespace orlune {
+
+namespace platform {
+class Machine;
+} // namespace platform
+
+class AppLiveness;
+class Clock;
+class UserDefaults;
+
+/// The composition root: one of each long-lived object, made in the order of their dependencies and connected.
+/// Making it starts nothing and writes nothing, so the command-line modes share it; `AppDelegate` sets it going.
+struct Application {
+    Application(platform::Machine &machine, Clock &clock, UserDefaults &defaults);
+    ~Application();
+
+    platform::Machine &machine;
+    Clock &clock;
+    UserDefaults &defaults;
+
+    const std::unique_ptr<AppLiveness> liveness;
+};
+
+} // namespace orlune

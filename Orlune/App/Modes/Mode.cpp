@@ -1,0 +1,23 @@
+#include "Orlune/App/Modes/Mode.h"
+
+namespace orlune {
+
+namespace {
+
+// In the order in which they are tested.
+const std::initializer_list<Mode> modes{};
+
+} // namespace
+
+const Mode *Mode::selectedBy(const QStringList &arguments)
+{
+    for (const Mode &mode : modes) {
+        const qsizetype position = arguments.indexOf(mode.flag);
+        const bool lacksItsPath = mode.kind == Kind::renderer && position == arguments.size() - 1;
+        if (position >= 0 && !lacksItsPath)
+            return &mode;
+    }
+    return nullptr;
+}
+
+} // namespace orlune

@@ -1,0 +1,38 @@
+#include "Platform/KernelStartTimes.h"
+
+#include "Shared/Foundation/Files.h"
+#include "Shared/Foundation/Text.h"
+
+#include <unistd.h>
+
+namespace orlune::platform {
+
+namespace {
+
+/// The kernel counts start times from boot, and its idea of when that was moves whenever the wall clock is set. So a
+/// moment made from the boot's id stands in for it: constant through one boot, and different in the next.
+double nominalBootTime()
+{
+    constexpr double earliest = 1'000'000'000;
+    const auto bootID = Files::read(u"/proc/sys/kernel/random/boot_id"_s, 64);
+    return earliest + (bootID ? bootID->left(7).toUInt(nullptr, 16) : 0);
+}
+
+} // namespace
+
+std::optional<double> KernelStartTimes::startTime(int pid) const
+{
+    constexpr qsizetype stateField = 0;
+    constexpr qsizetype startTicksField = 19;
+
+    const auto record = Files::read(u"/proc/%1/stat"_s.arg(pid), 4096);
+    if (!record)
+        return std::nullopt;
+    // The fields follow the program's name, which is in parentheses and can hold anything.
+    const QByteArrayList fields = record->mid(record->lastIndexOf(')') + 2).split(' ');
+    if (fields.size() <= startTicksField || fields[stateField] == "Z")
+        return std::nullopt;
+    return nominalBootTime() + fields[startTicksField].toDouble() / double(::sysconf(_SC_CLK_TCK));
+}
+
+} // namespace orlune::platform

@@ -1,0 +1,80 @@
+#include "Shared/Foundation/TaskScope.h"
+
+#include "Shared/Foundation/SystemClock.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/Testing.h"
+
+namespace orlune::test {
+
+TEST(TaskScope, RunsTasksAfterTheCallerAndOnTheClock)
+{
+    ManualClock clock;
+    TaskScope tasks(clock);
+    QStringList steps;
+    tasks.start([&steps, &tasks, name = u"captured"_s]() -> QCoro::Task<> {
+        steps << u"began"_s;
+        co_await tasks.sleep(12h);
+        const auto answer = [] { return 42; };
+        steps << name + QString::number(co_await tasks.inBackground(answer));
+    });
+    EXPECT_TRUE(steps.isEmpty());
+
+    clock.advance(12h - 1ms);
+    EXPECT_EQ(steps, QStringList{u"began"_s});
+    clock.advance(1ms);
+    EXPECT_EQ(steps, (QStringList{u"began"_s, u"captured42"_s}));
+}
+
+TEST(TaskScope, NothingResumesOnceItHasGoneAndEveryFrameIsFreed)
+{
+    ManualClock clock;
+    TaskScope survivor(clock);
+    const auto witness = std::make_shared<int>();
+    {
+        TaskScope tasks(clock);
+        tasks.start([&tasks, witness]() -> QCoro::Task<> {
+            co_await tasks.sleep(1s);
+            ++*witness;
+        });
+        tasks.start([&tasks, &survivor, witness]() -> QCoro::Task<> {
+            auto wait = survivor.waitUntil([] { return false; }, 1s);
+            co_await tasks.guarded(std::move(wait));
+            ++*witness;
+        });
+        tasks.after(1s, [witness] { ++*witness; });
+        clock.settle();
+        tasks.post([witness] { ++*witness; });
+    }
+    clock.advance(2s);
+    EXPECT_EQ(*witness, 0);
+    EXPECT_EQ(witness.use_count(), 1);
+}
+
+TEST(TaskScope, OnlyTheFirstAnswerCounts)
+{
+    ManualClock clock;
+    TaskScope tasks(clock);
+    EXPECT_EQ(await(tasks.fromCallback<int>([](const auto &answer) {
+                  answer(1);
+                  answer(2);
+              })),
+              1);
+}
+
+TEST(SystemClock, ATimerCanCancelItself)
+{
+    SystemClock clock;
+    int ticks = 0;
+    bool later = false;
+    Timer afterwards;
+    Timer timer = clock.every(1ms, [&] {
+        if (++ticks == 3) {
+            timer.reset();
+            afterwards = clock.after(10ms, [&] { later = true; });
+        }
+    });
+    ASSERT_TRUE(eventually([&] { return later; }));
+    EXPECT_EQ(ticks, 3);
+}
+
+} // namespace orlune::test
