@@ -44,9 +44,10 @@ private:
     // Power and the lid
     LinuxPowerAssertions m_powerAssertions;
     LinuxLidCloseControl m_lidCloseControl;
-    LinuxPowerSource m_powerSource;
+    UPowerState m_upower;
+    LinuxPowerSource m_powerSource{&m_upower};
     LinuxThermal m_thermal;
-    LinuxLid m_lid;
+    LinuxLid m_lid{m_upower};
 
     // Agents
 
