@@ -31,6 +31,8 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::launch()
 {
+    // Before anything of this launch writes to it.
+    m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
     m_app.liveness->beginIdle();
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);

@@ -32,6 +32,8 @@ public:
 
     /// A URL command arrived in this run, so no guide opens by itself.
     bool commandReceived() const { return m_commandReceived; }
+    /// The log was there before this launch wrote to it: Orlune ran here before.
+    bool diagnosticsExisted() const { return m_diagnosticsExisted; }
 
 signals:
     void quitBegan();
@@ -50,6 +52,7 @@ private:
     HomeServerRearmBudget m_rearmBudget;
     bool m_terminating = false;
     bool m_commandReceived = false;
+    bool m_diagnosticsExisted = false;
     TaskScope m_tasks;
 };
 

@@ -3,6 +3,7 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Support/Notifier.h"
 #include "Platform/Machine.h"
 
 namespace orlune {
@@ -11,6 +12,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     : machine(machine)
     , clock(clock)
     , defaults(defaults)
+    , notifier(std::make_unique<Notifier>())
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))

@@ -11,6 +11,7 @@ class Machine;
 class AppLiveness;
 class AppState;
 class Clock;
+class Notifier;
 class PowerEngine;
 class UserDefaults;
 
@@ -24,6 +25,7 @@ struct Application {
     Clock &clock;
     UserDefaults &defaults;
 
+    const std::unique_ptr<Notifier> notifier;
     const std::unique_ptr<AppLiveness> liveness;
     const std::unique_ptr<PowerEngine> power;
     const std::unique_ptr<AppState> appState;
