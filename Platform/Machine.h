@@ -2,8 +2,16 @@
 
 namespace orlune::platform {
 
+class Backlight;
+class CapsLockKey;
+class Displays;
+class HingeSensor;
+class InputBlocker;
 class LoginItemService;
 class ProcessStartTimes;
+class ScreenLock;
+class SleepNotices;
+class SoundOutput;
 
 /// Every facility that the application needs of the machine it runs on. Making one touches nothing yet.
 class Machine {
@@ -15,6 +23,11 @@ public:
     virtual ProcessStartTimes &processStartTimes() = 0;
 
     // Power and the lid
+    virtual HingeSensor &hingeSensor() = 0;
+    virtual SleepNotices &sleepNotices() = 0;
+    virtual ScreenLock &screenLock() = 0;
+    virtual Displays &displays() = 0;
+    virtual Backlight &backlight() = 0;
 
     // Agents
 
@@ -23,6 +36,9 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    virtual CapsLockKey &capsLockKey() = 0;
+    virtual InputBlocker &inputBlocker() = 0;
+    virtual SoundOutput &soundOutput() = 0;
 };
 
 } // namespace orlune::platform

@@ -1,6 +1,8 @@
 #include "Platform/Linux/LinuxMachine.h"
 
 #include "Platform/KernelStartTimes.h"
+#include "Platform/Linux/LinuxClosedLid.h"
+#include "Platform/Linux/LinuxInput.h"
 #include "Platform/Linux/LinuxLoginItem.h"
 #include "Shared/Foundation/Bundle.h"
 
@@ -17,6 +19,11 @@ public:
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid
+    HingeSensor &hingeSensor() override { return m_hingeSensor; }
+    SleepNotices &sleepNotices() override { return m_sleepNotices; }
+    ScreenLock &screenLock() override { return m_screenLock; }
+    Displays &displays() override { return m_displays; }
+    Backlight &backlight() override { return m_backlight; }
 
     // Agents
 
@@ -25,6 +32,9 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    CapsLockKey &capsLockKey() override { return m_capsLockKey; }
+    InputBlocker &inputBlocker() override { return m_inputBlocker; }
+    SoundOutput &soundOutput() override { return m_soundOutput; }
 
 private:
     Clock &m_clock;
@@ -34,6 +44,11 @@ private:
     KernelStartTimes m_processStartTimes;
 
     // Power and the lid
+    LinuxHingeSensor m_hingeSensor;
+    LinuxSleepNotices m_sleepNotices;
+    LinuxScreenLock m_screenLock;
+    LinuxDisplays m_displays;
+    LinuxBacklight m_backlight;
 
     // Agents
 
@@ -42,6 +57,9 @@ private:
     // The helper and the watchdog
 
     // The desktop
+    LinuxCapsLockKey m_capsLockKey;
+    LinuxInputBlocker m_inputBlocker;
+    LinuxSoundOutput m_soundOutput;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Platform/Simulated/SimulatedMachine.h"
 
+#include "Platform/Simulated/SimulatedClosedLid.h"
+#include "Platform/Simulated/SimulatedInput.h"
 #include "Platform/Simulated/SimulatedLoginItem.h"
 #include "Platform/Simulated/SimulatedStartTimes.h"
 
@@ -16,6 +18,11 @@ public:
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid
+    HingeSensor &hingeSensor() override { return m_hingeSensor; }
+    SleepNotices &sleepNotices() override { return m_sleepNotices; }
+    ScreenLock &screenLock() override { return m_screenLock; }
+    Displays &displays() override { return m_displays; }
+    Backlight &backlight() override { return m_backlight; }
 
     // Agents
 
@@ -24,6 +31,9 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    CapsLockKey &capsLockKey() override { return m_capsLockKey; }
+    InputBlocker &inputBlocker() override { return m_inputBlocker; }
+    SoundOutput &soundOutput() override { return m_soundOutput; }
 
 private:
     SimulatedMac &m_mac;
@@ -34,6 +44,11 @@ private:
     SimulatedStartTimes m_processStartTimes{m_mac};
 
     // Power and the lid
+    SimulatedHingeSensor m_hingeSensor{m_mac};
+    SimulatedSleepNotices m_sleepNotices{m_mac};
+    SimulatedScreenLock m_screenLock{m_mac};
+    SimulatedDisplays m_displays{m_mac};
+    SimulatedBacklight m_backlight{m_mac};
 
     // Agents
 
@@ -42,6 +57,9 @@ private:
     // The helper and the watchdog
 
     // The desktop
+    SimulatedCapsLockKey m_capsLockKey{m_mac};
+    SimulatedInputBlocker m_inputBlocker{m_mac};
+    SimulatedSoundOutput m_soundOutput{m_mac};
 };
 
 } // namespace
