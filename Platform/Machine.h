@@ -7,11 +7,16 @@ class CapsLockKey;
 class Displays;
 class HingeSensor;
 class InputBlocker;
+class Lid;
+class LidCloseControl;
 class LoginItemService;
+class PowerAssertions;
+class PowerSource;
 class ProcessStartTimes;
 class ScreenLock;
 class SleepNotices;
 class SoundOutput;
+class Thermal;
 
 /// Every facility that the application needs of the machine it runs on. Making one touches nothing yet.
 class Machine {
@@ -23,6 +28,11 @@ public:
     virtual ProcessStartTimes &processStartTimes() = 0;
 
     // Power and the lid
+    virtual PowerAssertions &powerAssertions() = 0;
+    virtual LidCloseControl &lidCloseControl() = 0;
+    virtual PowerSource &powerSource() = 0;
+    virtual Thermal &thermal() = 0;
+    virtual Lid &lid() = 0;
     virtual HingeSensor &hingeSensor() = 0;
     virtual SleepNotices &sleepNotices() = 0;
     virtual ScreenLock &screenLock() = 0;

@@ -3,7 +3,10 @@
 #include "Platform/KernelStartTimes.h"
 #include "Platform/Linux/LinuxClosedLid.h"
 #include "Platform/Linux/LinuxInput.h"
+#include "Platform/Linux/LinuxLid.h"
 #include "Platform/Linux/LinuxLoginItem.h"
+#include "Platform/Linux/LinuxPowerAssertions.h"
+#include "Platform/Linux/LinuxPowerSource.h"
 #include "Shared/Foundation/Bundle.h"
 
 namespace orlune::platform {
@@ -19,6 +22,11 @@ public:
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid
+    PowerAssertions &powerAssertions() override { return m_powerAssertions; }
+    LidCloseControl &lidCloseControl() override { return m_lidCloseControl; }
+    PowerSource &powerSource() override { return m_powerSource; }
+    Thermal &thermal() override { return m_thermal; }
+    Lid &lid() override { return m_lid; }
     HingeSensor &hingeSensor() override { return m_hingeSensor; }
     SleepNotices &sleepNotices() override { return m_sleepNotices; }
     ScreenLock &screenLock() override { return m_screenLock; }
@@ -44,6 +52,11 @@ private:
     KernelStartTimes m_processStartTimes;
 
     // Power and the lid
+    LinuxPowerAssertions m_powerAssertions;
+    LinuxLidCloseControl m_lidCloseControl;
+    LinuxPowerSource m_powerSource;
+    LinuxThermal m_thermal;
+    LinuxLid m_lid;
     LinuxHingeSensor m_hingeSensor;
     LinuxSleepNotices m_sleepNotices;
     LinuxScreenLock m_screenLock;
