@@ -2,12 +2,20 @@
 
 namespace orlune::platform {
 
+class Backlight;
+class CapsLockKey;
+class Displays;
+class HingeSensor;
+class InputBlocker;
 class Lid;
 class LidCloseControl;
 class LoginItemService;
 class PowerAssertions;
 class PowerSource;
 class ProcessStartTimes;
+class ScreenLock;
+class SleepNotices;
+class SoundOutput;
 class Thermal;
 
 /// Every facility that the application needs of the machine it runs on. Making one touches nothing yet.
@@ -25,6 +33,11 @@ public:
     virtual PowerSource &powerSource() = 0;
     virtual Thermal &thermal() = 0;
     virtual Lid &lid() = 0;
+    virtual HingeSensor &hingeSensor() = 0;
+    virtual SleepNotices &sleepNotices() = 0;
+    virtual ScreenLock &screenLock() = 0;
+    virtual Displays &displays() = 0;
+    virtual Backlight &backlight() = 0;
 
     // Agents
 
@@ -33,6 +46,9 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    virtual CapsLockKey &capsLockKey() = 0;
+    virtual InputBlocker &inputBlocker() = 0;
+    virtual SoundOutput &soundOutput() = 0;
 };
 
 } // namespace orlune::platform

@@ -1,6 +1,8 @@
 #include "Platform/Linux/LinuxMachine.h"
 
 #include "Platform/KernelStartTimes.h"
+#include "Platform/Linux/LinuxClosedLid.h"
+#include "Platform/Linux/LinuxInput.h"
 #include "Platform/Linux/LinuxLid.h"
 #include "Platform/Linux/LinuxLoginItem.h"
 #include "Platform/Linux/LinuxPowerAssertions.h"
@@ -25,6 +27,11 @@ public:
     PowerSource &powerSource() override { return m_powerSource; }
     Thermal &thermal() override { return m_thermal; }
     Lid &lid() override { return m_lid; }
+    HingeSensor &hingeSensor() override { return m_hingeSensor; }
+    SleepNotices &sleepNotices() override { return m_sleepNotices; }
+    ScreenLock &screenLock() override { return m_screenLock; }
+    Displays &displays() override { return m_displays; }
+    Backlight &backlight() override { return m_backlight; }
 
     // Agents
 
@@ -33,6 +40,9 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    CapsLockKey &capsLockKey() override { return m_capsLockKey; }
+    InputBlocker &inputBlocker() override { return m_inputBlocker; }
+    SoundOutput &soundOutput() override { return m_soundOutput; }
 
 private:
     Clock &m_clock;
@@ -47,6 +57,11 @@ private:
     LinuxPowerSource m_powerSource;
     LinuxThermal m_thermal;
     LinuxLid m_lid;
+    LinuxHingeSensor m_hingeSensor;
+    LinuxSleepNotices m_sleepNotices;
+    LinuxScreenLock m_screenLock;
+    LinuxDisplays m_displays;
+    LinuxBacklight m_backlight;
 
     // Agents
 
@@ -55,6 +70,9 @@ private:
     // The helper and the watchdog
 
     // The desktop
+    LinuxCapsLockKey m_capsLockKey;
+    LinuxInputBlocker m_inputBlocker;
+    LinuxSoundOutput m_soundOutput;
 };
 
 } // namespace
