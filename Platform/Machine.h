@@ -2,6 +2,7 @@
 
 namespace orlune::platform {
 
+class DesktopAppearance;
 class LoginItemService;
 class ProcessStartTimes;
 
@@ -23,6 +24,7 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    virtual DesktopAppearance &desktopAppearance() = 0;
 };
 
 } // namespace orlune::platform

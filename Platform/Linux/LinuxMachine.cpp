@@ -1,6 +1,7 @@
 #include "Platform/Linux/LinuxMachine.h"
 
 #include "Platform/KernelStartTimes.h"
+#include "Platform/Linux/LinuxDesktopAppearance.h"
 #include "Platform/Linux/LinuxLoginItem.h"
 #include "Shared/Foundation/Bundle.h"
 
@@ -25,6 +26,7 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    DesktopAppearance &desktopAppearance() override { return m_desktopAppearance; }
 
 private:
     Clock &m_clock;
@@ -42,6 +44,7 @@ private:
     // The helper and the watchdog
 
     // The desktop
+    LinuxDesktopAppearance m_desktopAppearance;
 };
 
 } // namespace

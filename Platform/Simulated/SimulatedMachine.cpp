@@ -1,5 +1,6 @@
 #include "Platform/Simulated/SimulatedMachine.h"
 
+#include "Platform/Simulated/SimulatedDesktopAppearance.h"
 #include "Platform/Simulated/SimulatedLoginItem.h"
 #include "Platform/Simulated/SimulatedStartTimes.h"
 
@@ -24,6 +25,7 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    DesktopAppearance &desktopAppearance() override { return m_desktopAppearance; }
 
 private:
     SimulatedMac &m_mac;
@@ -42,6 +44,7 @@ private:
     // The helper and the watchdog
 
     // The desktop
+    SimulatedDesktopAppearance m_desktopAppearance{m_mac};
 };
 
 } // namespace
