@@ -4,6 +4,7 @@ namespace orlune::platform {
 
 class Backlight;
 class CapsLockKey;
+class DesktopAppearance;
 class Displays;
 class HingeSensor;
 class InputBlocker;
@@ -49,6 +50,7 @@ public:
     virtual CapsLockKey &capsLockKey() = 0;
     virtual InputBlocker &inputBlocker() = 0;
     virtual SoundOutput &soundOutput() = 0;
+    virtual DesktopAppearance &desktopAppearance() = 0;
 };
 
 } // namespace orlune::platform

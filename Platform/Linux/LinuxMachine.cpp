@@ -4,6 +4,7 @@
 #include "Platform/Linux/LinuxClosedLid.h"
 #include "Platform/Linux/LinuxInput.h"
 #include "Platform/Linux/LinuxLid.h"
+#include "Platform/Linux/LinuxDesktopAppearance.h"
 #include "Platform/Linux/LinuxLoginItem.h"
 #include "Platform/Linux/LinuxPowerAssertions.h"
 #include "Platform/Linux/LinuxPowerSource.h"
@@ -43,6 +44,7 @@ public:
     CapsLockKey &capsLockKey() override { return m_capsLockKey; }
     InputBlocker &inputBlocker() override { return m_inputBlocker; }
     SoundOutput &soundOutput() override { return m_soundOutput; }
+    DesktopAppearance &desktopAppearance() override { return m_desktopAppearance; }
 
 private:
     Clock &m_clock;
@@ -73,6 +75,7 @@ private:
     LinuxCapsLockKey m_capsLockKey;
     LinuxInputBlocker m_inputBlocker;
     LinuxSoundOutput m_soundOutput;
+    LinuxDesktopAppearance m_desktopAppearance;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Platform/Simulated/SimulatedClosedLid.h"
 #include "Platform/Simulated/SimulatedInput.h"
+#include "Platform/Simulated/SimulatedDesktopAppearance.h"
 #include "Platform/Simulated/SimulatedLoginItem.h"
 #include "Platform/Simulated/SimulatedPowerAssertions.h"
 #include "Platform/Simulated/SimulatedPowerSource.h"
@@ -41,6 +42,7 @@ public:
     CapsLockKey &capsLockKey() override { return m_capsLockKey; }
     InputBlocker &inputBlocker() override { return m_inputBlocker; }
     SoundOutput &soundOutput() override { return m_soundOutput; }
+    DesktopAppearance &desktopAppearance() override { return m_desktopAppearance; }
 
 private:
     SimulatedMac &m_mac;
@@ -72,6 +74,7 @@ private:
     SimulatedCapsLockKey m_capsLockKey{m_mac};
     SimulatedInputBlocker m_inputBlocker{m_mac};
     SimulatedSoundOutput m_soundOutput{m_mac};
+    SimulatedDesktopAppearance m_desktopAppearance{m_mac};
 };
 
 } // namespace
