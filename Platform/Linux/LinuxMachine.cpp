@@ -1,7 +1,10 @@
 #include "Platform/Linux/LinuxMachine.h"
 
 #include "Platform/KernelStartTimes.h"
+#include "Platform/Linux/LinuxLid.h"
 #include "Platform/Linux/LinuxLoginItem.h"
+#include "Platform/Linux/LinuxPowerAssertions.h"
+#include "Platform/Linux/LinuxPowerSource.h"
 #include "Shared/Foundation/Bundle.h"
 
 namespace orlune::platform {
@@ -17,6 +20,11 @@ public:
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid
+    PowerAssertions &powerAssertions() override { return m_powerAssertions; }
+    LidCloseControl &lidCloseControl() override { return m_lidCloseControl; }
+    PowerSource &powerSource() override { return m_powerSource; }
+    Thermal &thermal() override { return m_thermal; }
+    Lid &lid() override { return m_lid; }
 
     // Agents
 
@@ -34,6 +42,11 @@ private:
     KernelStartTimes m_processStartTimes;
 
     // Power and the lid
+    LinuxPowerAssertions m_powerAssertions;
+    LinuxLidCloseControl m_lidCloseControl;
+    LinuxPowerSource m_powerSource;
+    LinuxThermal m_thermal;
+    LinuxLid m_lid;
 
     // Agents
 
