@@ -33,7 +33,7 @@ AgentPresence::Ancestors AgentPresence::ancestors(int pid) const
         const std::optional<int> parent = m_processes.parentOf(current);
         if (!parent)
             return found;
-        if (*parent < 2 || found.pids.contains(*parent)) {
+        if (*parent < 2 || *parent == pid || found.pids.contains(*parent)) {
             found.complete = true;
             return found;
         }

@@ -75,8 +75,9 @@ QCoro::Task<QStringList> Volumes::ejectForSleep(QSet<QString> excludedIdentifier
             Diagnostics::log(u"eject on sleep stopped: session state changed"_s);
             co_return failures;
         }
-        const Result<> ejected =
-            co_await m_tasks.inBackground([&volumes, device = candidate.device] { return volumes.eject(device); });
+        // Named, since this compiler destroys a capturing temporary twice when it is part of an awaited expression.
+        const auto eject = [&volumes, device = candidate.device] { return volumes.eject(device); };
+        const Result<> ejected = co_await m_tasks.inBackground(eject);
         if (ejected) {
             Diagnostics::log(u"ejected "_s + candidate.name + u" for sleep"_s);
             rememberEjected(candidate.name);
@@ -119,8 +120,8 @@ void Volumes::remountEjectedIfWanted()
             });
             Result<> mounted = Failure{u"no such drive is connected"_s};
             if (match != present.end()) {
-                mounted =
-                    co_await m_tasks.inBackground([&volumes, device = match->device] { return volumes.mount(device); });
+                const auto mount = [&volumes, device = match->device] { return volumes.mount(device); };
+                mounted = co_await m_tasks.inBackground(mount);
             }
             Diagnostics::log(u"remount "_s + name + (mounted ? u": ok"_s : u": failed"_s));
         }
