@@ -2,8 +2,13 @@
 
 namespace orlune::platform {
 
+class Lid;
+class LidCloseControl;
 class LoginItemService;
+class PowerAssertions;
+class PowerSource;
 class ProcessStartTimes;
+class Thermal;
 
 // What components watch and switch
 class Applications;
@@ -29,6 +34,11 @@ public:
     virtual ProcessStartTimes &processStartTimes() = 0;
 
     // Power and the lid
+    virtual PowerAssertions &powerAssertions() = 0;
+    virtual LidCloseControl &lidCloseControl() = 0;
+    virtual PowerSource &powerSource() = 0;
+    virtual Thermal &thermal() = 0;
+    virtual Lid &lid() = 0;
 
     // Agents
 

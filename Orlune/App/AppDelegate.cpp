@@ -1,7 +1,9 @@
 #include "Orlune/App/AppDelegate.h"
 
 #include "Orlune/App/AppLiveness.h"
+#include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
+#include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
 
@@ -14,6 +16,16 @@ void AppDelegate::launch()
     m_app.liveness->beginIdle();
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
+    PowerEngine &power = *m_app.power;
+    connect(&power, &PowerEngine::stateChanged, this, [this] { powerStateChanged(); });
+    power.startMonitoringIfNeeded();
+    m_app.appState->refreshFromEngine();
+}
+
+void AppDelegate::powerStateChanged()
+{
+    m_app.liveness->sync(m_app.power->isArmed(), m_app.power->armedAt());
+    m_app.appState->refreshFromEngine();
 }
 
 void AppDelegate::handle(const QStringList &urls)
@@ -33,6 +45,8 @@ void AppDelegate::quit()
 
 QCoro::Task<> AppDelegate::cleanUp()
 {
+    m_app.power->shutDown();
+    co_await m_app.power->awaitShutdownCleanup(3s);
     Diagnostics::log(u"termination cleanup completed"_s);
     m_app.liveness->clear();
     emit readyToExit();

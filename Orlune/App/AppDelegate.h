@@ -26,6 +26,7 @@ signals:
     void readyToExit();
 
 private:
+    void powerStateChanged();
     QCoro::Task<> cleanUp();
 
     Application &m_app;

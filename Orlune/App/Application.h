@@ -9,7 +9,9 @@ class Machine;
 } // namespace platform
 
 class AppLiveness;
+class AppState;
 class Clock;
+class PowerEngine;
 class UserDefaults;
 
 /// The composition root: one of each long-lived object, made in the order of their dependencies and connected.
@@ -23,6 +25,8 @@ struct Application {
     UserDefaults &defaults;
 
     const std::unique_ptr<AppLiveness> liveness;
+    const std::unique_ptr<PowerEngine> power;
+    const std::unique_ptr<AppState> appState;
 };
 
 } // namespace orlune

@@ -4,10 +4,13 @@
 #include "Platform/Linux/LinuxApplications.h"
 #include "Platform/Linux/LinuxAudioOutput.h"
 #include "Platform/Linux/LinuxBluetooth.h"
+#include "Platform/Linux/LinuxLid.h"
 #include "Platform/Linux/LinuxLoginItem.h"
 #include "Platform/Linux/LinuxNetworkManager.h"
 #include "Platform/Linux/LinuxNotifications.h"
 #include "Platform/Linux/LinuxPermissions.h"
+#include "Platform/Linux/LinuxPowerAssertions.h"
+#include "Platform/Linux/LinuxPowerSource.h"
 #include "Platform/Linux/LinuxProcesses.h"
 #include "Platform/Linux/LinuxShortcuts.h"
 #include "Platform/Linux/LinuxSleepRequest.h"
@@ -27,6 +30,11 @@ public:
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid
+    PowerAssertions &powerAssertions() override { return m_powerAssertions; }
+    LidCloseControl &lidCloseControl() override { return m_lidCloseControl; }
+    PowerSource &powerSource() override { return m_powerSource; }
+    Thermal &thermal() override { return m_thermal; }
+    Lid &lid() override { return m_lid; }
 
     // Agents
 
@@ -56,6 +64,11 @@ private:
     KernelStartTimes m_processStartTimes;
 
     // Power and the lid
+    LinuxPowerAssertions m_powerAssertions;
+    LinuxLidCloseControl m_lidCloseControl;
+    LinuxPowerSource m_powerSource;
+    LinuxThermal m_thermal;
+    LinuxLid m_lid;
 
     // Agents
 

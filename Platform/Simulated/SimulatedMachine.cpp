@@ -4,6 +4,8 @@
 #include "Platform/Simulated/SimulatedDevices.h"
 #include "Platform/Simulated/SimulatedLoginItem.h"
 #include "Platform/Simulated/SimulatedNotifications.h"
+#include "Platform/Simulated/SimulatedPowerAssertions.h"
+#include "Platform/Simulated/SimulatedPowerSource.h"
 #include "Platform/Simulated/SimulatedStartTimes.h"
 
 namespace orlune::platform {
@@ -19,6 +21,11 @@ public:
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid
+    PowerAssertions &powerAssertions() override { return m_powerAssertions; }
+    LidCloseControl &lidCloseControl() override { return m_lidCloseControl; }
+    PowerSource &powerSource() override { return m_powerSource; }
+    Thermal &thermal() override { return m_thermal; }
+    Lid &lid() override { return m_lid; }
 
     // Agents
 
@@ -49,6 +56,11 @@ private:
     SimulatedStartTimes m_processStartTimes{m_mac};
 
     // Power and the lid
+    SimulatedPowerAssertions m_powerAssertions{m_mac};
+    SimulatedLidCloseControl m_lidCloseControl{m_mac};
+    SimulatedPowerSource m_powerSource{m_mac};
+    SimulatedThermal m_thermal{m_mac};
+    SimulatedLid m_lid{m_mac};
 
     // Agents
 
