@@ -1,10 +1,10 @@
 #include "Platform/Simulated/SimulatedMachine.h"
 
-#include "Platform/Simulated/SimulatedClosedLid.h"
-#include "Platform/Simulated/SimulatedInput.h"
-#include "Platform/Simulated/SimulatedDesktopAppearance.h"
 #include "Platform/Simulated/SimulatedActivity.h"
+#include "Platform/Simulated/SimulatedClosedLid.h"
+#include "Platform/Simulated/SimulatedDesktopAppearance.h"
 #include "Platform/Simulated/SimulatedDevices.h"
+#include "Platform/Simulated/SimulatedInput.h"
 #include "Platform/Simulated/SimulatedLoginItem.h"
 #include "Platform/Simulated/SimulatedNotifications.h"
 #include "Platform/Simulated/SimulatedPowerAssertions.h"
