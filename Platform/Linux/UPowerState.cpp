@@ -72,19 +72,20 @@ std::optional<double> UPowerState::batteryPercentage() const
 
 void UPowerState::daemonPropertiesChanged(const QString &, const QVariantMap &changed, const QStringList &invalidated)
 {
-    for (auto entry = changed.begin(); entry != changed.end(); ++entry)
-        m_daemon.insert(entry.key(), entry.value());
-    for (const QString &name : invalidated)
-        m_daemon.remove(name);
-    emit this->changed();
+    apply(m_daemon, changed, invalidated);
 }
 
 void UPowerState::batteryPropertiesChanged(const QString &, const QVariantMap &changed, const QStringList &invalidated)
 {
+    apply(m_battery, changed, invalidated);
+}
+
+void UPowerState::apply(QVariantMap &properties, const QVariantMap &changed, const QStringList &invalidated)
+{
     for (auto entry = changed.begin(); entry != changed.end(); ++entry)
-        m_battery.insert(entry.key(), entry.value());
+        properties.insert(entry.key(), entry.value());
     for (const QString &name : invalidated)
-        m_battery.remove(name);
+        properties.remove(name);
     emit this->changed();
 }
 

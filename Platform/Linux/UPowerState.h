@@ -28,6 +28,7 @@ private slots:
     void batteryPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
 
 private:
+    void apply(QVariantMap &properties, const QVariantMap &changed, const QStringList &invalidated);
     void askAll();
     void fetch(const QString &path, const QString &interface, QVariantMap &into);
 
