@@ -59,6 +59,16 @@ void AppDelegate::handle(const QStringList &urls)
     m_urlCommands.handle(urls);
 }
 
+void AppDelegate::armFromMenu()
+{
+    m_app.power->arm(u"you"_s, ArmSessionLifetime::oneClose);
+}
+
+void AppDelegate::disarmFromMenu()
+{
+    m_app.power->disarm(u"you"_s);
+}
+
 void AppDelegate::powerStateChanged()
 {
     m_app.liveness->sync(m_app.power->isArmed(), m_app.power->armedAt());

@@ -24,6 +24,10 @@ public:
     /// Starts the cleanup, however often it is asked; `readyToExit` follows within a bounded time.
     void quit();
 
+    // The menu's actions. An arm by hand from the menu lasts until the lid next opens.
+    void armFromMenu();
+    void disarmFromMenu();
+
     /// A component was switched on or off; keeps the login item and the Home Server arm in step.
     void componentEnablementChanged(const QString &componentID);
 
