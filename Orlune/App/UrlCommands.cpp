@@ -29,12 +29,9 @@ void disarm(Application &app, const CommandUrl &)
     app.power->disarm(u"you"_s);
 }
 
-void toggle(Application &app, const CommandUrl &url)
+void toggle(Application &app, const CommandUrl &)
 {
-    if (app.power->isArmed())
-        disarm(app, url);
-    else
-        arm(app, url);
+    app.power->toggle(u"url"_s, ArmSessionLifetime::persistent);
 }
 
 void status(Application &app, const CommandUrl &)

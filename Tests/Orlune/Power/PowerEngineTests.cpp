@@ -248,6 +248,7 @@ TEST_F(PowerEngineTest, HomeServerOnTheChargerKeepsTheSessionAgainstControlDisar
     engine.disarm(u"you"_s);
     EXPECT_TRUE(engine.isArmed());
     EXPECT_TRUE(logged(u"arming control ignored: Home Server keeps Orlune armed"_s));
+    EXPECT_TRUE(engine.toggle(u"url"_s, ArmSessionLifetime::persistent)) << "a toggle is a disarm while armed";
 
     engine.disarm(u"the Mac got too hot"_s);
     EXPECT_FALSE(engine.isArmed());
