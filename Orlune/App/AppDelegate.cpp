@@ -3,6 +3,7 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
+#include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
@@ -16,6 +17,10 @@ void AppDelegate::launch()
     m_app.liveness->beginIdle();
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
+
+    CapsLockLight::reportTrust(true); // PENDING-PERMISSIONS
+    if (m_app.power->isComponentEnabled(u"capsLock"_s))
+        m_app.capsLock->startWatching();
     PowerEngine &power = *m_app.power;
     connect(&power, &PowerEngine::stateChanged, this, [this] { powerStateChanged(); });
     power.startMonitoringIfNeeded();

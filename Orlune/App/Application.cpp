@@ -2,8 +2,17 @@
 
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/Power/CapsLockLight.h"
+#include "Orlune/Power/CapsLockSwitch.h"
+#include "Orlune/Power/CleaningLockController.h"
+#include "Orlune/Power/CloseChime.h"
+#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/ClosedLidSession.h"
+#include "Orlune/Power/LidAngleGesture.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/SleepHandshake.h"
 #include "Platform/Machine.h"
+#include "Shared/Foundation/Bundle.h"
 
 namespace orlune {
 
@@ -14,7 +23,17 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
+    , closeSound(
+          std::make_unique<CloseSoundPlayer>(machine.soundOutput(), clock, defaults, Bundle::current().resources()))
+    , closedLid(std::make_unique<ClosedLidSession>(*power, machine, clock, defaults))
+    , closeChime(std::make_unique<CloseChime>(*power, *closeSound, clock))
+    , lidAngle(std::make_unique<LidAngleGesture>(*power, machine.hingeSensor(), *closeChime, clock))
+    , sleepHandshake(std::make_unique<SleepHandshake>(*power, machine.sleepNotices(), *closeSound, clock))
+    , capsLock(std::make_unique<CapsLockLight>(machine.capsLockKey(), clock))
+    , capsLockSwitch(std::make_unique<CapsLockSwitch>(*power, *capsLock, defaults))
+    , cleaningLock(std::make_unique<CleaningLockController>(machine.inputBlocker(), clock, [] { return true; }))
 {
+    QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }
 
 Application::~Application() = default;

@@ -2,6 +2,7 @@
 
 #include "Orlune/App/Application.h"
 #include "Orlune/App/CommandUrl.h"
+#include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
 
@@ -16,7 +17,16 @@ struct Command {
     void (*perform)(Application &app, const CommandUrl &url);
 };
 
-const std::initializer_list<Command> commands{};
+// A preview plays even with the close sound switched off.
+void testSound(Application &app, const CommandUrl &)
+{
+    const bool played = app.closeSound->play(true);
+    Diagnostics::log(u"test sound requested: played="_s + Text::fromBool(played));
+}
+
+const std::initializer_list<Command> commands{
+    {u"testsound", testSound},
+};
 
 } // namespace
 
