@@ -4,6 +4,7 @@ namespace orlune::platform {
 
 class Backlight;
 class CapsLockKey;
+class DesktopAppearance;
 class Displays;
 class HingeSensor;
 class InputBlocker;
@@ -17,6 +18,20 @@ class ScreenLock;
 class SleepNotices;
 class SoundOutput;
 class Thermal;
+
+// What components watch and switch
+class Applications;
+class AudioOutput;
+class BluetoothPower;
+class ExternalVolumes;
+class NetworkCounters;
+class Notifications;
+class Permissions;
+class ProcessTable;
+class RemoteLogins;
+class Shortcuts;
+class SleepRequest;
+class WiFiNetwork;
 
 /// Every facility that the application needs of the machine it runs on. Making one touches nothing yet.
 class Machine {
@@ -42,6 +57,18 @@ public:
     // Agents
 
     // What components watch and switch
+    virtual AudioOutput &audioOutput() = 0;
+    virtual BluetoothPower &bluetooth() = 0;
+    virtual ExternalVolumes &externalVolumes() = 0;
+    virtual WiFiNetwork &wifi() = 0;
+    virtual Applications &applications() = 0;
+    virtual ProcessTable &processTable() = 0;
+    virtual RemoteLogins &remoteLogins() = 0;
+    virtual NetworkCounters &networkCounters() = 0;
+    virtual Shortcuts &shortcuts() = 0;
+    virtual Notifications &notifications() = 0;
+    virtual Permissions &permissions() = 0;
+    virtual SleepRequest &sleepRequest() = 0;
 
     // The helper and the watchdog
 
@@ -49,6 +76,7 @@ public:
     virtual CapsLockKey &capsLockKey() = 0;
     virtual InputBlocker &inputBlocker() = 0;
     virtual SoundOutput &soundOutput() = 0;
+    virtual DesktopAppearance &desktopAppearance() = 0;
 };
 
 } // namespace orlune::platform

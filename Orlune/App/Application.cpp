@@ -2,6 +2,7 @@
 
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/CapsLockSwitch.h"
 #include "Orlune/Power/CleaningLockController.h"
@@ -12,6 +13,7 @@
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/SleepHandshake.h"
 #include "Platform/Machine.h"
+#include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
 
 namespace orlune {
@@ -23,6 +25,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
+    , probes(std::make_unique<probes::Probes>(machine, clock, defaults,
+                                              [this] { return std::optional(power->externalDisplayCount()); }))
     , closeSound(
           std::make_unique<CloseSoundPlayer>(machine.soundOutput(), clock, defaults, Bundle::current().resources()))
     , closedLid(std::make_unique<ClosedLidSession>(*power, machine, clock, defaults))
@@ -31,7 +35,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , sleepHandshake(std::make_unique<SleepHandshake>(*power, machine.sleepNotices(), *closeSound, clock))
     , capsLock(std::make_unique<CapsLockLight>(machine.capsLockKey(), clock))
     , capsLockSwitch(std::make_unique<CapsLockSwitch>(*power, *capsLock, defaults))
-    , cleaningLock(std::make_unique<CleaningLockController>(machine.inputBlocker(), clock, [] { return true; }))
+    , cleaningLock(std::make_unique<CleaningLockController>(
+          machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

@@ -1,8 +1,10 @@
 #include "Orlune/App/UrlCommands.h"
 
+#include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/CommandUrl.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
 
@@ -17,6 +19,30 @@ struct Command {
     void (*perform)(Application &app, const CommandUrl &url);
 };
 
+// What comes from outside arms until it is told otherwise, so it outlasts the next opening of the lid.
+void arm(Application &app, const CommandUrl &)
+{
+    app.power->arm(u"url"_s, ArmSessionLifetime::persistent);
+}
+
+void disarm(Application &app, const CommandUrl &)
+{
+    app.power->disarm(u"you"_s);
+}
+
+void toggle(Application &app, const CommandUrl &url)
+{
+    if (app.power->isArmed())
+        disarm(app, url);
+    else
+        arm(app, url);
+}
+
+void status(Application &app, const CommandUrl &)
+{
+    Diagnostics::log(u"status: "_s + app.power->statusLine());
+}
+
 // A preview plays even with the close sound switched off.
 void testSound(Application &app, const CommandUrl &)
 {
@@ -25,7 +51,7 @@ void testSound(Application &app, const CommandUrl &)
 }
 
 const std::initializer_list<Command> commands{
-    {u"testsound", testSound},
+    {u"arm", arm}, {u"disarm", disarm}, {u"toggle", toggle}, {u"status", status}, {u"testsound", testSound},
 };
 
 } // namespace
@@ -38,6 +64,7 @@ void UrlCommands::handle(const QStringList &urls)
         perform(url);
         if (url.word() == u"testsound")
             return;
+        m_app.appState->refreshFromEngine();
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "Orlune/App/Application.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
+#include "Platform/AudioOutput.h"
 #include "Platform/InputBlocker.h"
 #include "Platform/Machine.h"
+#include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
 #include "Shared/Foundation/Console.h"
 #include "Shared/Foundation/TaskScope.h"
@@ -16,21 +18,17 @@ namespace {
 constexpr Seconds listeningTime = 0.2s;
 constexpr Seconds afterSound = 0.25s;
 
-bool accessibilityTrusted(Application &) // PENDING-PERMISSIONS
+std::optional<bool> outputMuted(platform::AudioOutput &output)
 {
-    return true;
-}
-
-std::optional<bool> outputMuted(Application &) // PENDING-PERMISSIONS
-{
-    return std::nullopt;
+    const auto device = output.defaultDevice();
+    return device ? output.isMuted(*device) : std::nullopt;
 }
 
 } // namespace
 
 QCoro::Task<int> testInputTap(Application &app, QStringList)
 {
-    if (!accessibilityTrusted(app)) {
+    if (!app.machine.permissions().isAccessibilityTrusted()) {
         Console::print(u"Input tap unavailable: Orlune does not have Accessibility access."_s);
         co_return 2;
     }
@@ -61,7 +59,7 @@ QCoro::Task<int> testCloseSound(Application &app, QStringList)
         if (!queued)
             answer(false);
     });
-    const std::optional<bool> muted = outputMuted(app);
+    const std::optional<bool> muted = outputMuted(app.machine.audioOutput());
     Console::print(u"bundle="_s + Bundle::current().path());
     Console::print(u"audioPlaybackStarted="_s + Text::fromBool(started) + u" outputMuted="_s
                    + (muted ? Text::fromBool(*muted) : u"nil"_s));
