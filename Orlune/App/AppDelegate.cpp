@@ -3,11 +3,13 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
+#include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
+#include "Platform/Permissions.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {
@@ -37,6 +39,9 @@ void AppDelegate::launch()
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
 
+    CapsLockLight::reportTrust(m_app.machine.permissions().isAccessibilityTrusted());
+    if (m_app.power->isComponentEnabled(u"capsLock"_s))
+        m_app.capsLock->startWatching();
     PowerEngine &power = *m_app.power;
     connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
     connect(&power, &PowerEngine::lidDidClose, this, [] { Diagnostics::log(u"lid closed"_s); });

@@ -3,9 +3,19 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Power/CapsLockLight.h"
+#include "Orlune/Power/CapsLockSwitch.h"
+#include "Orlune/Power/CleaningLockController.h"
+#include "Orlune/Power/CloseChime.h"
+#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/ClosedLidSession.h"
+#include "Orlune/Power/LidAngleGesture.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/SleepHandshake.h"
 #include "Orlune/Support/Notifier.h"
 #include "Platform/Machine.h"
+#include "Platform/Permissions.h"
+#include "Shared/Foundation/Bundle.h"
 
 namespace orlune {
 
@@ -19,7 +29,18 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
     , probes(std::make_unique<probes::Probes>(machine, clock, defaults,
                                               [this] { return std::optional(power->externalDisplayCount()); }))
+    , closeSound(
+          std::make_unique<CloseSoundPlayer>(machine.soundOutput(), clock, defaults, Bundle::current().resources()))
+    , closedLid(std::make_unique<ClosedLidSession>(*power, machine, clock, defaults))
+    , closeChime(std::make_unique<CloseChime>(*power, *closeSound, clock))
+    , lidAngle(std::make_unique<LidAngleGesture>(*power, machine.hingeSensor(), *closeChime, clock))
+    , sleepHandshake(std::make_unique<SleepHandshake>(*power, machine.sleepNotices(), *closeSound, clock))
+    , capsLock(std::make_unique<CapsLockLight>(machine.capsLockKey(), clock))
+    , capsLockSwitch(std::make_unique<CapsLockSwitch>(*power, *capsLock, defaults))
+    , cleaningLock(std::make_unique<CleaningLockController>(
+          machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
 {
+    QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }
 
 Application::~Application() = default;

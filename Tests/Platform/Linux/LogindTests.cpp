@@ -55,13 +55,14 @@ QString inhibitors()
     return list.exitCode() == 0 ? QString::fromUtf8(list.readAllStandardOutput()) : u"unavailable"_s;
 }
 
-/// The locks that Orlune holds, by what they block.
+/// The locks by which Orlune blocks, by what they block. Its delay lock, which only holds a sleep until Orlune has
+/// answered it, blocks nothing.
 QStringList orluneLocks()
 {
     QStringList locks;
     for (const QString &line : inhibitors().split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList columns = line.simplified().split(u' ');
-        if (columns.value(0) == u"Orlune")
+        if (columns.value(0) == u"Orlune" && columns.constLast() == u"block")
             locks.append(columns.value(5));
     }
     locks.sort();
