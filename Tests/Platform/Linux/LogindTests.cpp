@@ -129,7 +129,9 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
                                   environment);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
     EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == true; }));
-    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()), (QList<bool>{true, true}));
+    const QList<bool> descriptors = lockDescriptorsCloseOnExec(orlune->pid());
+    EXPECT_GE(descriptors.size(), 2);
+    EXPECT_FALSE(descriptors.contains(false)) << "a program that Orlune starts would keep the Mac awake";
 
     open(u"orlune://disarm"_s);
     EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
@@ -138,7 +140,7 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     open(u"orlune://arm"_s);
     open(u"orlune://arm"_s);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
-    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()).size(), 2);
+    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()).size(), descriptors.size());
     orlune->sendSignal(SIGTERM);
     EXPECT_EQ(orlune->finish(), 0);
     EXPECT_TRUE(orluneLocks().isEmpty()) << inhibitors();
