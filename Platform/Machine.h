@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 namespace orlune::platform {
 
+class AgentProcesses;
 class LoginItemService;
 class ProcessStartTimes;
 
@@ -17,6 +20,8 @@ public:
     // Power and the lid
 
     // Agents
+    /// Shared, because a scan in the background may outlive whoever started it.
+    virtual std::shared_ptr<AgentProcesses> agentProcesses() = 0;
 
     // What components watch and switch
 

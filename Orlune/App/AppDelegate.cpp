@@ -1,5 +1,6 @@
 #include "Orlune/App/AppDelegate.h"
 
+#include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/Support/Diagnostics.h"
@@ -14,6 +15,7 @@ void AppDelegate::launch()
     m_app.liveness->beginIdle();
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
+    m_app.agentMonitor->start();
 }
 
 void AppDelegate::handle(const QStringList &urls)
@@ -28,6 +30,7 @@ void AppDelegate::quit()
     Diagnostics::log(u"termination signal received; waiting for orderly cleanup"_s);
     m_app.liveness->beginTermination();
     emit quitBegan();
+    m_app.agentMonitor->stop();
     m_tasks.start([this] { return cleanUp(); });
 }
 

@@ -8,6 +8,7 @@ namespace platform {
 class Machine;
 } // namespace platform
 
+class AgentMonitor;
 class AppLiveness;
 class Clock;
 class UserDefaults;
@@ -23,6 +24,7 @@ struct Application {
     UserDefaults &defaults;
 
     const std::unique_ptr<AppLiveness> liveness;
+    const std::unique_ptr<AgentMonitor> agentMonitor;
 };
 
 } // namespace orlune

@@ -1,6 +1,7 @@
 #include "Platform/Linux/LinuxMachine.h"
 
 #include "Platform/KernelStartTimes.h"
+#include "Platform/Linux/LinuxAgentProcesses.h"
 #include "Platform/Linux/LinuxLoginItem.h"
 #include "Shared/Foundation/Bundle.h"
 
@@ -19,6 +20,7 @@ public:
     // Power and the lid
 
     // Agents
+    std::shared_ptr<AgentProcesses> agentProcesses() override { return m_agentProcesses; }
 
     // What components watch and switch
 
@@ -36,6 +38,7 @@ private:
     // Power and the lid
 
     // Agents
+    std::shared_ptr<AgentProcesses> m_agentProcesses = std::make_shared<LinuxAgentProcesses>();
 
     // What components watch and switch
 

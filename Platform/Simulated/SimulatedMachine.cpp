@@ -1,5 +1,6 @@
 #include "Platform/Simulated/SimulatedMachine.h"
 
+#include "Platform/Simulated/SimulatedAgentProcesses.h"
 #include "Platform/Simulated/SimulatedLoginItem.h"
 #include "Platform/Simulated/SimulatedStartTimes.h"
 
@@ -18,6 +19,7 @@ public:
     // Power and the lid
 
     // Agents
+    std::shared_ptr<AgentProcesses> agentProcesses() override { return m_agentProcesses; }
 
     // What components watch and switch
 
@@ -36,6 +38,7 @@ private:
     // Power and the lid
 
     // Agents
+    std::shared_ptr<AgentProcesses> m_agentProcesses = std::make_shared<SimulatedAgentProcesses>(m_mac);
 
     // What components watch and switch
 
