@@ -1,5 +1,6 @@
 #include "Orlune/App/AppDelegate.h"
 
+#include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
@@ -54,6 +55,7 @@ void AppDelegate::launch()
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
     Diagnostics::log(u"lid observer baseline: "_s + (power.lidClosed() ? u"closed"_s : u"open"_s));
+    m_app.agentMonitor->start();
 }
 
 void AppDelegate::handle(const QStringList &urls)
@@ -169,6 +171,7 @@ void AppDelegate::quit()
     Diagnostics::log(u"termination signal received; waiting for orderly cleanup"_s);
     m_app.liveness->beginTermination();
     emit quitBegan();
+    m_app.agentMonitor->stop();
     m_tasks.start([this] { return cleanUp(); });
 }
 

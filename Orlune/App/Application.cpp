@@ -1,5 +1,7 @@
 #include "Orlune/App/Application.h"
 
+#include "Orlune/Agents/AgentMonitor.h"
+#include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
@@ -16,6 +18,7 @@
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/UserFolders.h"
 
 namespace orlune {
 
@@ -39,6 +42,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , capsLockSwitch(std::make_unique<CapsLockSwitch>(*power, *capsLock, defaults))
     , cleaningLock(std::make_unique<CleaningLockController>(
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
+    , agentMonitor(std::make_unique<AgentMonitor>(
+          std::make_shared<AgentScanner>(machine.agentProcesses(), clock, UserFolders::home()), defaults, clock))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

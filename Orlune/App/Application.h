@@ -12,6 +12,7 @@ namespace probes {
 struct Probes;
 } // namespace probes
 
+class AgentMonitor;
 class AppLiveness;
 class AppState;
 class CapsLockLight;
@@ -52,6 +53,7 @@ struct Application {
     const std::unique_ptr<CapsLockLight> capsLock;
     const std::unique_ptr<CapsLockSwitch> capsLockSwitch;
     const std::unique_ptr<CleaningLockController> cleaningLock;
+    const std::unique_ptr<AgentMonitor> agentMonitor;
 };
 
 } // namespace orlune
