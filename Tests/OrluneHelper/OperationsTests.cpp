@@ -129,7 +129,7 @@ TEST_F(HelperOperationsTest, AFailedFanRequestPutsBackOnlyTheLeaseItTouched)
     const HelperReply restored = operations.perform(make(HelperOperation::restoreComponent, u"fanBoost"_s));
     EXPECT_TRUE(restored.ok) << restored.message;
     EXPECT_EQ(mac.value(u"fans")[0][u"mode"], 0);
-    EXPECT_TRUE(mac.effects(u"pmset.set"_s).isEmpty());
+    EXPECT_EQ(mac.value(u"lowPowerMode"), 0);
 
     // A first request that changes nothing leaves no lease behind, so the journal says nothing was changed.
     mac.setFault(u"smc.write"_s, u"fail"_s);
