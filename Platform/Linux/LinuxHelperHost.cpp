@@ -28,7 +28,7 @@ public:
 
     std::optional<QString> wakeScheduleUnavailable() const override
     {
-        if (::access(QFile::encodeName(LinuxPowerTools::wakeAlarmPath).constData(), W_OK) == 0)
+        if (::access(QFile::encodeName(m_tools.paths().wakeAlarm).constData(), W_OK) == 0)
             return std::nullopt;
         return u"this machine has no kernel wake alarm that the helper can set"_s;
     }

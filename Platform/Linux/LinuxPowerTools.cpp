@@ -79,19 +79,19 @@ std::optional<CommandResult> LinuxPowerTools::answer(const QString &path, const 
 
 CommandResult LinuxPowerTools::lowPowerMode(bool listing)
 {
-    const auto profile = readLine(profilePath);
+    const auto profile = readLine(m_paths.profile);
     if (!profile)
-        return unavailable(u"this machine has no platform profile ("_s + profilePath + u')');
+        return unavailable(u"this machine has no platform profile ("_s + m_paths.profile + u')');
     const QString line = u" lowpowermode         %1\n"_s.arg(*profile == lowPowerProfile ? 1 : 0);
     return printed(listing ? u"Battery Power:\n"_s + line : line);
 }
 
 CommandResult LinuxPowerTools::setLowPowerMode(const QString &value)
 {
-    const auto profile = readLine(profilePath);
+    const auto profile = readLine(m_paths.profile);
     if (!profile)
-        return unavailable(u"this machine has no platform profile ("_s + profilePath + u')');
-    const QStringList choices = readLine(choicesPath).value_or(QString()).split(u' ', Qt::SkipEmptyParts);
+        return unavailable(u"this machine has no platform profile ("_s + m_paths.profile + u')');
+    const QStringList choices = readLine(m_paths.choices).value_or(QString()).split(u' ', Qt::SkipEmptyParts);
 
     if (value == u"1") {
         if (*profile == lowPowerProfile)
@@ -99,9 +99,10 @@ CommandResult LinuxPowerTools::setLowPowerMode(const QString &value)
         if (!choices.contains(lowPowerProfile))
             return refused(u"this machine's platform profile has no low-power choice"_s);
         // The profile chosen before is what turning low power mode off puts back, whatever it was.
-        if (!Files::writeAtomically(m_savedProfilePath, profile->toUtf8(), Files::privateFile))
+        if (!Files::createDirectory(QFileInfo(m_savedProfilePath).path(), 0755)
+            || !Files::writeAtomically(m_savedProfilePath, profile->toUtf8(), Files::privateFile))
             return refused(u"the current platform profile could not be remembered"_s);
-        return writeValue(profilePath, lowPowerProfile) ? printed({}) : refused(lastError());
+        return writeValue(m_paths.profile, lowPowerProfile) ? printed({}) : refused(lastError());
     }
     if (value == u"0") {
         if (*profile != lowPowerProfile)
@@ -112,7 +113,7 @@ CommandResult LinuxPowerTools::setLowPowerMode(const QString &value)
                                                                                     : QString();
         if (earlier.isEmpty())
             return refused(u"no profile to return to from low-power is known"_s);
-        if (!writeValue(profilePath, earlier))
+        if (!writeValue(m_paths.profile, earlier))
             return refused(lastError());
         (void)Files::remove(m_savedProfilePath);
         return printed({});
@@ -122,9 +123,9 @@ CommandResult LinuxPowerTools::setLowPowerMode(const QString &value)
 
 CommandResult LinuxPowerTools::schedule()
 {
-    const auto alarm = readLine(wakeAlarmPath);
+    const auto alarm = readLine(m_paths.wakeAlarm);
     if (!alarm)
-        return unavailable(u"this machine has no kernel wake alarm ("_s + wakeAlarmPath + u')');
+        return unavailable(u"this machine has no kernel wake alarm ("_s + m_paths.wakeAlarm + u')');
     bool isNumber = false;
     const qint64 at = alarm->toLongLong(&isNumber);
     if (!isNumber || at <= 0)
@@ -141,12 +142,12 @@ CommandResult LinuxPowerTools::setWake(const QString &time, bool cancel)
         return refused(u"invalid date "_s + time);
     const qint64 at = parsed.addYears(100).toSecsSinceEpoch();
     if (cancel) {
-        if (readLine(wakeAlarmPath) != QString::number(at))
+        if (readLine(m_paths.wakeAlarm) != QString::number(at))
             return refused(u"no wake is scheduled at "_s + time);
-        return writeValue(wakeAlarmPath, u"0"_s) ? printed({}) : refused(lastError());
+        return writeValue(m_paths.wakeAlarm, u"0"_s) ? printed({}) : refused(lastError());
     }
     // The kernel keeps one alarm, and takes a new one only once the old is cleared.
-    if (!writeValue(wakeAlarmPath, u"0"_s) || !writeValue(wakeAlarmPath, QString::number(at)))
+    if (!writeValue(m_paths.wakeAlarm, u"0"_s) || !writeValue(m_paths.wakeAlarm, QString::number(at)))
         return refused(lastError());
     return printed({});
 }
