@@ -15,6 +15,9 @@ struct Probes;
 class AppLiveness;
 class AppState;
 class Clock;
+class ComponentMachineHost;
+class ComponentRuntime;
+class ComponentStore;
 class PowerEngine;
 class UserDefaults;
 
@@ -32,6 +35,9 @@ struct Application {
     const std::unique_ptr<PowerEngine> power;
     const std::unique_ptr<AppState> appState;
     const std::unique_ptr<probes::Probes> probes;
+    const std::unique_ptr<ComponentStore> componentStore;
+    const std::unique_ptr<ComponentMachineHost> componentHost;
+    const std::unique_ptr<ComponentRuntime> componentRuntime;
 };
 
 } // namespace orlune

@@ -3,9 +3,12 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/CommandUrl.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -42,11 +45,34 @@ void status(Application &app, const CommandUrl &)
     Diagnostics::log(u"status: "_s + app.power->statusLine());
 }
 
+/// The value of the first item of that name, when it has one.
+std::optional<QString> nonEmptyParameter(const CommandUrl &url, QStringView name)
+{
+    std::optional<QString> value = url.parameter(name);
+    return value && !value->isEmpty() ? value : std::nullopt;
+}
+
+void importComponent(Application &app, const CommandUrl &url)
+{
+    if (const std::optional<QString> path = nonEmptyParameter(url, u"path"))
+        app.componentStore->importComponent(QDir::cleanPath(QDir::current().absoluteFilePath(*path)));
+}
+
+void removeComponent(Application &app, const CommandUrl &url)
+{
+    if (const std::optional<QString> id = nonEmptyParameter(url, u"id"))
+        app.componentStore->remove(*id);
+}
+
 const std::initializer_list<Command> commands{
     {u"arm", arm},
     {u"disarm", disarm},
     {u"toggle", toggle},
     {u"status", status},
+    {u"importcomponent", importComponent},
+    {u"importmodule", importComponent},
+    {u"removecomponent", removeComponent},
+    {u"removemodule", removeComponent},
 };
 
 } // namespace

@@ -79,7 +79,13 @@ ComponentStore::ComponentStore(QString supportDirectory, UserDefaults &defaults,
     , m_clock(clock)
     , m_putOnPasteboard(putOnSystemPasteboard)
 {
-    LegacyVocabulary::migrateStorage(m_supportDirectory);
+}
+
+void ComponentStore::migrateOnce() const
+{
+    // Before the folders are first used, so that making the store writes nothing.
+    if (!std::exchange(m_migrated, true))
+        LegacyVocabulary::migrateStorage(m_supportDirectory);
 }
 
 ComponentStore::~ComponentStore() = default;
@@ -91,6 +97,7 @@ QString ComponentStore::kitDirectory() const
 
 QString ComponentStore::componentsDirectory() const
 {
+    migrateOnce();
     const QString path = componentsFolder(m_supportDirectory);
     std::ignore = Files::createDirectory(path);
     return path;
@@ -98,6 +105,7 @@ QString ComponentStore::componentsDirectory() const
 
 void ComponentStore::installKitIfNeeded(const Bundle &bundle)
 {
+    migrateOnce();
     ComponentKit(kitDirectory(), bundle).installIfNeeded();
 }
 

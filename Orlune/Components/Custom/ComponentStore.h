@@ -73,6 +73,7 @@ private:
     ComponentSpec makeSpec(const QJsonObject &manifest, const QString &folder) const;
     void writeStatusFiles() const;
     QStringList enabledIDs() const;
+    void migrateOnce() const;
 
     QString m_supportDirectory;
     UserDefaults &m_defaults;
@@ -80,6 +81,7 @@ private:
     QList<ComponentSpec> m_components;
     QMap<QString, QStringList> m_errors;
     QString m_fingerprint;
+    mutable bool m_migrated = false;
     Timer m_watchTimer;
     std::function<void(const QString &)> m_putOnPasteboard;
 };
