@@ -1,5 +1,6 @@
 #include "Orlune/Components/Custom/ComponentValues.h"
 
+#include "Shared/ComponentValidator/ComponentValidator.h"
 #include "Shared/Foundation/Json.h"
 #include "Shared/Foundation/Text.h"
 
@@ -9,19 +10,6 @@
 namespace orlune {
 
 namespace {
-
-struct Bounds {
-    QStringView kind;
-    double floor;
-    double ceiling;
-};
-
-constexpr std::array numericBounds{
-    Bounds{u"duration", 15, 720},
-    Bounds{u"minutes", 1, 720},
-    Bounds{u"percent", 1, 100},
-    Bounds{u"number", std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max()},
-};
 
 QStringList nonEmpty(const QStringList &strings)
 {
@@ -59,14 +47,18 @@ std::optional<QString> resolvedChoice(const QJsonObject &value, const std::optio
     return optionAt(value.value(u"default"), options).value_or(options.front());
 }
 
-std::optional<double> resolvedNumber(const QJsonObject &value, const Bounds &bounds,
+std::optional<double> resolvedNumber(const QJsonObject &value, const ComponentValidator::NumericKind &kind,
                                      const std::optional<QJsonValue> &raw)
 {
     const std::optional<double> number = raw ? Json::number(*raw) : std::nullopt;
     if (!number || !std::isfinite(*number))
         return std::nullopt;
-    const double lower = Json::number(value.value(u"min")).value_or(bounds.floor);
-    const double upper = Json::number(value.value(u"max")).value_or(bounds.ceiling);
+    // A plain number is bounded by nothing but what a double can hold.
+    const bool plain = kind.name == u"number";
+    const double floor = plain ? std::numeric_limits<double>::lowest() : double(kind.floor);
+    const double ceiling = plain ? std::numeric_limits<double>::max() : double(kind.ceiling);
+    const double lower = Json::number(value.value(u"min")).value_or(floor);
+    const double upper = Json::number(value.value(u"max")).value_or(ceiling);
     return std::min(std::max(*number, lower), upper);
 }
 
@@ -90,10 +82,10 @@ std::optional<ComponentValues::Setting> ComponentValues::resolved(const QString 
             return *option;
         return std::nullopt;
     }
-    const auto *bounds = std::ranges::find(numericBounds, QStringView(*kind), &Bounds::kind);
-    if (bounds == numericBounds.end())
+    const ComponentValidator::NumericKind *numeric = ComponentValidator::numericKind(*kind);
+    if (!numeric)
         return std::nullopt;
-    if (std::optional<double> number = resolvedNumber(value, *bounds, raw))
+    if (std::optional<double> number = resolvedNumber(value, *numeric, raw))
         return *number;
     return std::nullopt;
 }
