@@ -44,7 +44,7 @@ Result<QJsonValue> parseManifest(const QString &path)
     return parsed;
 }
 
-QString componentsFolder(const QString &supportDirectory)
+QString componentsPath(const QString &supportDirectory)
 {
     return supportDirectory + u"/Components/components"_s;
 }
@@ -98,7 +98,7 @@ QString ComponentStore::kitDirectory() const
 QString ComponentStore::componentsDirectory() const
 {
     migrateOnce();
-    const QString path = componentsFolder(m_supportDirectory);
+    const QString path = componentsPath(m_supportDirectory);
     std::ignore = Files::createDirectory(path);
     return path;
 }

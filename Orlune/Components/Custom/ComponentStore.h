@@ -33,8 +33,12 @@ public:
     /// Folder name to the messages that say why it did not load.
     const QMap<QString, QStringList> &errors() const { return m_errors; }
 
-    /// The folder of the author kit; not created by asking.
+    /// Custom components are always offered; the interface asks.
+    bool customComponentsEnabled() const { return true; }
+
+    /// The folder of the author kit, which the sheet for making one's own component reveals; not created by asking.
     QString kitDirectory() const;
+    QString componentsFolder() const { return kitDirectory(); }
     /// Created, when missing, by asking.
     QString componentsDirectory() const;
 

@@ -308,6 +308,33 @@ TEST_F(ComponentRuntimeTest, EveryConditionIsJudgedAgainstTheMac)
     }
 }
 
+TEST_F(ComponentRuntimeTest, ActionsEndTheSessionAndNotifyAtMostOnceAMinute)
+{
+    add(u"acts"_s,
+        R"([{"on": "wake", "do": [{"notify": {"body": "awake"}}, {"notify": "dropped"}, {"endSession": "woke up"}]},
+                       {"on": "lidClosed", "do": [{"notify": {"title": "Lid", "body": "closed"}}]}])");
+    tick();
+    runtime.didWake();
+    EXPECT_EQ(notices(), QStringList{u"Night Watch: awake"_s});
+    EXPECT_FALSE(logged(u"component acts ended the session: woke up"_s)) << "nothing to end";
+
+    ASSERT_TRUE(power.arm(u"you"_s, ArmSessionLifetime::persistent));
+    mac.change(u"lidClosed"_s, true);
+    tick();
+    EXPECT_EQ(notices().size(), 1) << "within the minute";
+    clock.advance(60s);
+    runtime.didWake();
+    EXPECT_FALSE(power.isArmed());
+    EXPECT_TRUE(logged(u"component acts ended the session: woke up"_s));
+    EXPECT_EQ(power.lastEndReason(), u"woke up"_s);
+    mac.change(u"lidClosed"_s, false);
+    tick();
+    clock.advance(60s);
+    mac.change(u"lidClosed"_s, true);
+    tick();
+    EXPECT_EQ(notices().last(), u"Lid: closed"_s);
+}
+
 TEST(RuleTime, WindowsMayCrossMidnight)
 {
     const auto inside = [](const char *time, const char *start, const char *end) {

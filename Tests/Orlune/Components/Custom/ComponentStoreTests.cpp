@@ -62,6 +62,12 @@ TEST_F(ComponentStoreTest, LoadsValidFoldersAndSaysWhyTheOthersDidNot)
     write(u"broken"_s, "{\"format\": ");
     write(u"huge"_s, QByteArray(2 * 1024 * 1024, ' '));
     write(u"Capital"_s, manifest(u"Capital"_s));
+    write(u"deep"_s, QByteArray(100000, '[') + QByteArray(100000, ']'));
+    QByteArray nested = "\"onCharger\"";
+    for (int level = 0; level < 500; ++level)
+        nested = "{\"not\": " + nested + "}";
+    write(u"nested"_s, manifest(u"nested"_s).replace("\"onCharger\"", nested));
+    write(u"alpha"_s, QByteArray(3 * 1024 * 1024, 'w'), u"icon.txt"_s);
     writeFile(folder(u"no-manifest/icon.txt"_s), "..\n");
     writeFile(folder(u"a-file"_s), "not a folder");
     store.reload();
@@ -86,7 +92,11 @@ TEST_F(ComponentStoreTest, LoadsValidFoldersAndSaysWhyTheOthersDidNot)
         QStringList{
             u"This component's component.json is not valid JSON. Check commas, quotes and braces: File too large"_s});
     EXPECT_EQ(store.errors().value(u"Capital"_s).size(), 1);
-    EXPECT_EQ(store.errors().size(), 6);
+    EXPECT_EQ(store.errors().value(u"deep"_s).size(), 1);
+    EXPECT_EQ(store.errors().value(u"nested"_s),
+              QStringList{prefix + u"rules[0].not.not.not.not: conditions may nest at most 4 levels"_s});
+    EXPECT_EQ(store.errors().size(), 8);
+    EXPECT_EQ(store.components().back().iconLines, QStringList()) << "an icon too large to be one";
 
     EXPECT_EQ(status(u"alpha"_s), json(R"({"state": "loaded", "name": "alpha"})"));
     EXPECT_EQ(status(u"listed"_s).value(u"state"), u"invalid"_s);
