@@ -4,6 +4,8 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
+#include "Orlune/Components/Custom/ComponentRuntime.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
@@ -48,8 +50,15 @@ void AppDelegate::launch()
     connect(&power, &PowerEngine::lidDidClose, this, [] { Diagnostics::log(u"lid closed"_s); });
     power.startMonitoringIfNeeded();
 
+    ComponentStore &store = *m_app.componentStore;
+    store.installKitIfNeeded();
+    store.reload();
+    store.startWatching();
+    connect(&store, &ComponentStore::enablementChanged, this, &AppDelegate::componentEnablementChanged);
+
     loadRearmBudget();
     armHomeServerIfNeeded(u"launch"_s);
+    m_app.componentRuntime->start();
     m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
     m_app.appState->refreshFromEngine();
     if (m_app.appState->armOnLaunch())
@@ -177,6 +186,7 @@ void AppDelegate::quit()
 
 QCoro::Task<> AppDelegate::cleanUp()
 {
+    m_app.componentRuntime->stop();
     m_app.power->shutDown();
     const bool powerReleased = co_await m_app.power->awaitShutdownCleanup(3s);
     Diagnostics::log(powerReleased ? u"termination cleanup completed"_s

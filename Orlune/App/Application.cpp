@@ -4,6 +4,9 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Custom/ComponentMachineHost.h"
+#include "Orlune/Components/Custom/ComponentRuntime.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/CapsLockSwitch.h"
@@ -44,6 +47,9 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
     , agentMonitor(std::make_unique<AgentMonitor>(
           std::make_shared<AgentScanner>(machine.agentProcesses(), clock, UserFolders::home()), defaults, clock))
+    , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
+    , componentHost(std::make_unique<ComponentMachineHost>(*power, machine, clock))
+    , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

@@ -22,6 +22,9 @@ class Clock;
 class CloseChime;
 class CloseSoundPlayer;
 class ClosedLidSession;
+class ComponentMachineHost;
+class ComponentRuntime;
+class ComponentStore;
 class LidAngleGesture;
 class Notifier;
 class PowerEngine;
@@ -54,6 +57,9 @@ struct Application {
     const std::unique_ptr<CapsLockSwitch> capsLockSwitch;
     const std::unique_ptr<CleaningLockController> cleaningLock;
     const std::unique_ptr<AgentMonitor> agentMonitor;
+    const std::unique_ptr<ComponentStore> componentStore;
+    const std::unique_ptr<ComponentMachineHost> componentHost;
+    const std::unique_ptr<ComponentRuntime> componentRuntime;
 };
 
 } // namespace orlune

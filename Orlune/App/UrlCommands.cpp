@@ -3,10 +3,13 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/CommandUrl.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -47,8 +50,35 @@ void testSound(Application &app, const CommandUrl &)
     Diagnostics::log(u"test sound requested: played="_s + Text::fromBool(played));
 }
 
+/// The value of the first item of that name, when it has one.
+std::optional<QString> nonEmptyParameter(const CommandUrl &url, QStringView name)
+{
+    std::optional<QString> value = url.parameter(name);
+    return value && !value->isEmpty() ? value : std::nullopt;
+}
+
+void importComponent(Application &app, const CommandUrl &url)
+{
+    if (const std::optional<QString> path = nonEmptyParameter(url, u"path"))
+        app.componentStore->importComponent(QDir::cleanPath(QDir::current().absoluteFilePath(*path)));
+}
+
+void removeComponent(Application &app, const CommandUrl &url)
+{
+    if (const std::optional<QString> id = nonEmptyParameter(url, u"id"))
+        app.componentStore->remove(*id);
+}
+
 const std::initializer_list<Command> commands{
-    {u"arm", arm}, {u"disarm", disarm}, {u"toggle", toggle}, {u"status", status}, {u"testsound", testSound},
+    {u"arm", arm},
+    {u"disarm", disarm},
+    {u"toggle", toggle},
+    {u"status", status},
+    {u"testsound", testSound},
+    {u"importcomponent", importComponent},
+    {u"importmodule", importComponent},
+    {u"removecomponent", removeComponent},
+    {u"removemodule", removeComponent},
 };
 
 } // namespace
