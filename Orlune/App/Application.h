@@ -8,8 +8,14 @@ namespace platform {
 class Machine;
 } // namespace platform
 
+namespace probes {
+struct Probes;
+} // namespace probes
+
 class AppLiveness;
+class AppState;
 class Clock;
+class PowerEngine;
 class UserDefaults;
 
 /// The composition root: one of each long-lived object, made in the order of their dependencies and connected.
@@ -23,6 +29,9 @@ struct Application {
     UserDefaults &defaults;
 
     const std::unique_ptr<AppLiveness> liveness;
+    const std::unique_ptr<PowerEngine> power;
+    const std::unique_ptr<AppState> appState;
+    const std::unique_ptr<probes::Probes> probes;
 };
 
 } // namespace orlune
