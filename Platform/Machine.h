@@ -2,12 +2,21 @@
 
 namespace orlune::platform {
 
+class Backlight;
+class CapsLockKey;
+class DesktopAppearance;
+class Displays;
+class HingeSensor;
+class InputBlocker;
 class Lid;
 class LidCloseControl;
 class LoginItemService;
 class PowerAssertions;
 class PowerSource;
 class ProcessStartTimes;
+class ScreenLock;
+class SleepNotices;
+class SoundOutput;
 class Thermal;
 
 // What components watch and switch
@@ -39,6 +48,11 @@ public:
     virtual PowerSource &powerSource() = 0;
     virtual Thermal &thermal() = 0;
     virtual Lid &lid() = 0;
+    virtual HingeSensor &hingeSensor() = 0;
+    virtual SleepNotices &sleepNotices() = 0;
+    virtual ScreenLock &screenLock() = 0;
+    virtual Displays &displays() = 0;
+    virtual Backlight &backlight() = 0;
 
     // Agents
 
@@ -59,6 +73,10 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    virtual CapsLockKey &capsLockKey() = 0;
+    virtual InputBlocker &inputBlocker() = 0;
+    virtual SoundOutput &soundOutput() = 0;
+    virtual DesktopAppearance &desktopAppearance() = 0;
 };
 
 } // namespace orlune::platform

@@ -4,6 +4,9 @@
 #include "Platform/Linux/LinuxApplications.h"
 #include "Platform/Linux/LinuxAudioOutput.h"
 #include "Platform/Linux/LinuxBluetooth.h"
+#include "Platform/Linux/LinuxClosedLid.h"
+#include "Platform/Linux/LinuxDesktopAppearance.h"
+#include "Platform/Linux/LinuxInput.h"
 #include "Platform/Linux/LinuxLid.h"
 #include "Platform/Linux/LinuxLoginItem.h"
 #include "Platform/Linux/LinuxNetworkManager.h"
@@ -35,6 +38,11 @@ public:
     PowerSource &powerSource() override { return m_powerSource; }
     Thermal &thermal() override { return m_thermal; }
     Lid &lid() override { return m_lid; }
+    HingeSensor &hingeSensor() override { return m_hingeSensor; }
+    SleepNotices &sleepNotices() override { return m_sleepNotices; }
+    ScreenLock &screenLock() override { return m_screenLock; }
+    Displays &displays() override { return m_displays; }
+    Backlight &backlight() override { return m_backlight; }
 
     // Agents
 
@@ -55,6 +63,10 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    CapsLockKey &capsLockKey() override { return m_capsLockKey; }
+    InputBlocker &inputBlocker() override { return m_inputBlocker; }
+    SoundOutput &soundOutput() override { return m_soundOutput; }
+    DesktopAppearance &desktopAppearance() override { return m_desktopAppearance; }
 
 private:
     Clock &m_clock;
@@ -69,6 +81,11 @@ private:
     LinuxPowerSource m_powerSource;
     LinuxThermal m_thermal;
     LinuxLid m_lid;
+    LinuxHingeSensor m_hingeSensor;
+    LinuxSleepNotices m_sleepNotices;
+    LinuxScreenLock m_screenLock;
+    LinuxDisplays m_displays;
+    LinuxBacklight m_backlight;
 
     // Agents
 
@@ -89,6 +106,10 @@ private:
     // The helper and the watchdog
 
     // The desktop
+    LinuxCapsLockKey m_capsLockKey;
+    LinuxInputBlocker m_inputBlocker;
+    LinuxSoundOutput m_soundOutput;
+    LinuxDesktopAppearance m_desktopAppearance;
 };
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "Platform/Simulated/SimulatedMachine.h"
 
 #include "Platform/Simulated/SimulatedActivity.h"
+#include "Platform/Simulated/SimulatedClosedLid.h"
+#include "Platform/Simulated/SimulatedDesktopAppearance.h"
 #include "Platform/Simulated/SimulatedDevices.h"
+#include "Platform/Simulated/SimulatedInput.h"
 #include "Platform/Simulated/SimulatedLoginItem.h"
 #include "Platform/Simulated/SimulatedNotifications.h"
 #include "Platform/Simulated/SimulatedPowerAssertions.h"
@@ -26,6 +29,11 @@ public:
     PowerSource &powerSource() override { return m_powerSource; }
     Thermal &thermal() override { return m_thermal; }
     Lid &lid() override { return m_lid; }
+    HingeSensor &hingeSensor() override { return m_hingeSensor; }
+    SleepNotices &sleepNotices() override { return m_sleepNotices; }
+    ScreenLock &screenLock() override { return m_screenLock; }
+    Displays &displays() override { return m_displays; }
+    Backlight &backlight() override { return m_backlight; }
 
     // Agents
 
@@ -46,6 +54,10 @@ public:
     // The helper and the watchdog
 
     // The desktop
+    CapsLockKey &capsLockKey() override { return m_capsLockKey; }
+    InputBlocker &inputBlocker() override { return m_inputBlocker; }
+    SoundOutput &soundOutput() override { return m_soundOutput; }
+    DesktopAppearance &desktopAppearance() override { return m_desktopAppearance; }
 
 private:
     SimulatedMac &m_mac;
@@ -61,6 +73,11 @@ private:
     SimulatedPowerSource m_powerSource{m_mac};
     SimulatedThermal m_thermal{m_mac};
     SimulatedLid m_lid{m_mac};
+    SimulatedHingeSensor m_hingeSensor{m_mac};
+    SimulatedSleepNotices m_sleepNotices{m_mac};
+    SimulatedScreenLock m_screenLock{m_mac};
+    SimulatedDisplays m_displays{m_mac};
+    SimulatedBacklight m_backlight{m_mac};
 
     // Agents
 
@@ -81,6 +98,10 @@ private:
     // The helper and the watchdog
 
     // The desktop
+    SimulatedCapsLockKey m_capsLockKey{m_mac};
+    SimulatedInputBlocker m_inputBlocker{m_mac};
+    SimulatedSoundOutput m_soundOutput{m_mac};
+    SimulatedDesktopAppearance m_desktopAppearance{m_mac};
 };
 
 } // namespace
