@@ -17,6 +17,8 @@ Probes::Probes(platform::Machine &machine, Clock &clock, UserDefaults &defaults,
     , volumes(machine.externalVolumes(), defaults, clock)
     , displayTopology(std::move(displays))
     , system(machine.sleepRequest())
+    , permissions(machine.permissions())
+    , notifications(machine.notifications())
 {
 }
 
