@@ -3,6 +3,7 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
+#include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
@@ -39,6 +40,7 @@ void AppDelegate::launch()
     connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
     connect(&power, &PowerEngine::lidDidClose, this, [] { Diagnostics::log(u"lid closed"_s); });
     power.startMonitoringIfNeeded();
+    m_app.probes->startWatching();
 
     loadRearmBudget();
     armHomeServerIfNeeded(u"launch"_s);

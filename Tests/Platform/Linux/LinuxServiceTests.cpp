@@ -62,8 +62,9 @@ TEST(LinuxServices, TheWiFiNameComesFromTheNetworkManagersActiveAccessPoint)
 TEST(LinuxServices, BluetoothIsTheFirstAdaptersPower)
 {
     PrivateBus bus;
-    SystemClock clock;
-    platform::LinuxBluetooth bluetooth(clock);
+    platform::LinuxBluetooth bluetooth;
+    bluetooth.startWatching();
+    EXPECT_FALSE(bluetooth.isControllable()) << "the daemon is not there yet";
     bus.startTemplate(u"bluez5"_s, u"org.bluez"_s);
     bus.call(u"org.bluez"_s, u"/"_s, u"org.bluez.Mock"_s, u"AddAdapter"_s, {u"hci0"_s, u"laptop"_s});
 
@@ -72,6 +73,10 @@ TEST(LinuxServices, BluetoothIsTheFirstAdaptersPower)
     EXPECT_TRUE(eventually([&] { return bluetooth.isOn() == false; }));
     bluetooth.setOn(true);
     EXPECT_TRUE(eventually([&] { return bluetooth.isOn() == true; }));
+
+    // Switched off elsewhere, as the user does in the desktop's settings: what is in memory follows at once.
+    setProperty(bus, u"org.bluez"_s, u"/org/bluez/hci0"_s, u"org.bluez.Adapter1"_s, u"Powered"_s, false);
+    EXPECT_TRUE(eventually([&] { return bluetooth.isOn() == false; }));
 }
 
 TEST(LinuxServices, OnlySessionsThatTheLoginManagerMarksRemoteCount)
@@ -124,8 +129,7 @@ TEST(LinuxServices, EveryNotificationIsPostedOnItsOwn)
 TEST(LinuxServices, DrivesAreTheDiskManagersFileSystemsAndEjectingOnlyUnmounts)
 {
     PrivateBus bus;
-    SystemClock clock;
-    platform::LinuxVolumes volumes(clock);
+    platform::LinuxVolumes volumes;
     bus.startService(udisks, u"/org/freedesktop/UDisks2"_s, u"org.freedesktop.UDisks2.Manager"_s, true);
 
     const QString stick = u"/org/freedesktop/UDisks2/block_devices/sdb1"_s;
@@ -147,6 +151,7 @@ for path, label, internal, point in [(')py"_s
                      "self.UpdateProperties('%s', {'MountPoints': dbus.Array([b'/media/user/Backup\\0'], signature='ay')}); ret = '/media/user/Backup'" % fs)
 )py"_s);
 
+    volumes.startWatching();
     ASSERT_TRUE(eventually([&] { return volumes.volumes().size() == 2; }));
     const QList<platform::Volume> found = volumes.volumes();
     const auto backup =
@@ -172,12 +177,12 @@ TEST(LinuxServices, WithoutAnyServiceEverythingIsUnknownAtOnce)
 {
     SystemClock clock;
     platform::LinuxNetworkManager wifi(clock);
-    platform::LinuxBluetooth bluetooth(clock);
-    platform::LinuxVolumes volumes(clock);
+    platform::LinuxBluetooth bluetooth;
+    platform::LinuxVolumes volumes;
     platform::LinuxNotifications notifications;
     wifi.currentSsid();
-    bluetooth.isOn();
-    volumes.volumes();
+    bluetooth.startWatching();
+    volumes.startWatching();
     QThreadPool::globalInstance()->waitForDone();
 
     EXPECT_FALSE(wifi.isAvailable());

@@ -22,4 +22,10 @@ Probes::Probes(platform::Machine &machine, Clock &clock, UserDefaults &defaults,
 {
 }
 
+void Probes::startWatching()
+{
+    bluetooth.startWatching();
+    volumes.startWatching();
+}
+
 } // namespace orlune::probes
