@@ -39,16 +39,18 @@ QList<ProcessTable::Entry> SimulatedProcessTable::processes() const
     if (m_mac.fails(u"processes.list"_s))
         return {};
     QList<Entry> found;
-    for (const QJsonValue entry : m_mac.value(u"processes").toArray())
-        found.append({int(entry[u"pid"].toInteger()), entry[u"command"].toString()});
+    for (const QJsonValue entry : m_mac.value(u"processes").toArray()) {
+        const QString command = entry[u"comm"].toString(entry[u"args"][0].toString());
+        found.append({int(entry[u"pid"].toInteger()), command});
+    }
     return found;
 }
 
 std::optional<int> SimulatedProcessTable::parentOf(int pid) const
 {
     for (const QJsonValue entry : m_mac.value(u"processes").toArray()) {
-        if (entry[u"pid"].toInteger() == pid && entry[u"parent"].isDouble())
-            return int(entry[u"parent"].toInteger());
+        if (entry[u"pid"].toInteger() == pid && entry[u"ppid"].isDouble())
+            return int(entry[u"ppid"].toInteger());
     }
     return std::nullopt;
 }

@@ -32,7 +32,7 @@ private:
     SimulatedMac &m_mac;
 };
 
-/// "processes".
+/// "processes", the same list that agents are found in.
 class SimulatedProcessTable final : public ProcessTable {
 public:
     explicit SimulatedProcessTable(SimulatedMac &mac) : m_mac(mac) { }

@@ -20,12 +20,12 @@ TEST(WorkProcesses, CountsTheJobProgramsByTheirLowerCasedFileName)
 
 TEST_F(ProbeTest, TheChosenApplicationsCountAsJobsToo)
 {
-    mac.change(R"({"processes": [{"pid": 20, "command": "/usr/bin/scp"}],
+    mac.change(R"({"processes": [{"pid": 20, "comm": "/usr/bin/scp"}, {"pid": 21, "args": ["/usr/bin/wget", "-c"]}],
                    "applications": [{"pid": 30, "bundleId": "org.example.Encoder"}, {"pid": 31, "bundleId": "x"}]})");
     defaults.setStrings(u"finishJobsThenSleep.bundleIDs"_s, {u"org.example.Encoder"_s});
     probes.workProcesses.currentIDs();
     clock.settle();
-    EXPECT_EQ(probes.workProcesses.currentIDs(), (QSet<QString>{u"20"_s, u"30"_s}));
+    EXPECT_EQ(probes.workProcesses.currentIDs(), (QSet<QString>{u"20"_s, u"21"_s, u"30"_s}));
 }
 
 TEST_F(ProbeTest, TheNetworkIsBusyOnlyAfterMoreThanAQuarterMebibyteInOneSample)
@@ -86,7 +86,7 @@ protected:
         QJsonArray processes;
         for (qsizetype index = 0; index < pids.size(); ++index) {
             const int parent = index + 1 < pids.size() ? pids[index + 1] : root;
-            processes.append(QJsonObject{{u"pid"_s, pids[index]}, {u"parent"_s, parent}, {u"command"_s, u"x"_s}});
+            processes.append(QJsonObject{{u"pid"_s, pids[index]}, {u"ppid"_s, parent}, {u"comm"_s, u"zsh"_s}});
         }
         mac.change(u"processes"_s, processes);
     }
