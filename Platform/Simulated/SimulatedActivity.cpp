@@ -17,6 +17,11 @@ Applications::Running application(const QJsonValue &entry)
 std::optional<QString> SimulatedWiFi::currentSsid() const
 {
     const QJsonValue ssid = m_mac.value(u"wifiSsid");
+    const QString location = m_mac.value(u"locationAuthorization").toString(u"authorizedAlways"_s);
+    const bool mayLocate = m_mac.value(u"locationServicesEnabled").toBool(true)
+        && (location == u"authorizedAlways" || location == u"authorizedWhenInUse");
+    if (!mayLocate)
+        return std::nullopt;
     return ssid.isString() && !ssid.toString().isEmpty() ? std::optional(ssid.toString()) : std::nullopt;
 }
 

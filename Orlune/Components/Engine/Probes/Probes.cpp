@@ -26,6 +26,7 @@ void Probes::startWatching()
 {
     bluetooth.startWatching();
     volumes.startWatching();
+    wifi.startWatching();
 }
 
 } // namespace orlune::probes

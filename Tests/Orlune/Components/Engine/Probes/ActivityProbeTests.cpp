@@ -71,11 +71,13 @@ TEST_F(ProbeTest, AShortcutThatCannotStartIsLoggedAsSuch)
     EXPECT_FALSE(logged(u"ran shortcut Lid Opened"_s));
 }
 
-TEST_F(ProbeTest, WiFiNamesTheNetworkOrNothing)
+TEST_F(ProbeTest, WiFiNamesTheNetworkOnlyToThoseAllowedToLocate)
 {
     EXPECT_EQ(probes.wifi.currentSSID(), std::nullopt);
     mac.change(u"wifiSsid"_s, u"Studio"_s);
     EXPECT_EQ(probes.wifi.currentSSID(), u"Studio"_s);
+    mac.change(u"locationAuthorization"_s, u"denied"_s);
+    EXPECT_EQ(probes.wifi.currentSSID(), std::nullopt) << "the name is withheld without Location";
 }
 
 class AgentPresenceTest : public ProbeTest {
