@@ -6,6 +6,7 @@
 #include "Orlune/App/Application.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
@@ -49,6 +50,7 @@ void AppDelegate::launch()
     connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
     connect(&power, &PowerEngine::lidDidClose, this, [] { Diagnostics::log(u"lid closed"_s); });
     power.startMonitoringIfNeeded();
+    m_app.probes->startWatching();
 
     ComponentStore &store = *m_app.componentStore;
     store.installKitIfNeeded();

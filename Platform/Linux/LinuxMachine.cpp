@@ -95,8 +95,8 @@ private:
 
     // What components watch and switch
     LinuxAudioOutput m_audioOutput{m_clock};
-    LinuxBluetooth m_bluetooth{m_clock};
-    LinuxVolumes m_volumes{m_clock};
+    LinuxBluetooth m_bluetooth;
+    LinuxVolumes m_volumes;
     LinuxNetworkManager m_networkManager{m_clock};
     LinuxApplications m_applications;
     LinuxProcessTable m_processTable;

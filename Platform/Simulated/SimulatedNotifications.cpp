@@ -97,6 +97,14 @@ void SimulatedPermissions::requestLocationAuthorization()
         m_mac.set(u"locationAuthorization"_s, m_mac.value(u"locationRequestAnswer").toString(u"authorizedAlways"_s));
 }
 
+bool SimulatedPermissions::openSettings(const QUrl &destination)
+{
+    if (m_mac.fails(u"settings.open"_s))
+        return false;
+    m_mac.record(u"settings.open"_s, {{u"url"_s, destination.toString()}});
+    return true;
+}
+
 QCoro::Task<SleepRequest::Answer> SimulatedSleepRequest::sleepNow()
 {
     SimulatedMac &mac = m_mac;
