@@ -22,7 +22,7 @@ namespace orlune::test {
 class FakeAgents final : public AgentActivity {
 public:
     QList<AgentWork> threads() const override { return current; }
-    QList<AgentWork> finishedThreads() const override { return finished; }
+    QList<AgentWork> finishedThreads() const override { return finishedList; }
     int workingCount() const override { return int(std::ranges::count_if(current, &AgentWork::working)); }
     int waitingCount() const override { return int(std::ranges::count_if(current, &AgentWork::waiting)); }
     bool needsDisplay(Date, Seconds) const override { return screenNeeded; }
@@ -32,7 +32,7 @@ public:
     void idle(const QString &id) { set(id, false, false); }
 
     QList<AgentWork> current;
-    QList<AgentWork> finished;
+    QList<AgentWork> finishedList;
     bool screenNeeded = false;
 
 private:
@@ -148,6 +148,17 @@ public:
     bool closeSound = false;
 };
 
+class InstalledHelper final : public HelperInstallation {
+public:
+    State installState() const override { return installed ? State::installed : State::notInstalled; }
+    void refreshInstallState() override { }
+    QCoro::Task<bool> isReachable() override { co_return installed; }
+    QCoro::Task<Result<>> install() override { co_return Result<>(); }
+    QCoro::Task<Capability> capability(QString) override { co_return Capability{installed, u"not here"_s}; }
+
+    bool installed = true;
+};
+
 /// Grants what the test says, and answers each helper gate when the test says so.
 class FakeProtected final : public ProtectedSettings {
 public:
@@ -227,7 +238,7 @@ protected:
     FakeProbes probes;
     FakeAccessories accessories;
     FakeProtected protectedSettings{scope};
-    AbsentHelper helper;
+    InstalledHelper helper;
     PasswordAfterClose passwordAfterClose;
     SleepUntilReset sleepUntilReset;
     RememberedSettings settings;
