@@ -1,5 +1,6 @@
 #include "Orlune/App/AppState.h"
 
+#include "Orlune/App/LoginItem.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
@@ -34,10 +35,12 @@ void AppState::setLowBatteryGuard(bool value)
 void AppState::setLaunchAtLogin(bool enabled)
 {
     m_launchAtLogin = enabled;
-    emit launchAtLoginSwitched(enabled);
     // A switch that shows what was wanted rather than what is would hide the failure.
     if (!applyLoginItem(enabled))
         m_launchAtLogin = loginItemEnabled();
+    // The user's own choice now: it stays when the components that needed it are switched off.
+    else if (enabled)
+        m_defaults.set(LoginItem::registeredByOrluneKey, false);
     emit changed();
 }
 

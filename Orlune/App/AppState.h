@@ -35,8 +35,6 @@ public:
 
 signals:
     void changed();
-    /// "Open at login" was switched by the user, to this value.
-    void launchAtLoginSwitched(bool enabled);
 
 private:
     bool applyLoginItem(bool enabled);

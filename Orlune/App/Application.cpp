@@ -2,6 +2,7 @@
 
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Platform/Machine.h"
 
@@ -14,6 +15,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
+    , probes(std::make_unique<probes::Probes>(machine, clock, defaults,
+                                              [this] { return std::optional(power->externalDisplayCount()); }))
 {
 }
 

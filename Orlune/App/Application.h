@@ -8,6 +8,10 @@ namespace platform {
 class Machine;
 } // namespace platform
 
+namespace probes {
+struct Probes;
+} // namespace probes
+
 class AppLiveness;
 class AppState;
 class Clock;
@@ -27,6 +31,7 @@ struct Application {
     const std::unique_ptr<AppLiveness> liveness;
     const std::unique_ptr<PowerEngine> power;
     const std::unique_ptr<AppState> appState;
+    const std::unique_ptr<probes::Probes> probes;
 };
 
 } // namespace orlune

@@ -1,7 +1,9 @@
 #include "Orlune/App/UrlCommands.h"
 
+#include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/CommandUrl.h"
+#include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
 
@@ -16,7 +18,36 @@ struct Command {
     void (*perform)(Application &app, const CommandUrl &url);
 };
 
-const std::initializer_list<Command> commands{};
+// What comes from outside arms until it is told otherwise, so it outlasts the next opening of the lid.
+void arm(Application &app, const CommandUrl &)
+{
+    app.power->arm(u"url"_s, ArmSessionLifetime::persistent);
+}
+
+void disarm(Application &app, const CommandUrl &)
+{
+    app.power->disarm(u"you"_s);
+}
+
+void toggle(Application &app, const CommandUrl &url)
+{
+    if (app.power->isArmed())
+        disarm(app, url);
+    else
+        arm(app, url);
+}
+
+void status(Application &app, const CommandUrl &)
+{
+    Diagnostics::log(u"status: "_s + app.power->statusLine());
+}
+
+const std::initializer_list<Command> commands{
+    {u"arm", arm},
+    {u"disarm", disarm},
+    {u"toggle", toggle},
+    {u"status", status},
+};
 
 } // namespace
 
@@ -28,6 +59,7 @@ void UrlCommands::handle(const QStringList &urls)
         perform(url);
         if (url.word() == u"testsound")
             return;
+        m_app.appState->refreshFromEngine();
     }
 }
 

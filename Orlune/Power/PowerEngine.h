@@ -37,6 +37,8 @@ public:
 
     /// The component engine, once it exists; null detaches it.
     void setSessionListener(PowerSessionListener *listener) { m_listener = listener; }
+    /// As the component engine says; false without one.
+    bool isComponentEnabled(const QString &componentID) const;
 
     // State, written only by the engine.
     bool isArmed() const { return m_isArmed; }
@@ -110,7 +112,6 @@ private:
     bool fail(const QString &reason);
     bool batteryTooLow() const;
     void deactivate(const QString &reason);
-    bool isComponentEnabled(const QString &componentID) const;
     void sessionDidStart();
     void sessionDidEnd();
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+
+namespace orlune::platform {
+
+/// The power switch of the Bluetooth controller. Reads come from memory.
+class BluetoothPower {
+public:
+    virtual ~BluetoothPower() = default;
+
+    /// False when there is no controller that can be switched.
+    virtual bool isControllable() const = 0;
+    /// Nothing when the state is unknown.
+    virtual std::optional<bool> isOn() const = 0;
+    /// Returns at once; `isOn` follows when the controller has done it.
+    virtual void setOn(bool on) = 0;
+};
+
+} // namespace orlune::platform
