@@ -2,6 +2,8 @@
 
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/Facts/Unavailable.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Platform/Machine.h"
@@ -17,6 +19,10 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
     , probes(std::make_unique<probes::Probes>(machine, clock, defaults,
                                               [this] { return std::optional(power->externalDisplayCount()); }))
+    , agents(std::make_unique<NoAgentDetection>())
+    , accessories(std::make_unique<NoLidAccessories>())
+    , components(std::make_unique<BuiltInComponents>(
+          BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories}))
 {
 }
 

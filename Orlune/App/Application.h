@@ -14,6 +14,9 @@ struct Probes;
 
 class AppLiveness;
 class AppState;
+class LidAccessories;
+class AgentActivity;
+struct BuiltInComponents;
 class Clock;
 class PowerEngine;
 class UserDefaults;
@@ -32,6 +35,9 @@ struct Application {
     const std::unique_ptr<PowerEngine> power;
     const std::unique_ptr<AppState> appState;
     const std::unique_ptr<probes::Probes> probes;
+    const std::unique_ptr<AgentActivity> agents;
+    const std::unique_ptr<LidAccessories> accessories;
+    const std::unique_ptr<BuiltInComponents> components;
 };
 
 } // namespace orlune

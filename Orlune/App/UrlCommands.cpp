@@ -3,6 +3,9 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/CommandUrl.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Neighbours/SettingsSurface.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
@@ -42,11 +45,25 @@ void status(Application &app, const CommandUrl &)
     Diagnostics::log(u"status: "_s + app.power->statusLine());
 }
 
+void selfTest(Application &app, const CommandUrl &)
+{
+    (void)app.components->engine->runSelfTest();
+}
+
+// Only "0" switches off: "false" or "no" switch on, as does a missing value.
+void set(Application &app, const CommandUrl &url)
+{
+    const std::optional<QString> id = url.componentParameter();
+    if (!id)
+        return;
+    const bool on = url.parameter(u"on").value_or(u"1"_s) != u"0";
+    app.components->engine->setEnabled(*id, on);
+    app.components->settings->refresh();
+}
+
 const std::initializer_list<Command> commands{
-    {u"arm", arm},
-    {u"disarm", disarm},
-    {u"toggle", toggle},
-    {u"status", status},
+    {u"arm", arm},       {u"disarm", disarm},     {u"toggle", toggle},
+    {u"status", status}, {u"selftest", selfTest}, {u"set", set},
 };
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "Orlune/App/Modes/Mode.h"
 
+#include "Orlune/App/Modes/SelfTestMode.h"
+
 namespace orlune {
 
 namespace {
 
 // In the order in which they are tested.
-const std::initializer_list<Mode> modes{};
+const std::initializer_list<Mode> modes{
+    {u"--self-test", Mode::Kind::console, runSelfTest},
+};
 
 } // namespace
 

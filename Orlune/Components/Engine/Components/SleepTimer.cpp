@@ -8,6 +8,8 @@
 
 namespace orlune {
 
+SleepTimer::SleepTimer(const ComponentContext &context) : m_context(context), m_tasks(context.clock) { }
+
 void SleepTimer::tick()
 {
     PowerEngine &power = m_context.power;
@@ -40,16 +42,19 @@ void SleepTimer::expire()
         return;
     }
     const std::uint64_t generation = power.sessionGeneration();
-    m_pendingSleep = m_context.clock.after(6s, [this, generation] { sleepIfStillIdle(generation); });
+    cancelPendingSleep();
+    m_pendingSleep = m_context.clock.after(6s, [this, generation, request = m_sleepRequest] {
+        m_tasks.start([this, generation, request] { return sleepIfStillIdle(generation, request); });
+    });
 }
 
-void SleepTimer::sleepIfStillIdle(std::uint64_t generation)
+QCoro::Task<> SleepTimer::sleepIfStillIdle(std::uint64_t generation, int request)
 {
-    const Timer done = std::move(m_pendingSleep);
     const PowerEngine &power = m_context.power;
-    if (!m_context.isEnabled(u"sleepTimer"_s) || power.isArmed() || power.sessionGeneration() != generation)
-        return;
-    if (!m_context.probes.requestSleep()) {
+    if (request != m_sleepRequest || !m_context.isEnabled(u"sleepTimer"_s) || power.isArmed()
+        || power.sessionGeneration() != generation)
+        co_return;
+    if (!co_await m_context.probes.requestSleep()) {
         m_context.probes.cancelFade(true);
         Diagnostics::log(u"sleep timer: sleep request refused; audio restored"_s);
     }
@@ -58,7 +63,7 @@ void SleepTimer::sleepIfStillIdle(std::uint64_t generation)
 void SleepTimer::teardown()
 {
     m_deadline.reset();
-    m_pendingSleep.reset();
+    cancelPendingSleep();
     m_context.probes.cancelFade(true);
 }
 

@@ -59,7 +59,7 @@ public:
     virtual bool hasExternalDisplay() = 0;
 
     /// Asks the system to sleep; false when it refused.
-    virtual bool requestSleep() = 0;
+    virtual QCoro::Task<bool> requestSleep() = 0;
 };
 
 } // namespace orlune

@@ -9,9 +9,10 @@
 #include "Orlune/Components/Engine/Neighbours/SettingsSurface.h"
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
-#include "Orlune/Components/Engine/Permissions/SystemPermissions.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/UserDefaults.h"
+#include "Platform/Notifications.h"
+#include "Platform/Permissions.h"
 #include "Platform/Simulated/SimulatedMachine.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/TestMac.h"
@@ -97,10 +98,10 @@ public:
     }
     void remountEjectedIfWanted() override { ++remounts; }
     bool hasExternalDisplay() override { return externalDisplay; }
-    bool requestSleep() override
+    QCoro::Task<bool> requestSleep() override
     {
         ++sleepRequests;
-        return sleepAllowed;
+        co_return sleepAllowed;
     }
 
     bool busyNetwork = false;
@@ -196,22 +197,21 @@ private:
     TaskScope &m_scope;
 };
 
-class GrantingSystem final : public SystemPermissions {
+class GrantingSystem final : public platform::Permissions {
 public:
     bool isAccessibilityTrusted() const override { return trusted; }
     bool locationServicesEnabled() const override { return true; }
-    LocationStatus locationStatus() const override { return LocationStatus::authorizedAlways; }
-    void requestLocationWhenInUse() override { }
-    bool openSettings(const QUrl &) override { return true; }
+    Location locationAuthorization() const override { return Location::authorizedAlways; }
+    void requestLocationAuthorization() override { }
 
     bool trusted = true;
 };
 
-class AuthorisedCenter final : public NotificationCenter {
+class AuthorisedCenter final : public platform::Notifications {
 public:
     QCoro::Task<Authorization> authorization() override { co_return Authorization::authorized; }
     QCoro::Task<Result<bool>> requestAuthorization() override { co_return true; }
-    QCoro::Task<Result<>> add(QString, QString, QString, bool) override { co_return Result<>(); }
+    QCoro::Task<Result<>> post(QString, QString, bool) override { co_return Result<>(); }
 };
 
 /// The component engine on the real power engine and a simulated Mac, with the facts that the test sets.
@@ -245,7 +245,8 @@ protected:
     GrantingSystem system;
     AuthorisedCenter center;
     OrluneNotifications orluneNotifications{center};
-    ComponentPermissions permissions{{clock, system, helper, orluneNotifications, settings}};
+    ComponentPermissions permissions{
+        {clock, system, [](const QUrl &) { return true; }, helper, orluneNotifications, settings}};
     QStringList notifications;
     std::unique_ptr<ComponentEngine> engine;
 };
