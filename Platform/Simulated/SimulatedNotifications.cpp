@@ -64,12 +64,14 @@ QCoro::Task<Result<bool>> SimulatedNotifications::requestAuthorization()
 QCoro::Task<Result<>> SimulatedNotifications::post(QString title, QString body, bool sound)
 {
     SimulatedMac &mac = m_mac;
-    co_return co_await m_tasks.inBackground([&mac, title, body, sound]() -> Result<> {
+    // A named closure: the compiler destroys a temporary one twice when it is an argument inside a co_await.
+    auto deliver = [&mac, title, body, sound]() -> Result<> {
         if (mac.fails(u"notification.post"_s))
             return Failure{u"The notification could not be delivered."_s};
         mac.record(u"notification.post"_s, {{u"title"_s, title}, {u"body"_s, body}, {u"sound"_s, sound}});
         return {};
-    });
+    };
+    co_return co_await m_tasks.inBackground(std::move(deliver));
 }
 
 bool SimulatedPermissions::isAccessibilityTrusted() const
