@@ -50,6 +50,7 @@ ComponentEngine::ComponentEngine(Dependencies dependencies)
     , m_sleepPreparation(m_context)
     , m_tasks(m_context.clock)
 {
+    m_accessories.cleaningLockEnded = [this] { cleaningLockEnded(); };
 }
 
 ComponentEngine::~ComponentEngine() = default;
@@ -413,6 +414,14 @@ void ComponentEngine::switchCleaningLockOff()
     m_pending.cancel(id);
     if (isEnabled(id))
         applyComponentState(id, false);
+}
+
+void ComponentEngine::cleaningLockEnded()
+{
+    // The component stays on only while a lock runs.
+    if (isEnabled(u"cleaningLock"_s))
+        setEnabled(u"cleaningLock"_s, false);
+    m_settings.setCleaningLockMessage(u"Input is unlocked."_s);
 }
 
 bool ComponentEngine::isKeyboardLocked() const

@@ -114,6 +114,7 @@ private:
     void prune();
     void gateProtectedEnablement(const QString &componentID);
     void switchCleaningLockOff();
+    void cleaningLockEnded();
 
     ComponentContext m_context;
     LidAccessories &m_accessories;

@@ -5,6 +5,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
+
 namespace orlune {
 
 /// The keyboard and sound parts of the power engine that components switch.
@@ -23,6 +25,8 @@ public:
     virtual QString cleaningLockFailureReason() const = 0;
     virtual void endCleaningLock() = 0;
     virtual bool cleaningLockActive() const = 0;
+    /// Called when a lock has ended by itself, or by `endCleaningLock`.
+    std::function<void()> cleaningLockEnded;
 
     // The close sound
     virtual void setCloseSoundEnabled(bool enabled) = 0;

@@ -6,6 +6,23 @@
 
 namespace orlune {
 
+PowerAccessories::PowerAccessories(CapsLockLight &capsLock, CleaningLockController &cleaningLock,
+                                   CloseSoundPlayer &closeSound)
+    : m_capsLock(capsLock)
+    , m_cleaningLock(cleaningLock)
+    , m_closeSound(closeSound)
+    , m_unlocked(QObject::connect(&cleaningLock, &CleaningLockController::unlocked, [this] {
+        if (cleaningLockEnded)
+            cleaningLockEnded();
+    }))
+{
+}
+
+PowerAccessories::~PowerAccessories()
+{
+    QObject::disconnect(m_unlocked);
+}
+
 void PowerAccessories::startCapsLockWatching()
 {
     m_capsLock.startWatching();

@@ -2,6 +2,8 @@
 
 #include "Orlune/Components/Engine/Facts/LidAccessories.h"
 
+#include <QObject>
+
 namespace orlune {
 
 class CapsLockLight;
@@ -11,12 +13,10 @@ class CloseSoundPlayer;
 /// The power engine's Caps Lock light, cleaning lock and close sound, as the components switch them.
 class PowerAccessories final : public LidAccessories {
 public:
-    PowerAccessories(CapsLockLight &capsLock, CleaningLockController &cleaningLock, CloseSoundPlayer &closeSound)
-        : m_capsLock(capsLock)
-        , m_cleaningLock(cleaningLock)
-        , m_closeSound(closeSound)
-    {
-    }
+    PowerAccessories(CapsLockLight &capsLock, CleaningLockController &cleaningLock, CloseSoundPlayer &closeSound);
+    ~PowerAccessories() override;
+    PowerAccessories(const PowerAccessories &) = delete;
+    PowerAccessories &operator=(const PowerAccessories &) = delete;
 
     void startCapsLockWatching() override;
     void stopCapsLockWatching() override;
@@ -33,6 +33,7 @@ private:
     CapsLockLight &m_capsLock;
     CleaningLockController &m_cleaningLock;
     CloseSoundPlayer &m_closeSound;
+    QMetaObject::Connection m_unlocked;
 };
 
 } // namespace orlune

@@ -136,7 +136,11 @@ public:
         return lockSucceeds;
     }
     QString cleaningLockFailureReason() const override { return u"The input could not be locked."_s; }
-    void endCleaningLock() override { locked = false; }
+    void endCleaningLock() override
+    {
+        if (std::exchange(locked, false) && cleaningLockEnded)
+            cleaningLockEnded();
+    }
     bool cleaningLockActive() const override { return locked; }
     void setCloseSoundEnabled(bool enabled) override { closeSound = enabled; }
     void prepareCloseSound() override { }

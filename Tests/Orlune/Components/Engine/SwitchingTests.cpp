@@ -81,7 +81,9 @@ TEST_F(EngineTest, TheCleaningLockRunsOnlyWhileItsSwitchIsOn)
         EXPECT_EQ(accessories.lockSeconds, QList<int>{c.locked});
         EXPECT_EQ(settings.cleaningLockMessage,
                   u"Cleaning lock started. Hold Escape for three seconds to finish early."_s);
-        engine->setEnabled(u"cleaningLock"_s, false);
+        accessories.endCleaningLock(); // its time is up
+        EXPECT_FALSE(engine->isEnabled(u"cleaningLock"_s));
+        EXPECT_EQ(settings.cleaningLockMessage, u"Input is unlocked."_s);
     }
 
     accessories.lockSucceeds = false;
