@@ -23,13 +23,9 @@ void AgentNotifications::tick()
         if (m_notifiedWaiting.contains(thread.id))
             continue;
         m_notifiedWaiting.insert(thread.id);
-        if (m_context.probes.isFrontmost(thread)) {
-            Diagnostics::log(u"agent notification suppressed: the agent's app or terminal is frontmost"_s);
-            continue;
-        }
-        if (!m_context.flag(u"agentNotifications.waiting"_s, true))
-            continue;
-        m_context.notify(thread.provider + u" needs you"_s, u"It is waiting for your approval."_s, sound());
+        announce(thread,
+                 {u"agent notification"_s, u"agentNotifications.waiting"_s, u" needs you"_s,
+                  u"It is waiting for your approval."_s});
     }
     // An agent that stops waiting and waits again is announced again.
     m_notifiedWaiting.intersect(waitingNow);
@@ -43,14 +39,21 @@ void AgentNotifications::consumeFinished(const QList<AgentWork> &finished)
     if (!m_context.isEnabled(u"agentNotifications"_s))
         return;
     for (const AgentWork &thread : finished) {
-        if (m_context.probes.isFrontmost(thread)) {
-            Diagnostics::log(u"agent finish notification suppressed: the agent's app or terminal is frontmost"_s);
-            continue;
-        }
-        if (!m_context.flag(u"agentNotifications.finished"_s, true))
-            continue;
-        m_context.notify(thread.provider + u" finished"_s, u"It finished its work."_s, sound());
+        announce(thread,
+                 {u"agent finish notification"_s, u"agentNotifications.finished"_s, u" finished"_s,
+                  u"It finished its work."_s});
     }
+}
+
+void AgentNotifications::announce(const AgentWork &thread, const Announcement &announcement)
+{
+    if (m_context.probes.isFrontmost(thread)) {
+        Diagnostics::log(announcement.kind + u" suppressed: the agent's app or terminal is frontmost"_s);
+        return;
+    }
+    if (!m_context.flag(announcement.option, true))
+        return;
+    m_context.notify(thread.provider + announcement.titleEnd, announcement.body, sound());
 }
 
 void AgentNotifications::takeBaseline()

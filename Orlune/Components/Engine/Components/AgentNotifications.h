@@ -21,7 +21,16 @@ public:
     void takeBaseline();
 
 private:
+    struct Announcement {
+        QString kind;
+        /// The option that can switch this kind off.
+        QString option;
+        QString titleEnd;
+        QString body;
+    };
+
     bool sound() const;
+    void announce(const AgentWork &thread, const Announcement &announcement);
 
     const ComponentContext &m_context;
     QList<AgentWork> m_lastFinished;
