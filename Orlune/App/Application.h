@@ -12,12 +12,15 @@ namespace probes {
 struct Probes;
 } // namespace probes
 
+class AgentActivity;
 class AgentMonitor;
 class AppLiveness;
 class AppState;
 class CapsLockLight;
 class CapsLockSwitch;
 class CleaningLockController;
+class LidAccessories;
+struct BuiltInComponents;
 class Clock;
 class CloseChime;
 class CloseSoundPlayer;
@@ -60,6 +63,9 @@ struct Application {
     const std::unique_ptr<ComponentStore> componentStore;
     const std::unique_ptr<ComponentMachineHost> componentHost;
     const std::unique_ptr<ComponentRuntime> componentRuntime;
+    const std::unique_ptr<AgentActivity> agents;
+    const std::unique_ptr<LidAccessories> accessories;
+    const std::unique_ptr<BuiltInComponents> components;
 };
 
 } // namespace orlune

@@ -4,6 +4,9 @@
 #include "Orlune/App/Application.h"
 #include "Orlune/App/CommandUrl.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Neighbours/SettingsSurface.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
@@ -69,6 +72,22 @@ void removeComponent(Application &app, const CommandUrl &url)
         app.componentStore->remove(*id);
 }
 
+void selfTest(Application &app, const CommandUrl &)
+{
+    (void)app.components->engine->runSelfTest();
+}
+
+// Only "0" switches off: "false" or "no" switch on, as does a missing value.
+void set(Application &app, const CommandUrl &url)
+{
+    const std::optional<QString> id = url.componentParameter();
+    if (!id)
+        return;
+    const bool on = url.parameter(u"on").value_or(u"1"_s) != u"0";
+    app.components->engine->setEnabled(*id, on);
+    app.components->settings->refresh();
+}
+
 const std::initializer_list<Command> commands{
     {u"arm", arm},
     {u"disarm", disarm},
@@ -79,6 +98,8 @@ const std::initializer_list<Command> commands{
     {u"importmodule", importComponent},
     {u"removecomponent", removeComponent},
     {u"removemodule", removeComponent},
+    {u"selftest", selfTest},
+    {u"set", set},
 };
 
 } // namespace
