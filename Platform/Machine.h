@@ -33,6 +33,7 @@ class Permissions;
 class ProcessTable;
 class RemoteLogins;
 class Shortcuts;
+class ServiceManager;
 class SleepRequest;
 class WiFiNetwork;
 
@@ -76,6 +77,7 @@ public:
     virtual SleepRequest &sleepRequest() = 0;
 
     // The helper and the watchdog
+    virtual ServiceManager &services() = 0;
 
     // The desktop
     virtual CapsLockKey &capsLockKey() = 0;

@@ -4,12 +4,14 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/App/EngineHelper.h"
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Facts/Unavailable.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/CapsLockSwitch.h"
 #include "Orlune/Power/CleaningLockController.h"
@@ -37,6 +39,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
     , probes(std::make_unique<probes::Probes>(machine, clock, defaults,
                                               [this] { return std::optional(power->externalDisplayCount()); }))
+    , helper(std::make_unique<HelperClient>(machine.services(), Bundle::current()))
+    , engineHelper(std::make_unique<EngineHelper>(*helper))
     , closeSound(
           std::make_unique<CloseSoundPlayer>(machine.soundOutput(), clock, defaults, Bundle::current().resources()))
     , closedLid(std::make_unique<ClosedLidSession>(*power, machine, clock, defaults))
@@ -54,8 +58,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
     , agents(std::make_unique<NoAgentDetection>())
     , accessories(std::make_unique<NoLidAccessories>())
-    , components(std::make_unique<BuiltInComponents>(
-          BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories}))
+    , components(std::make_unique<BuiltInComponents>(BuiltInComponents::Needs{
+          machine, clock, defaults, *power, *probes, *agents, *accessories, engineHelper.get()}))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

@@ -10,6 +10,7 @@
 #include "Platform/Simulated/SimulatedNotifications.h"
 #include "Platform/Simulated/SimulatedPowerAssertions.h"
 #include "Platform/Simulated/SimulatedPowerSource.h"
+#include "Platform/Simulated/SimulatedServiceManager.h"
 #include "Platform/Simulated/SimulatedStartTimes.h"
 
 namespace orlune::platform {
@@ -54,6 +55,7 @@ public:
     SleepRequest &sleepRequest() override { return m_sleepRequest; }
 
     // The helper and the watchdog
+    ServiceManager &services() override { return m_services; }
 
     // The desktop
     CapsLockKey &capsLockKey() override { return m_capsLockKey; }
@@ -99,6 +101,7 @@ private:
     SimulatedSleepRequest m_sleepRequest{m_mac, m_clock};
 
     // The helper and the watchdog
+    SimulatedServiceManager m_services{m_mac};
 
     // The desktop
     SimulatedCapsLockKey m_capsLockKey{m_mac};
