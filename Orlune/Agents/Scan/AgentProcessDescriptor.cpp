@@ -254,7 +254,8 @@ std::optional<QString> AgentRecognition::bundledExecutable(const QString &comman
     const qsizetype marker = commandLine.indexOf(appMarker);
     if (marker < 0)
         return std::nullopt;
-    const QString bundleName = commandLine.left(marker).split(u'/', Qt::SkipEmptyParts).value(-1, {});
+    const QStringList pieces = commandLine.left(marker).split(u'/', Qt::SkipEmptyParts);
+    const QString bundleName = pieces.isEmpty() ? QString() : pieces.last();
     if (bundleName.isEmpty())
         return std::nullopt;
     const qsizetype nameStart = marker + appMarker.size();
