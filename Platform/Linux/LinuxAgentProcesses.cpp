@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,22 +52,33 @@ struct Stat {
 };
 
 // The name is in parentheses and may hold anything, parentheses and blanks included, so it ends at the last ")".
-std::optional<Stat> parseStat(const QByteArray &line)
+// Read in place, since a scan reads one for every process.
+std::optional<Stat> parseStat(QByteArrayView line)
 {
     const qsizetype open = line.indexOf('(');
     const qsizetype close = line.lastIndexOf(')');
-    if (open < 0 || close < open)
+    if (open < 0 || close < open || close + 2 >= line.size())
         return std::nullopt;
-    const QList<QByteArray> fields = line.mid(close + 2).trimmed().split(' ');
     // From the state on: state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime ... start
-    if (fields.size() < 20)
+    std::array<QByteArrayView, 20> fields;
+    qsizetype count = 0;
+    qsizetype at = close + 2;
+    while (count < qsizetype(fields.size()) && at < line.size()) {
+        qsizetype end = at;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\n')
+            ++end;
+        fields[count++] = line.sliced(at, end - at);
+        at = end + 1;
+    }
+    if (count < qsizetype(fields.size()) || fields[0].isEmpty())
         return std::nullopt;
+    const auto number = [](QByteArrayView field) { return field.toULongLong(); };
     Stat stat;
-    stat.name = QString::fromUtf8(line.mid(open + 1, close - open - 1));
-    stat.state = fields[0].isEmpty() ? '?' : fields[0][0];
-    stat.parentPid = fields[1].toInt();
-    stat.cpuTicks = fields[11].toULongLong() + fields[12].toULongLong();
-    stat.startTicks = fields[19].toULongLong();
+    stat.name = QString::fromUtf8(line.sliced(open + 1, close - open - 1));
+    stat.state = fields[0][0];
+    stat.parentPid = int(number(fields[1]));
+    stat.cpuTicks = number(fields[11]) + number(fields[12]);
+    stat.startTicks = number(fields[19]);
     return stat;
 }
 

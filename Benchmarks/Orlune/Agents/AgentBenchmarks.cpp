@@ -1,7 +1,6 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/Agents/Sessions/AgentSessionFiles.h"
 #include "Platform/Linux/LinuxAgentProcesses.h"
-#include "Shared/Foundation/ChildProcess.h"
 #include "Shared/Foundation/Json.h"
 #include "Shared/Foundation/SystemClock.h"
 #include "Tests/Support/Testing.h"
@@ -10,7 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orlune::test {
 
@@ -59,19 +62,32 @@ struct Workload {
             else
                 cmdline = QByteArray(cmdline.constData(), 84);
             const QString folder = proc + u'/' + QString::number(pid);
-            writeFile(folder + u"/stat"_s, QByteArray::number(pid) + " (" + name + ") S 1 0 0 0 0 0 0 0 0 0 "
-                                               + QByteArray::number(pid * 10) + " 0 0 0 20 0 1 0 5000 0 0\n");
+            writeFile(folder + u"/stat"_s,
+                      QByteArray::number(pid) + " (" + name + ") S 1 0 0 0 0 0 0 0 0 0 " + QByteArray::number(pid * 10)
+                          + " 0 0 0 20 0 1 0 5000 0 0\n");
             writeFile(folder + u"/cmdline"_s, cmdline);
             QFile::link(QDir::homePath(), folder + u"/cwd"_s);
         }
-        const QByteArray record = R"({"type":"assistant","timestamp":"2026-03-01T10:00:00Z","message":{"stop_reason":"tool_use","content":[{"type":"tool_use","name":"Bash","id":"toolu_01","input":{"command":"make -j8 && ctest --output-on-failure"}}]}})"
-                                  "\n";
-        QByteArray transcript;
-        while (transcript.size() < AgentSessionFiles::tailLimit * 2)
-            transcript += record;
+        // A working session: tool calls and their results, as each agent writes them.
+        const QByteArray claude =
+            R"({"type":"assistant","sessionId":"s","cwd":"/w","timestamp":"2026-03-01T10:00:00.000Z","message":{"stop_reason":"tool_use","content":[{"type":"tool_use","name":"Bash","id":"toolu_01","input":{"command":"make -j8 && ctest --output-on-failure"}}]}})"
+            "\n"
+            R"({"type":"user","sessionId":"s","cwd":"/w","timestamp":"2026-03-01T10:00:01.000Z","message":{"content":[{"type":"tool_result","tool_use_id":"toolu_01","content":"100% tests passed, 0 tests failed out of 46"}]}})"
+            "\n";
+        const QByteArray codex =
+            R"({"type":"event_msg","timestamp":"2026-03-01T10:00:00.000Z","payload":{"type":"exec_command_begin","call_id":"call_1","command":["bash","-lc","make -j8 && ctest --output-on-failure"]}})"
+            "\n"
+            R"({"type":"event_msg","timestamp":"2026-03-01T10:00:01.000Z","payload":{"type":"exec_command_end","call_id":"call_1","stdout":"100% tests passed, 0 tests failed out of 46","exit_code":0}})"
+            "\n";
         for (int index = 0; index < transcriptCount; ++index) {
-            const QString path = index % 2 ? homePath(u".claude/projects/p%1/s.jsonl"_s.arg(index))
-                                           : homePath(u".codex/sessions/2026/03/01/s%1.jsonl"_s.arg(index));
+            const bool isClaude = index % 2;
+            QByteArray transcript = isClaude ? QByteArray()
+                                             : QByteArray(R"({"type":"session_meta","payload":{"id":"c","cwd":"/w"}})"
+                                                          "\n");
+            while (transcript.size() < AgentSessionFiles::tailLimit * 2)
+                transcript += isClaude ? claude : codex;
+            const QString path = isClaude ? homePath(u".claude/projects/p%1/s.jsonl"_s.arg(index))
+                                          : homePath(u".codex/sessions/2026/03/01/s%1.jsonl"_s.arg(index));
             writeFile(path, transcript);
             tails.append(transcript.right(AgentSessionFiles::tailLimit));
         }
@@ -95,13 +111,28 @@ Workload &workload()
     return shared;
 }
 
-// What the others are measured against: the process listing that the scan would otherwise run.
+// What the others are measured against: the process listing that the scan would otherwise run, the CPU time of ps
+// itself, as the kernel counts it for the child.
 void OnePsListing(benchmark::State &state)
 {
-    measureCpu(state, [] {
-        benchmark::DoNotOptimize(ChildProcess::run(
-            {.program = u"/bin/ps"_s, .arguments = {u"-axo"_s, u"pid=,ppid=,etime=,comm=,args="_s}}));
-    });
+    char program[] = "/bin/ps", options[] = "-axo", columns[] = "pid=,ppid=,etime=,comm=,args=";
+    char *arguments[] = {program, options, columns, nullptr};
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        rusage usage = {};
+        int status = 0;
+        if (::posix_spawn(&child, program, &actions, nullptr, arguments, environ) != 0
+            || ::wait4(child, &status, 0, &usage) != child) {
+            state.SkipWithError("ps could not be run");
+            break;
+        }
+        state.SetIterationTime(double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
+    }
+    ::posix_spawn_file_actions_destroy(&actions);
 }
 BENCHMARK(OnePsListing)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -87,6 +87,26 @@ TEST(AgentTranscripts, ClaudeCodeTurnsAndToolCalls)
               (AgentSessionSnapshot{.provider = u"Claude Code"_s, .state = AgentTaskState::working}));
 }
 
+TEST(AgentTranscripts, ATailGivesWhatItsRecordsGiveInOrder)
+{
+    const QByteArray tail = lines({
+        R"({"type":"user","sessionId":"s1","cwd":"/a","timestamp":"2026-03-01T10:00:00Z","message":{"content":"go"}})",
+        R"({"type":"assistant","timestamp":"2026-03-01T10:00:01Z","message":{"content":[{"type":"tool_use","name":"Read","id":"r1"}]}})",
+        R"({"type":"user","timestamp":"2026-03-01T10:00:02Z","message":{"content":[{"type":"tool_result","tool_use_id":"r1"}]}})",
+        R"({"type":"assistant","isSidechain":true,"timestamp":"2026-03-01T10:00:03Z","message":{"content":[{"type":"tool_use","name":"Side","id":"x"}]}})",
+        R"({"type":"system","subtype":"other","sessionId":7})",
+    });
+    const AgentSessionSnapshot snapshot = AgentTaskAdapter::snapshot(u"Claude Code"_s, {}, "cut\n" + tail, true);
+    EXPECT_EQ(snapshot,
+              (AgentSessionSnapshot{.provider = u"Claude Code"_s,
+                                    .sessionID = u"s1"_s,
+                                    .cwd = u"/a"_s,
+                                    .state = AgentTaskState::working,
+                                    .updatedAt = at("2026-03-01T10:00:02Z"),
+                                    .activity = AgentDisplayActivity{u"Read"_s, at("2026-03-01T10:00:01Z"),
+                                                                     at("2026-03-01T10:00:02Z"), u"r1"_s}}));
+}
+
 TEST(AgentTranscripts, CodexTurnsApprovalsAndCommands)
 {
     const QByteArray meta = R"({"type":"session_meta","payload":{"id":"c1","cwd":"/repo"}})"
@@ -133,6 +153,9 @@ TEST(AgentTranscripts, Timestamps)
         {true, std::nullopt},
         {u"2026-03-01T10:00:00.250+01:00"_s, at("2026-03-01T09:00:00.250Z")},
         {u"2026-03-01T10:00:00"_s, std::nullopt},
+        {u"2024-02-29T23:59:59.5-00:30"_s, at("2024-03-01T00:29:59.500Z")},
+        {u"2026-02-30T00:00:00Z"_s, std::nullopt},
+        {u"2026-03-01T10:00:00.123456Z"_s, at("2026-03-01T10:00:00.123Z")},
         {QString(65, u'1'), std::nullopt},
         {QJsonValue(), std::nullopt},
     };
