@@ -14,7 +14,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , defaults(defaults)
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , agentMonitor(std::make_unique<AgentMonitor>(
-          std::make_shared<AgentScanner>(machine.agentProcesses(), clock, UserFolders::home()), defaults, clock))
+          std::make_shared<AgentScanner>(machine.agentProcesses(), UserFolders::home()), defaults, clock))
 {
 }
 

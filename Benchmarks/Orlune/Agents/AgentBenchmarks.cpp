@@ -93,17 +93,20 @@ struct Workload {
         }
     }
 
-    QList<AgentThread> scan(AgentScanner &scanner) { return scanner.scan(); }
     std::unique_ptr<AgentScanner> scanner()
     {
-        return std::make_unique<AgentScanner>(std::make_shared<platform::LinuxAgentProcesses>(proc), clock,
-                                              QDir::homePath(), QProcessEnvironment());
+        return std::make_unique<AgentScanner>(std::make_shared<platform::LinuxAgentProcesses>(proc), QDir::homePath(),
+                                              QProcessEnvironment());
     }
 
     QString proc = homePath(u"proc"_s);
-    SystemClock clock;
     QList<QByteArray> tails;
 };
+
+Date now()
+{
+    return SystemClock().now();
+}
 
 Workload &workload()
 {
@@ -140,8 +143,8 @@ BENCHMARK(OnePsListing)->UseManualTime()->Unit(benchmark::kMillisecond);
 void ScanWithNothingChanged(benchmark::State &state)
 {
     const std::unique_ptr<AgentScanner> scanner = workload().scanner();
-    scanner->scan();
-    measureCpu(state, [&] { benchmark::DoNotOptimize(scanner->scan()); });
+    scanner->scan(now());
+    measureCpu(state, [&] { benchmark::DoNotOptimize(scanner->scan(now())); });
 }
 BENCHMARK(ScanWithNothingChanged)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -149,7 +152,7 @@ BENCHMARK(ScanWithNothingChanged)->UseManualTime()->Unit(benchmark::kMillisecond
 void FirstScan(benchmark::State &state)
 {
     Workload &shared = workload();
-    measureCpu(state, [&] { benchmark::DoNotOptimize(shared.scanner()->scan()); });
+    measureCpu(state, [&] { benchmark::DoNotOptimize(shared.scanner()->scan(now())); });
 }
 BENCHMARK(FirstScan)->UseManualTime()->Unit(benchmark::kMillisecond);
 

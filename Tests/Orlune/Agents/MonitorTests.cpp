@@ -32,8 +32,8 @@ struct Monitored {
     ManualClock clock;
     UserDefaults defaults{homePath(u"defaults.json"_s)};
     std::shared_ptr<FakeProcesses> machine = std::make_shared<FakeProcesses>();
-    AgentMonitor monitor{std::make_shared<AgentScanner>(machine, clock, QDir::homePath(), QProcessEnvironment()),
-                         defaults, clock};
+    AgentMonitor monitor{std::make_shared<AgentScanner>(machine, QDir::homePath(), QProcessEnvironment()), defaults,
+                         clock};
 };
 
 } // namespace

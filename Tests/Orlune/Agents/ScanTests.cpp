@@ -14,7 +14,7 @@ namespace {
 struct Scan {
     Scan() { machine->support = homePath(u"Library/Application Support"_s); }
 
-    QList<AgentThread> threads() { return scanner.scan(); }
+    QList<AgentThread> threads() { return scanner.scan(clock.now()); }
     AgentThread thread(const QString &id)
     {
         for (const AgentThread &found : threads())
@@ -26,7 +26,7 @@ struct Scan {
 
     ManualClock clock;
     std::shared_ptr<FakeProcesses> machine = std::make_shared<FakeProcesses>();
-    AgentScanner scanner{machine, clock, QDir::homePath(), QProcessEnvironment()};
+    AgentScanner scanner{machine, QDir::homePath(), QProcessEnvironment()};
 };
 
 QByteArray record(const QString &text)
