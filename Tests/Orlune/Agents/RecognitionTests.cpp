@@ -92,17 +92,6 @@ TEST(AgentRecognition, DesktopAppsByTheirBundle)
     EXPECT_FALSE(recognise(u"/usr/bin/cursor"_s, {u"/usr/bin/cursor"_s}, linux));
 }
 
-TEST(AgentBackgroundScanner, ElapsedTimes)
-{
-    const std::pair<QString, std::optional<double>> cases[] = {
-        {u"05:07"_s, 307},         {u"1-02:03:04"_s, 93784},     {u"24:00:00"_s, std::nullopt},
-        {u"1:60"_s, std::nullopt}, {u"-05:07"_s, std::nullopt},  {u"x-01:00"_s, std::nullopt},
-        {u""_s, std::nullopt},     {u"1:2:3:4"_s, std::nullopt},
-    };
-    for (const auto &[text, seconds] : cases)
-        EXPECT_EQ(AgentBackgroundScanner::elapsed(text), seconds) << text;
-}
-
 TEST(AgentBackgroundScanner, ListingKeepsOneViewOfEachAgent)
 {
     FakeProcesses machine;

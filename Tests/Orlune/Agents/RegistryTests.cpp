@@ -102,12 +102,15 @@ TEST(ClaudeSessionRegistry, IndexesAreFoundAndReadWithinTheirLimits)
     environment.insert(u"CLAUDE_CONFIG_DIR"_s, homePath(u".claude/."_s));
     EXPECT_EQ(ClaudeSessionRegistry::candidateRoots(QDir::homePath(), homePath(u"x"_s), environment).size(), 2);
 
-    const ClaudeRegistrySnapshot snapshot = ClaudeSessionRegistry::load(roots + QStringList{homePath(u"missing"_s)});
+    QFile::link(homePath(u"linked"_s), homePath(u"link-root"_s));
+    const ClaudeRegistrySnapshot snapshot =
+        ClaudeSessionRegistry::load(roots + QStringList{homePath(u"missing"_s), homePath(u"link-root"_s)});
     EXPECT_TRUE(snapshot.record(u"near"_s));
     EXPECT_FALSE(snapshot.record(u"deep"_s));
     EXPECT_FALSE(snapshot.record(u"l904"_s));
     EXPECT_TRUE(snapshot.record(u"l905"_s));
     EXPECT_FALSE(snapshot.record(u"big"_s));
+    EXPECT_FALSE(snapshot.record(u"linked"_s)) << "a root that is a link";
 }
 
 } // namespace orlune::test
