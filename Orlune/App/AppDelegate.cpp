@@ -2,25 +2,191 @@
 
 #include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppLiveness.h"
+#include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
+#include "Orlune/Components/Custom/ComponentRuntime.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Power/CapsLockLight.h"
+#include "Orlune/Power/HomeServerPolicy.h"
+#include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
+#include "Orlune/Support/UserDefaults.h"
+#include "Platform/Machine.h"
+#include "Platform/Permissions.h"
+#include "Platform/SleepNotices.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {
 
-AppDelegate::AppDelegate(Application &app) : m_app(app), m_urlCommands(app), m_tasks(app.clock) { }
+namespace {
+
+const QString rearmTimesKey = u"homeServer.rearmTimes"_s;
+const QString homeServer = u"homeServer"_s;
+
+} // namespace
+
+AppDelegate::AppDelegate(Application &app)
+    : m_app(app)
+    , m_urlCommands(app)
+    , m_loginItem(app.machine.loginItem(), app.defaults)
+    , m_tasks(app.clock)
+{
+}
+
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::launch()
 {
+    // Before anything of this launch writes to it.
+    m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
     m_app.liveness->beginIdle();
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
+
+    CapsLockLight::reportTrust(m_app.machine.permissions().isAccessibilityTrusted());
+    if (m_app.power->isComponentEnabled(u"capsLock"_s))
+        m_app.capsLock->startWatching();
+    PowerEngine &power = *m_app.power;
+    connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
+    ComponentEngine &components = *m_app.components->engine;
+    connect(&power, &PowerEngine::lidDidClose, this, [&components] {
+        components.lidChanged(true);
+        Diagnostics::log(u"lid closed"_s);
+    });
+    connect(&power, &PowerEngine::lidDidOpen, &components, [&components] { components.lidChanged(false); });
+    connect(&m_app.machine.sleepNotices(), &platform::SleepNotices::hasPoweredOn, &components,
+            &ComponentEngine::systemDidWake);
+    power.startMonitoringIfNeeded();
+    m_app.probes->startWatching();
+
+    ComponentStore &store = *m_app.componentStore;
+    store.installKitIfNeeded();
+    store.reload();
+    store.startWatching();
+    connect(&store, &ComponentStore::enablementChanged, this, &AppDelegate::componentEnablementChanged);
+
+    loadRearmBudget();
+    components.setHomeServerArmAllowed([this] { return m_rearmBudget.canRearm(m_app.clock.now()); });
+    armHomeServerIfNeeded(u"launch"_s);
+    components.start();
+    connect(&components, &ComponentEngine::componentEnablementChanged, this, &AppDelegate::componentEnablementChanged);
+    m_app.componentRuntime->start();
+    m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
+    m_app.appState->refreshFromEngine();
+    if (m_app.appState->armOnLaunch())
+        Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
+    Diagnostics::log(u"lid observer baseline: "_s + (power.lidClosed() ? u"closed"_s : u"open"_s));
+    m_app.agentMonitor->onChange = [&state = *m_app.appState] { state.refreshFromEngine(); };
     m_app.agentMonitor->start();
 }
 
 void AppDelegate::handle(const QStringList &urls)
 {
+    if (urls.isEmpty())
+        return;
+    m_commandReceived = true;
     m_urlCommands.handle(urls);
+}
+
+void AppDelegate::armFromMenu()
+{
+    m_app.power->arm(u"you"_s, ArmSessionLifetime::oneClose);
+}
+
+void AppDelegate::disarmFromMenu()
+{
+    m_app.power->disarm(u"you"_s);
+}
+
+void AppDelegate::powerStateChanged()
+{
+    m_app.liveness->sync(m_app.power->isArmed(), m_app.power->armedAt());
+    m_app.appState->refreshFromEngine();
+}
+
+void AppDelegate::componentEnablementChanged(const QString &componentID)
+{
+    m_tasks.post([this, componentID] {
+        if (m_terminating)
+            return;
+        m_loginItem.sync(enabledLoginItemComponents(), u"component enablement changed"_s);
+        if (componentID != homeServer)
+            return;
+        if (m_app.power->isComponentEnabled(homeServer)) {
+            armHomeServerIfNeeded(u"Home Server enabled"_s);
+        } else {
+            m_app.power->releaseAutomaticArm(homeServer, u"component disabled"_s);
+            Diagnostics::log(u"home server: component disabled; its automatic arm released"_s);
+        }
+    });
+}
+
+void AppDelegate::armHomeServerIfNeeded(const QString &reason)
+{
+    PowerEngine &power = *m_app.power;
+    if (m_terminating || power.isShuttingDown())
+        return;
+    const bool enabled = power.isComponentEnabled(homeServer);
+    if (!HomeServerPolicy::shouldArmAtLaunch(enabled, !power.onBattery())) {
+        if (reason == u"launch" && enabled)
+            Diagnostics::log(u"home server: not on AC power; no automatic arm at launch"_s);
+        return;
+    }
+    if (power.isArmed()) {
+        if (reason == u"launch")
+            Diagnostics::log(u"home server: relaunch found the session already armed (source "_s + power.armSource()
+                             + u")"_s);
+        return;
+    }
+    if (!m_rearmBudget.canRearm(m_app.clock.now())) {
+        Diagnostics::log(u"home server: automatic rearm budget reached ("_s
+                         + QString::number(HomeServerRearmBudget::maximumPerHour)
+                         + u" per hour); leaving the session to you"_s);
+        return;
+    }
+    if (!power.requestAutomaticArm(homeServer, u"home server"_s, ArmSessionLifetime::persistent)) {
+        Diagnostics::log(u"home server: arm refused ("_s + reason + u"): "_s
+                         + power.lastEndReason().value_or(u"no reason reported"_s));
+        return;
+    }
+    if (m_rearmBudget.recordRearm(m_app.clock.now()))
+        saveRearmBudget();
+    Diagnostics::log(u"home server: armed ("_s + reason + u") on AC power"_s);
+}
+
+void AppDelegate::loadRearmBudget()
+{
+    std::vector<Date> rearms;
+    const QJsonValue stored = m_app.defaults.value(rearmTimesKey);
+    const QJsonArray times = stored.toArray();
+    const bool allNumbers = std::ranges::all_of(times, [](const QJsonValue &time) { return time.isDouble(); });
+    if (stored.isArray() && allNumbers) {
+        for (const QJsonValue &time : times)
+            rearms.push_back(dateSince1970(time.toDouble()));
+    }
+    m_rearmBudget = HomeServerRearmBudget(std::move(rearms));
+}
+
+void AppDelegate::saveRearmBudget()
+{
+    QJsonArray times;
+    for (const Date rearm : m_rearmBudget.rearms())
+        times.append(secondsSince1970(rearm));
+    m_app.defaults.set(rearmTimesKey, times);
+}
+
+QSet<QString> AppDelegate::enabledLoginItemComponents() const
+{
+    // The login item depends on these alone, so they are all that needs asking.
+    QSet<QString> enabled;
+    for (const QString &id : HomeServerPolicy::loginItemComponentIDs()) {
+        if (m_app.power->isComponentEnabled(id))
+            enabled.insert(id);
+    }
+    return enabled;
 }
 
 void AppDelegate::quit()
@@ -36,10 +202,17 @@ void AppDelegate::quit()
 
 QCoro::Task<> AppDelegate::cleanUp()
 {
-    Diagnostics::log(u"termination cleanup completed"_s);
+    m_app.componentRuntime->stop();
+    m_app.components->engine->stop();
+    m_app.power->shutDown();
+    const bool settingsRestored = co_await m_app.components->engine->awaitShutdownRestoration(8s);
+    const bool powerReleased = co_await m_app.power->awaitShutdownCleanup(3s);
+    Diagnostics::log(settingsRestored && powerReleased
+                         ? u"termination cleanup completed"_s
+                         : u"termination cleanup incomplete or deadline reached; unresolved helper leases "
+                           u"retained for recovery"_s);
     m_app.liveness->clear();
     emit readyToExit();
-    co_return;
 }
 
 } // namespace orlune

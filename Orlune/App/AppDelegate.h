@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Orlune/App/LoginItem.h"
 #include "Orlune/App/UrlCommands.h"
+#include "Orlune/Power/HomeServerRearmBudget.h"
 #include "Shared/Foundation/TaskScope.h"
 
 #include <QObject>
@@ -14,6 +16,7 @@ class AppDelegate : public QObject {
     Q_OBJECT
 public:
     explicit AppDelegate(Application &app);
+    ~AppDelegate() override;
 
     void launch();
     void handle(const QStringList &urls);
@@ -21,16 +24,39 @@ public:
     /// Starts the cleanup, however often it is asked; `readyToExit` follows within a bounded time.
     void quit();
 
+    // The menu's actions. An arm by hand from the menu lasts until the lid next opens.
+    void armFromMenu();
+    void disarmFromMenu();
+
+    /// A component was switched on or off; keeps the login item and the Home Server arm in step.
+    void componentEnablementChanged(const QString &componentID);
+
+    /// The automatic arm of Home Server, on the charger, within its hourly budget.
+    void armHomeServerIfNeeded(const QString &reason);
+
+    /// A URL command arrived in this run, so no guide opens by itself.
+    bool commandReceived() const { return m_commandReceived; }
+    /// The log was there before this launch wrote to it: Orlune ran here before.
+    bool diagnosticsExisted() const { return m_diagnosticsExisted; }
+
 signals:
     void quitBegan();
     void readyToExit();
 
 private:
+    void powerStateChanged();
+    void loadRearmBudget();
+    void saveRearmBudget();
+    QSet<QString> enabledLoginItemComponents() const;
     QCoro::Task<> cleanUp();
 
     Application &m_app;
     UrlCommands m_urlCommands;
+    LoginItem m_loginItem;
+    HomeServerRearmBudget m_rearmBudget;
     bool m_terminating = false;
+    bool m_commandReceived = false;
+    bool m_diagnosticsExisted = false;
     TaskScope m_tasks;
 };
 

@@ -2,7 +2,23 @@
 
 #include "Platform/KernelStartTimes.h"
 #include "Platform/Linux/LinuxAgentProcesses.h"
+#include "Platform/Linux/LinuxApplications.h"
+#include "Platform/Linux/LinuxAudioOutput.h"
+#include "Platform/Linux/LinuxBluetooth.h"
+#include "Platform/Linux/LinuxClosedLid.h"
+#include "Platform/Linux/LinuxDesktopAppearance.h"
+#include "Platform/Linux/LinuxInput.h"
+#include "Platform/Linux/LinuxLid.h"
 #include "Platform/Linux/LinuxLoginItem.h"
+#include "Platform/Linux/LinuxNetworkManager.h"
+#include "Platform/Linux/LinuxNotifications.h"
+#include "Platform/Linux/LinuxPermissions.h"
+#include "Platform/Linux/LinuxPowerAssertions.h"
+#include "Platform/Linux/LinuxPowerSource.h"
+#include "Platform/Linux/LinuxProcesses.h"
+#include "Platform/Linux/LinuxShortcuts.h"
+#include "Platform/Linux/LinuxSleepRequest.h"
+#include "Platform/Linux/LinuxVolumes.h"
 #include "Shared/Foundation/Bundle.h"
 
 namespace orlune::platform {
@@ -18,15 +34,41 @@ public:
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid
+    PowerAssertions &powerAssertions() override { return m_powerAssertions; }
+    LidCloseControl &lidCloseControl() override { return m_lidCloseControl; }
+    PowerSource &powerSource() override { return m_powerSource; }
+    Thermal &thermal() override { return m_thermal; }
+    Lid &lid() override { return m_lid; }
+    HingeSensor &hingeSensor() override { return m_hingeSensor; }
+    SleepNotices &sleepNotices() override { return m_sleepNotices; }
+    ScreenLock &screenLock() override { return m_screenLock; }
+    Displays &displays() override { return m_displays; }
+    Backlight &backlight() override { return m_backlight; }
 
     // Agents
     std::shared_ptr<AgentProcesses> agentProcesses() override { return m_agentProcesses; }
 
     // What components watch and switch
+    AudioOutput &audioOutput() override { return m_audioOutput; }
+    BluetoothPower &bluetooth() override { return m_bluetooth; }
+    ExternalVolumes &externalVolumes() override { return m_volumes; }
+    WiFiNetwork &wifi() override { return m_networkManager; }
+    Applications &applications() override { return m_applications; }
+    ProcessTable &processTable() override { return m_processTable; }
+    RemoteLogins &remoteLogins() override { return m_remoteLogins; }
+    NetworkCounters &networkCounters() override { return m_networkCounters; }
+    Shortcuts &shortcuts() override { return m_shortcuts; }
+    Notifications &notifications() override { return m_notifications; }
+    Permissions &permissions() override { return m_permissions; }
+    SleepRequest &sleepRequest() override { return m_sleepRequest; }
 
     // The helper and the watchdog
 
     // The desktop
+    CapsLockKey &capsLockKey() override { return m_capsLockKey; }
+    InputBlocker &inputBlocker() override { return m_inputBlocker; }
+    SoundOutput &soundOutput() override { return m_soundOutput; }
+    DesktopAppearance &desktopAppearance() override { return m_desktopAppearance; }
 
 private:
     Clock &m_clock;
@@ -36,15 +78,42 @@ private:
     KernelStartTimes m_processStartTimes;
 
     // Power and the lid
+    LinuxPowerAssertions m_powerAssertions;
+    LinuxLidCloseControl m_lidCloseControl;
+    UPowerState m_upower;
+    LinuxPowerSource m_powerSource{&m_upower};
+    LinuxThermal m_thermal;
+    LinuxLid m_lid{m_upower};
+    LinuxHingeSensor m_hingeSensor;
+    LinuxSleepNotices m_sleepNotices;
+    LinuxScreenLock m_screenLock;
+    LinuxDisplays m_displays;
+    LinuxBacklight m_backlight;
 
     // Agents
     std::shared_ptr<AgentProcesses> m_agentProcesses = std::make_shared<LinuxAgentProcesses>();
 
     // What components watch and switch
+    LinuxAudioOutput m_audioOutput{m_clock};
+    LinuxBluetooth m_bluetooth;
+    LinuxVolumes m_volumes;
+    LinuxNetworkManager m_networkManager{m_clock};
+    LinuxApplications m_applications;
+    LinuxProcessTable m_processTable;
+    LinuxRemoteLogins m_remoteLogins;
+    LinuxNetworkCounters m_networkCounters;
+    LinuxShortcuts m_shortcuts;
+    LinuxNotifications m_notifications;
+    LinuxPermissions m_permissions{[this] { return m_networkManager.isAvailable(); }};
+    LinuxSleepRequest m_sleepRequest;
 
     // The helper and the watchdog
 
     // The desktop
+    LinuxCapsLockKey m_capsLockKey;
+    LinuxInputBlocker m_inputBlocker;
+    LinuxSoundOutput m_soundOutput;
+    LinuxDesktopAppearance m_desktopAppearance;
 };
 
 } // namespace

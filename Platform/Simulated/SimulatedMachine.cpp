@@ -1,7 +1,15 @@
 #include "Platform/Simulated/SimulatedMachine.h"
 
+#include "Platform/Simulated/SimulatedActivity.h"
 #include "Platform/Simulated/SimulatedAgentProcesses.h"
+#include "Platform/Simulated/SimulatedClosedLid.h"
+#include "Platform/Simulated/SimulatedDesktopAppearance.h"
+#include "Platform/Simulated/SimulatedDevices.h"
+#include "Platform/Simulated/SimulatedInput.h"
 #include "Platform/Simulated/SimulatedLoginItem.h"
+#include "Platform/Simulated/SimulatedNotifications.h"
+#include "Platform/Simulated/SimulatedPowerAssertions.h"
+#include "Platform/Simulated/SimulatedPowerSource.h"
 #include "Platform/Simulated/SimulatedStartTimes.h"
 
 namespace orlune::platform {
@@ -17,15 +25,41 @@ public:
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid
+    PowerAssertions &powerAssertions() override { return m_powerAssertions; }
+    LidCloseControl &lidCloseControl() override { return m_lidCloseControl; }
+    PowerSource &powerSource() override { return m_powerSource; }
+    Thermal &thermal() override { return m_thermal; }
+    Lid &lid() override { return m_lid; }
+    HingeSensor &hingeSensor() override { return m_hingeSensor; }
+    SleepNotices &sleepNotices() override { return m_sleepNotices; }
+    ScreenLock &screenLock() override { return m_screenLock; }
+    Displays &displays() override { return m_displays; }
+    Backlight &backlight() override { return m_backlight; }
 
     // Agents
     std::shared_ptr<AgentProcesses> agentProcesses() override { return m_agentProcesses; }
 
     // What components watch and switch
+    AudioOutput &audioOutput() override { return m_audioOutput; }
+    BluetoothPower &bluetooth() override { return m_bluetooth; }
+    ExternalVolumes &externalVolumes() override { return m_volumes; }
+    WiFiNetwork &wifi() override { return m_wifi; }
+    Applications &applications() override { return m_applications; }
+    ProcessTable &processTable() override { return m_processTable; }
+    RemoteLogins &remoteLogins() override { return m_remoteLogins; }
+    NetworkCounters &networkCounters() override { return m_networkCounters; }
+    Shortcuts &shortcuts() override { return m_shortcuts; }
+    Notifications &notifications() override { return m_notifications; }
+    Permissions &permissions() override { return m_permissions; }
+    SleepRequest &sleepRequest() override { return m_sleepRequest; }
 
     // The helper and the watchdog
 
     // The desktop
+    CapsLockKey &capsLockKey() override { return m_capsLockKey; }
+    InputBlocker &inputBlocker() override { return m_inputBlocker; }
+    SoundOutput &soundOutput() override { return m_soundOutput; }
+    DesktopAppearance &desktopAppearance() override { return m_desktopAppearance; }
 
 private:
     SimulatedMac &m_mac;
@@ -36,15 +70,41 @@ private:
     SimulatedStartTimes m_processStartTimes{m_mac};
 
     // Power and the lid
+    SimulatedPowerAssertions m_powerAssertions{m_mac};
+    SimulatedLidCloseControl m_lidCloseControl{m_mac};
+    SimulatedPowerSource m_powerSource{m_mac};
+    SimulatedThermal m_thermal{m_mac};
+    SimulatedLid m_lid{m_mac};
+    SimulatedHingeSensor m_hingeSensor{m_mac};
+    SimulatedSleepNotices m_sleepNotices{m_mac};
+    SimulatedScreenLock m_screenLock{m_mac};
+    SimulatedDisplays m_displays{m_mac};
+    SimulatedBacklight m_backlight{m_mac};
 
     // Agents
     std::shared_ptr<AgentProcesses> m_agentProcesses = std::make_shared<SimulatedAgentProcesses>(m_mac);
 
     // What components watch and switch
+    SimulatedAudioOutput m_audioOutput{m_mac};
+    SimulatedBluetooth m_bluetooth{m_mac};
+    SimulatedVolumes m_volumes{m_mac};
+    SimulatedWiFi m_wifi{m_mac};
+    SimulatedApplications m_applications{m_mac};
+    SimulatedProcessTable m_processTable{m_mac};
+    SimulatedRemoteLogins m_remoteLogins{m_mac};
+    SimulatedNetworkCounters m_networkCounters{m_mac};
+    SimulatedShortcuts m_shortcuts{m_mac};
+    SimulatedNotifications m_notifications{m_mac, m_clock};
+    SimulatedPermissions m_permissions{m_mac};
+    SimulatedSleepRequest m_sleepRequest{m_mac, m_clock};
 
     // The helper and the watchdog
 
     // The desktop
+    SimulatedCapsLockKey m_capsLockKey{m_mac};
+    SimulatedInputBlocker m_inputBlocker{m_mac};
+    SimulatedSoundOutput m_soundOutput{m_mac};
+    SimulatedDesktopAppearance m_desktopAppearance{m_mac};
 };
 
 } // namespace

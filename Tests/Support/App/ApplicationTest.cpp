@@ -1,6 +1,7 @@
 #include "Tests/Support/App/ApplicationTest.h"
 
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/Power/PowerEngine.h"
 #include "Platform/Simulated/SimulatedMachine.h"
 
 namespace orlune::test {
@@ -18,6 +19,8 @@ void ApplicationTest::launch()
     app.reset();
     machine = platform::makeSimulatedMachine(mac, clock);
     app = std::make_unique<Application>(*machine, clock, defaults);
+    if (components)
+        app->power->setSessionListener(components);
     delegate = std::make_unique<AppDelegate>(*app);
     delegate->launch();
     clock.settle();

@@ -8,6 +8,7 @@
 
 namespace orlune {
 class AppDelegate;
+class PowerSessionListener;
 } // namespace orlune
 
 namespace orlune::test {
@@ -27,6 +28,8 @@ protected:
     ManualClock clock;
     TestMac mac;
     UserDefaults defaults;
+    /// What the power engine asks about components, when a test stands in for the component engine.
+    PowerSessionListener *components = nullptr;
     std::unique_ptr<platform::Machine> machine;
     std::unique_ptr<Application> app;
     std::unique_ptr<AppDelegate> delegate;

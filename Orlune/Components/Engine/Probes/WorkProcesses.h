@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/Applications.h"
+#include "Platform/CachedRead.h"
+#include "Platform/ProcessTable.h"
+
+#include <QSet>
+
+namespace orlune {
+class UserDefaults;
+} // namespace orlune
+
+namespace orlune::probes {
+
+/// The transfers, backups and encodes that count as jobs still running.
+class WorkProcesses {
+public:
+    /// In the order they are looked for.
+    static const QStringList jobNames;
+
+    WorkProcesses(Clock &clock, platform::ProcessTable &processes, platform::Applications &applications,
+                  const UserDefaults &defaults);
+
+    /// The process ids, as decimal text, of the job processes and of the applications chosen in
+    /// "finishJobsThenSleep.bundleIDs". Never waits.
+    QSet<QString> currentIDs();
+
+    /// The ids of the job processes among these.
+    static QSet<QString> jobIDs(const QList<platform::ProcessTable::Entry> &processes);
+
+    /// The applications that run now, from the last look.
+    QList<platform::Applications::Running> runningApplications() { return m_applications.value(); }
+
+private:
+    const UserDefaults &m_defaults;
+    CachedRead<QList<platform::ProcessTable::Entry>> m_processes;
+    CachedRead<QList<platform::Applications::Running>> m_applications;
+};
+
+} // namespace orlune::probes

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+
+#include <optional>
+
+namespace orlune {
+
+/// The application's 11 by 11 mark, drawn as the status item's image.
+namespace BrandIcon {
+
+/// The lit pixels as (column, row), both from 1, row by row.
+QList<QPoint> glyphCells();
+/// 26 by 26 points at the given scale: white, with a half-point halo in the colour when one is given.
+QImage statusImage(const std::optional<QColor> &color, double scale = 2);
+/// The bundle's application icon, or nothing when it cannot be read.
+std::optional<QImage> appImage();
+
+} // namespace BrandIcon
+
+} // namespace orlune

@@ -1,0 +1,84 @@
+// The lid as the power engine watches it: the poll, and the closed-lid part of an armed session.
+#include "Orlune/Power/PowerEngine.h"
+
+#include "Orlune/Support/Diagnostics.h"
+#include "Platform/Lid.h"
+#include "Platform/Machine.h"
+
+namespace orlune {
+
+namespace {
+
+constexpr Seconds lidPollInterval = 200ms;
+constexpr Seconds safetyCheckInterval = 10s;
+
+} // namespace
+
+void PowerEngine::startMonitoringIfNeeded()
+{
+    if (std::exchange(m_monitoring, true))
+        return;
+    m_resources.openIfNeeded();
+    m_lidClosed = readLidClosed();
+    Diagnostics::log(u"lid observer baseline: "_s + (m_lidClosed ? u"closed"_s : u"open"_s));
+    // Ticks and hints never act themselves: each queues a poll, so a poll never runs inside a notification.
+    const auto queuePoll = [this] { m_tasks.post([this] { pollLid(); }); };
+    connect(&m_machine.lid(), &platform::Lid::changed, this, queuePoll);
+    m_lidTimer = m_clock.every(lidPollInterval, queuePoll);
+    m_safetyTimer = m_clock.every(safetyCheckInterval, [this] { m_tasks.post([this] { runSafetyCheck(); }); });
+    emit monitoringStarted();
+}
+
+bool PowerEngine::readLidClosed() const
+{
+    return m_machine.lid().isClosed().value_or(m_lidClosed);
+}
+
+void PowerEngine::pollLid()
+{
+    if (!m_monitoring)
+        return;
+    emit lidPollStarted();
+    const bool closed = readLidClosed();
+    if (closed == m_lidClosed) {
+        emit lidPollUnchanged();
+        return;
+    }
+    m_lidClosed = closed;
+    emit lidStateChanged(closed);
+    Diagnostics::log(u"lid state notification: "_s + (closed ? u"open -> closed"_s : u"closed -> open"_s));
+    if (closed) {
+        if (m_isArmed)
+            beginClosedSession();
+        emit lidDidClose();
+    } else {
+        if (m_isArmed && m_policy.shouldEndOnLidOpen())
+            disarm(u"the lid opened"_s);
+        // Also when Home Server kept the session: the display must not stay dark with the lid open.
+        endClosedSession();
+        emit lidDidOpen();
+    }
+    emit stateChanged();
+}
+
+void PowerEngine::beginClosedSession()
+{
+    if (m_closedSince)
+        return;
+    m_closedSince = m_clock.now();
+    emit closedSessionBegan();
+    Diagnostics::log(u"closed-lid session started"_s);
+    emit stateChanged();
+}
+
+void PowerEngine::endClosedSession()
+{
+    if (!m_closedSince)
+        return;
+    const auto duration = std::chrono::floor<std::chrono::seconds>(m_clock.now() - *std::exchange(m_closedSince, {}));
+    emit closedSessionEnded();
+    Diagnostics::log(u"closed-lid session ended after "_s + QString::number(duration.count()) + u"s"_s);
+    emit stateChanged();
+}
+
+} // namespace orlune

@@ -1,0 +1,166 @@
+#include "Platform/Linux/LinuxApplications.h"
+
+#include "Platform/Linux/LinuxProcesses.h"
+#include "Shared/Foundation/Files.h"
+#include "Shared/Foundation/Text.h"
+#include "Shared/Foundation/UserFolders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+
+#include <xcb/xcb.h>
+
+namespace orlune::platform {
+
+namespace {
+
+QStringList entryFolders()
+{
+    QStringList folders{UserFolders::desktopData() + u"/applications"_s};
+    QString system = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (system.isEmpty())
+        system = u"/usr/local/share:/usr/share"_s;
+    for (const QString &folder : system.split(u':', Qt::SkipEmptyParts))
+        folders.append(folder + u"/applications"_s);
+    return folders;
+}
+
+/// The program of an Exec line: its first word that is not a variable set for it.
+QString program(const QString &exec)
+{
+    for (const QString &word : QProcess::splitCommand(exec)) {
+        if (word == u"env" || (word.contains(u'=') && !word.startsWith(u'/')))
+            continue;
+        return word.section(u'/', -1);
+    }
+    return {};
+}
+
+QString execLine(const QString &path)
+{
+    constexpr qint64 largestEntry = 256 * 1024;
+    const auto contents = Files::read(path, largestEntry);
+    bool inMainGroup = false;
+    for (const QByteArray &line : contents ? contents->split('\n') : QList<QByteArray>()) {
+        if (line.startsWith('['))
+            inMainGroup = line.trimmed() == "[Desktop Entry]";
+        else if (inMainGroup && line.startsWith("Exec="))
+            return QString::fromUtf8(line.mid(5).trimmed());
+    }
+    return {};
+}
+
+} // namespace
+
+/// One connection to the X server, made when first needed.
+class LinuxApplications::Display {
+public:
+    ~Display()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+    }
+
+    std::optional<int> activeWindowPid()
+    {
+        if (!connect())
+            return std::nullopt;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const std::optional<quint32> window = cardinal(root, m_activeWindow, XCB_ATOM_WINDOW);
+        const std::optional<quint32> pid =
+            window && *window ? cardinal(*window, m_pid, XCB_ATOM_CARDINAL) : std::nullopt;
+        return pid && *pid ? std::optional(int(*pid)) : std::nullopt;
+    }
+
+private:
+    bool connect()
+    {
+        if (m_connection && !xcb_connection_has_error(m_connection))
+            return true;
+        if (m_connection)
+            xcb_disconnect(std::exchange(m_connection, nullptr));
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            return false;
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return false;
+        m_activeWindow = atom("_NET_ACTIVE_WINDOW");
+        m_pid = atom("_NET_WM_PID");
+        return m_activeWindow && m_pid;
+    }
+
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, quint16(strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return found;
+    }
+
+    std::optional<quint32> cardinal(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+    {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 1), nullptr);
+        std::optional<quint32> value;
+        if (reply && xcb_get_property_value_length(reply) >= 4)
+            value = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+        free(reply);
+        return value;
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_atom_t m_activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t m_pid = XCB_ATOM_NONE;
+};
+
+LinuxApplications::LinuxApplications() : m_display(std::make_unique<Display>()) { }
+
+LinuxApplications::~LinuxApplications() = default;
+
+QHash<QString, QString> LinuxApplications::entriesByProgram(const QStringList &folders)
+{
+    QHash<QString, QString> entries;
+    for (const QString &folder : folders) {
+        QDirIterator files(folder, {u"*.desktop"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString name = program(execLine(path));
+            // The entry id: its path below the folder, with dashes for slashes and without the suffix.
+            const QString id = QDir(folder).relativeFilePath(path).chopped(8).replace(u'/', u'-');
+            if (!name.isEmpty() && !entries.contains(name))
+                entries.insert(name, id);
+        }
+    }
+    return entries;
+}
+
+QString LinuxApplications::bundleId(int pid) const
+{
+    const QString name = LinuxProcessTable::command(pid).section(u'/', -1);
+    const std::scoped_lock lock(m_mutex);
+    if (!m_entries)
+        m_entries = entriesByProgram(entryFolders());
+    return m_entries->value(name);
+}
+
+QList<Applications::Running> LinuxApplications::running() const
+{
+    QList<Running> found;
+    for (const ProcessTable::Entry &process : LinuxProcessTable().processes()) {
+        if (QString id = bundleId(process.pid); !id.isEmpty())
+            found.append({process.pid, std::move(id)});
+    }
+    return found;
+}
+
+std::optional<Applications::Running> LinuxApplications::frontmost() const
+{
+    const std::optional<int> pid = m_display->activeWindowPid();
+    if (!pid)
+        return std::nullopt;
+    return Running{*pid, bundleId(*pid)};
+}
+
+} // namespace orlune::platform

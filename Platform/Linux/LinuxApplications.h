@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Applications.h"
+
+#include <QHash>
+
+#include <memory>
+#include <mutex>
+
+namespace orlune::platform {
+
+/// Applications are the processes that a desktop entry starts, known by that entry's id. The one in front is the
+/// owner of the X11 active window; under Wayland nobody may know it.
+class LinuxApplications final : public Applications {
+public:
+    LinuxApplications();
+    ~LinuxApplications() override;
+
+    QList<Running> running() const override;
+    std::optional<Running> frontmost() const override;
+
+    /// The entry ids by the names of the programs they start, from these desktop entry folders.
+    static QHash<QString, QString> entriesByProgram(const QStringList &folders);
+
+private:
+    class Display;
+
+    QString bundleId(int pid) const;
+
+    mutable std::mutex m_mutex;
+    mutable std::optional<QHash<QString, QString>> m_entries;
+    std::unique_ptr<Display> m_display;
+};
+
+} // namespace orlune::platform

@@ -1,0 +1,51 @@
+#include "Platform/Linux/LogindInhibitor.h"
+
+#include "Shared/Foundation/Text.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+
+#include <fcntl.h>
+
+namespace orlune::platform::LogindInhibitor {
+
+namespace {
+
+// The login manager answers at once; a longer wait would only freeze the menu when it hangs.
+constexpr int callTimeoutMilliseconds = 1500;
+
+// What the power-management layer answers when its service is not there, or says no.
+constexpr ReturnCode notAvailable{-536870201};
+constexpr ReturnCode notPermitted{-536870174};
+
+} // namespace
+
+bool isReachable()
+{
+    return QDBusConnection::systemBus().isConnected();
+}
+
+Result<FileDescriptor, ReturnCode> inhibit(const QString &what, const QString &why, const QString &mode)
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return notAvailable;
+    QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
+                                                       u"org.freedesktop.login1.Manager"_s, u"Inhibit"_s);
+    call << what << u"Orlune"_s << why << mode;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMilliseconds);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return reply.errorName() == u"org.freedesktop.DBus.Error.AccessDenied" ? notPermitted : notAvailable;
+    const auto received = qdbus_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
+    if (!received.isValid())
+        return notAvailable;
+    // Our own copy, closing on exec; the message's copy closes when `received` goes.
+    FileDescriptor descriptor(::fcntl(received.fileDescriptor(), F_DUPFD_CLOEXEC, 0));
+    if (!descriptor)
+        return notAvailable;
+    return descriptor;
+}
+
+} // namespace orlune::platform::LogindInhibitor

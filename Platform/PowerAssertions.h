@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Shared/Foundation/Result.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace orlune::platform {
+
+/// A return code of the power-management calls: 0 is success, anything else a failure worth logging as it is.
+struct ReturnCode {
+    int value = 0;
+};
+
+/// The machine's record of who keeps it from sleeping. Each assertion is held until it is released, or until the
+/// process ends: the system takes back what a dead process held.
+class PowerAssertions {
+public:
+    using Id = std::uint32_t;
+
+    enum class Kind {
+        preventUserIdleSystemSleep, ///< no idle sleep: an armed session
+        preventUserIdleDisplaySleep, ///< the display stays on while the lid is open
+        preventSystemSleep, ///< protects the power transitions of a closed lid
+    };
+
+    virtual ~PowerAssertions() = default;
+
+    /// Never 0 on success.
+    virtual Result<Id, ReturnCode> create(Kind kind, const QString &name) = 0;
+    virtual ReturnCode release(Id id) = 0;
+
+    /// The major version of macOS, which decides what a closed lid needs. Nothing on another system.
+    virtual std::optional<int> macOSMajorVersion() const = 0;
+};
+
+/// Whether the machine goes to sleep when its lid closes. Holding the control keeps it awake with the lid closed.
+class LidCloseControl {
+public:
+    virtual ~LidCloseControl() = default;
+
+    /// Opens the connection through which the control is set; made once, when the power engine starts.
+    virtual ReturnCode open() = 0;
+    /// Setting it twice holds it once.
+    virtual ReturnCode set(bool preventsSleep) = 0;
+    virtual ReturnCode close() = 0;
+};
+
+} // namespace orlune::platform

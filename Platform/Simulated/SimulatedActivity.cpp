@@ -1,0 +1,85 @@
+#include "Platform/Simulated/SimulatedActivity.h"
+
+#include "Platform/Simulated/SimulatedMac.h"
+#include "Shared/Foundation/Text.h"
+
+namespace orlune::platform {
+
+namespace {
+
+Applications::Running application(const QJsonValue &entry)
+{
+    return {int(entry[u"pid"].toInteger()), entry[u"bundleId"].toString()};
+}
+
+} // namespace
+
+std::optional<QString> SimulatedWiFi::currentSsid() const
+{
+    const QJsonValue ssid = m_mac.value(u"wifiSsid");
+    const QString location = m_mac.value(u"locationAuthorization").toString(u"authorizedAlways"_s);
+    const bool mayLocate = m_mac.value(u"locationServicesEnabled").toBool(true)
+        && (location == u"authorizedAlways" || location == u"authorizedWhenInUse");
+    if (!mayLocate)
+        return std::nullopt;
+    return ssid.isString() && !ssid.toString().isEmpty() ? std::optional(ssid.toString()) : std::nullopt;
+}
+
+QList<Applications::Running> SimulatedApplications::running() const
+{
+    QList<Running> found;
+    for (const QJsonValue entry : m_mac.value(u"applications").toArray())
+        found.append(application(entry));
+    return found;
+}
+
+std::optional<Applications::Running> SimulatedApplications::frontmost() const
+{
+    const QJsonValue front = m_mac.value(u"frontmostApplication");
+    return front.isObject() ? std::optional(application(front)) : std::nullopt;
+}
+
+QList<ProcessTable::Entry> SimulatedProcessTable::processes() const
+{
+    if (m_mac.fails(u"processes.list"_s))
+        return {};
+    QList<Entry> found;
+    for (const QJsonValue entry : m_mac.value(u"processes").toArray()) {
+        const QString command = entry[u"comm"].toString(entry[u"args"][0].toString());
+        found.append({int(entry[u"pid"].toInteger()), command});
+    }
+    return found;
+}
+
+std::optional<int> SimulatedProcessTable::parentOf(int pid) const
+{
+    for (const QJsonValue entry : m_mac.value(u"processes").toArray()) {
+        if (entry[u"pid"].toInteger() == pid && entry[u"ppid"].isDouble())
+            return int(entry[u"ppid"].toInteger());
+    }
+    return std::nullopt;
+}
+
+std::optional<int> SimulatedRemoteLogins::count() const
+{
+    if (m_mac.fails(u"remoteSessions.count"_s))
+        return std::nullopt;
+    return int(m_mac.value(u"remoteSessions").toInteger(0));
+}
+
+std::optional<quint64> SimulatedNetworkCounters::totalBytes() const
+{
+    if (m_mac.fault(u"network.counters"_s) == u"fail")
+        return std::nullopt;
+    return quint64(std::max(m_mac.value(u"networkBytes").toDouble(0), 0.0));
+}
+
+Result<> SimulatedShortcuts::run(const QString &name)
+{
+    if (m_mac.fails(u"shortcut.run"_s))
+        return Failure{u"The shortcut could not be started."_s};
+    m_mac.record(u"shortcut.run"_s, {{u"name"_s, name}});
+    return {};
+}
+
+} // namespace orlune::platform

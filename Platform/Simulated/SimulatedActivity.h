@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Platform/Applications.h"
+#include "Platform/NetworkCounters.h"
+#include "Platform/ProcessTable.h"
+#include "Platform/RemoteLogins.h"
+#include "Platform/Shortcuts.h"
+#include "Platform/WiFiNetwork.h"
+
+namespace orlune::platform {
+
+class SimulatedMac;
+
+/// "wifiSsid".
+class SimulatedWiFi final : public WiFiNetwork {
+public:
+    explicit SimulatedWiFi(SimulatedMac &mac) : m_mac(mac) { }
+    void startWatching() override { }
+    /// Withheld, as on a Mac, unless the application may use the location.
+    std::optional<QString> currentSsid() const override;
+
+private:
+    SimulatedMac &m_mac;
+};
+
+/// "applications" and "frontmostApplication".
+class SimulatedApplications final : public Applications {
+public:
+    explicit SimulatedApplications(SimulatedMac &mac) : m_mac(mac) { }
+    QList<Running> running() const override;
+    std::optional<Running> frontmost() const override;
+
+private:
+    SimulatedMac &m_mac;
+};
+
+/// "processes", the same list that agents are found in.
+class SimulatedProcessTable final : public ProcessTable {
+public:
+    explicit SimulatedProcessTable(SimulatedMac &mac) : m_mac(mac) { }
+    QList<Entry> processes() const override;
+    std::optional<int> parentOf(int pid) const override;
+
+private:
+    SimulatedMac &m_mac;
+};
+
+/// "remoteSessions".
+class SimulatedRemoteLogins final : public RemoteLogins {
+public:
+    explicit SimulatedRemoteLogins(SimulatedMac &mac) : m_mac(mac) { }
+    std::optional<int> count() const override;
+
+private:
+    SimulatedMac &m_mac;
+};
+
+/// "networkBytes".
+class SimulatedNetworkCounters final : public NetworkCounters {
+public:
+    explicit SimulatedNetworkCounters(SimulatedMac &mac) : m_mac(mac) { }
+    std::optional<quint64> totalBytes() const override;
+
+private:
+    SimulatedMac &m_mac;
+};
+
+/// Runs nothing: the run is an effect.
+class SimulatedShortcuts final : public Shortcuts {
+public:
+    explicit SimulatedShortcuts(SimulatedMac &mac) : m_mac(mac) { }
+    Result<> run(const QString &name) override;
+
+private:
+    SimulatedMac &m_mac;
+};
+
+} // namespace orlune::platform

@@ -1,0 +1,235 @@
+#include "Orlune/App/AppDelegate.h"
+#include "Orlune/App/AppLiveness.h"
+#include "Orlune/App/AppState.h"
+#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/PowerSessionListener.h"
+#include "Tests/Support/App/ApplicationTest.h"
+
+#include <QDir>
+
+namespace orlune::test {
+
+namespace {
+
+class SwitchedComponents final : public PowerSessionListener {
+public:
+    bool isEnabled(const QString &componentID) const override { return enabled.contains(componentID); }
+    void sessionDidStart() override { }
+    void sessionDidEnd() override { }
+    QCoro::Task<> prepareForSystemSleep() override { co_return; }
+
+    QSet<QString> enabled;
+};
+
+class ApplicationTests : public ApplicationTest {
+protected:
+    ApplicationTests()
+    {
+        // These stand in for the component engine, which then has nothing of its own to run.
+        defaults.setStrings(u"enabledComponentIDs"_s, {});
+        components = &switched;
+    }
+
+    QJsonObject liveness() const { return json(readFile(supportPath(u"liveness.json"_s))); }
+
+    SwitchedComponents switched;
+};
+
+TEST_F(ApplicationTests, UrlCommandsArmDisarmToggleAndReport)
+{
+    launch();
+    open(u"orlune://arm"_s);
+    EXPECT_TRUE(app->power->isArmed());
+    EXPECT_EQ(app->power->armSource(), u"url");
+    EXPECT_TRUE(app->appState->armed());
+    EXPECT_EQ(liveness()[u"armed"], true);
+
+    // An arm from outside outlasts the next opening of the lid.
+    mac.change(u"lidClosed"_s, true);
+    clock.advance(200ms);
+    mac.change(u"lidClosed"_s, false);
+    clock.advance(200ms);
+    EXPECT_TRUE(app->power->isArmed());
+    EXPECT_TRUE(logged(u"lid closed"_s));
+
+    open(u"orlune://STATUS"_s);
+    EXPECT_TRUE(logged(u"status: Armed. Close the lid."_s));
+    open(u"orlune://toggle"_s);
+    EXPECT_FALSE(app->power->isArmed());
+    EXPECT_FALSE(app->appState->armed());
+    EXPECT_EQ(liveness()[u"armed"], false);
+    open(u"orlune:toggle"_s);
+    EXPECT_TRUE(app->power->isArmed());
+    open(u"orlune://disarm"_s);
+    EXPECT_EQ(app->power->lastEndReason(), u"you");
+    EXPECT_TRUE(delegate->commandReceived());
+}
+
+TEST_F(ApplicationTests, AnArmFromTheMenuEndsWhenTheLidNextOpens)
+{
+    launch();
+    delegate->armFromMenu();
+    EXPECT_EQ(app->power->armSource(), u"you");
+    mac.change(u"lidClosed"_s, true);
+    clock.advance(200ms);
+    EXPECT_TRUE(app->power->isArmed());
+    mac.change(u"lidClosed"_s, false);
+    clock.advance(200ms);
+    EXPECT_FALSE(app->power->isArmed());
+    EXPECT_EQ(app->power->lastEndReason(), u"the lid opened");
+
+    delegate->armFromMenu();
+    delegate->disarmFromMenu();
+    EXPECT_EQ(app->power->lastEndReason(), u"you");
+}
+
+TEST_F(ApplicationTests, AQuitWhileArmedReleasesEverythingAndRemovesTheRecord)
+{
+    launch();
+    open(u"orlune://arm"_s);
+    quit();
+    EXPECT_TRUE(logged(u"disarmed (Orlune quit)"_s));
+    EXPECT_TRUE(logged(u"clean exit"_s));
+    EXPECT_EQ(logMessages().last(), u"termination cleanup completed");
+    EXPECT_FALSE(QFile::exists(supportPath(u"liveness.json"_s)));
+}
+
+TEST_F(ApplicationTests, AQuitThatCannotReleaseInTimeSaysSoAndStillEnds)
+{
+    launch();
+    open(u"orlune://arm"_s);
+    mac.setFault(u"lidCloseControl.clear"_s, u"fail"_s);
+    quit();
+    EXPECT_TRUE(logged(u"quit: power/brightness cleanup still pending at deadline"_s));
+    EXPECT_EQ(logMessages().last(),
+              u"termination cleanup incomplete or deadline reached; unresolved helper leases retained for recovery");
+    EXPECT_FALSE(QFile::exists(supportPath(u"liveness.json"_s)));
+}
+
+TEST_F(ApplicationTests, HomeServerArmsAtLaunchOnTheChargerWithinItsHourlyBudget)
+{
+    switched.enabled.insert(u"homeServer"_s);
+    mac.change(u"onBattery"_s, true);
+    launch();
+    EXPECT_TRUE(logged(u"home server: not on AC power; no automatic arm at launch"_s));
+    EXPECT_FALSE(app->power->isArmed());
+
+    mac.change(u"onBattery"_s, false);
+    for (int launches = 1; launches <= 5; ++launches) {
+        launch();
+        ASSERT_TRUE(app->power->isArmed()) << launches;
+        EXPECT_EQ(app->power->armSource(), u"home server");
+        quit();
+    }
+    EXPECT_EQ(defaults.value(u"homeServer.rearmTimes"_s).toArray().size(), 5);
+    launch();
+    EXPECT_FALSE(app->power->isArmed());
+    EXPECT_TRUE(logged(u"home server: automatic rearm budget reached (5 per hour); leaving the session to you"_s));
+
+    // A lid opening or a disarm by hand does not end a server's session; switching it off does.
+    clock.advance(3601s);
+    launch();
+    ASSERT_TRUE(app->power->isArmed());
+    open(u"orlune://disarm"_s);
+    EXPECT_TRUE(app->power->isArmed());
+    switched.enabled.clear();
+    delegate->componentEnablementChanged(u"homeServer"_s);
+    clock.settle();
+    EXPECT_FALSE(app->power->isArmed());
+    EXPECT_TRUE(logged(u"home server: component disabled; its automatic arm released"_s));
+}
+
+TEST_F(ApplicationTests, AMalformedRearmBudgetCountsAsEmpty)
+{
+    switched.enabled.insert(u"homeServer"_s);
+    defaults.set(u"homeServer.rearmTimes"_s, QJsonArray{1, u"2"_s});
+    launch();
+    EXPECT_TRUE(app->power->isArmed());
+    EXPECT_EQ(defaults.value(u"homeServer.rearmTimes"_s).toArray().size(), 1);
+}
+
+TEST_F(ApplicationTests, TheLoginItemFollowsTheComponentsThatNeedIt)
+{
+    switched.enabled.insert(u"passwordAfterClose"_s);
+    launch();
+    EXPECT_EQ(mac.value(u"loginItem").toString(), u"enabled");
+    EXPECT_TRUE(logged(u"relaunch agent: registered and enabled (launch)"_s));
+    EXPECT_EQ(defaults.boolean(u"loginItem.registeredByOrlune"_s), true);
+
+    switched.enabled.clear();
+    delegate->componentEnablementChanged(u"passwordAfterClose"_s);
+    clock.settle();
+    EXPECT_EQ(mac.value(u"loginItem").toString(), u"notRegistered");
+    EXPECT_TRUE(logged(u"relaunch agent: removed (component enablement changed)"_s));
+}
+
+TEST_F(ApplicationTests, OpenAtLoginSwitchedOnByTheUserStaysWhenTheComponentsGo)
+{
+    switched.enabled.insert(u"homeServer"_s);
+    launch();
+    ASSERT_EQ(defaults.boolean(u"loginItem.registeredByOrlune"_s), true);
+    app->appState->setLaunchAtLogin(true);
+    EXPECT_TRUE(logged(u"launch at login on"_s));
+
+    switched.enabled.clear();
+    delegate->componentEnablementChanged(u"homeServer"_s);
+    clock.settle();
+    EXPECT_EQ(mac.value(u"loginItem").toString(), u"enabled");
+}
+
+TEST_F(ApplicationTests, AFailedOpenAtLoginSwitchShowsTheItemAsItIs)
+{
+    launch();
+    mac.setFault(u"loginItem.register"_s, u"fail"_s);
+    app->appState->setLaunchAtLogin(true);
+    EXPECT_FALSE(app->appState->launchAtLogin());
+    EXPECT_TRUE(logged(u"launch at login failed: The operation was not permitted."_s));
+}
+
+TEST_F(ApplicationTests, SettingsOfTheWrongTypeReadAsOn)
+{
+    defaults.set(u"lowBatteryGuard"_s, u"no"_s);
+    launch();
+    EXPECT_TRUE(app->appState->lowBatteryGuard());
+    EXPECT_TRUE(app->appState->armOnLaunch());
+    EXPECT_TRUE(logged(u"no automatic arm at launch (stored preference ignored)"_s));
+    EXPECT_FALSE(app->power->isArmed());
+
+    app->appState->setLowBatteryGuard(false);
+    EXPECT_EQ(defaults.boolean(u"lowBatteryGuard"_s), false);
+    mac.change(R"({"onBattery": true, "batteryPercent": 10})");
+    open(u"orlune://arm"_s);
+    EXPECT_TRUE(app->power->isArmed());
+}
+
+TEST_F(ApplicationTests, EachLaunchTakesTheNextGenerationOfTheRecordLeftBehind)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"41", "42"},
+        {"9007199254740993", "9007199254740994"},
+        {"18446744073709551615", "1"},
+    };
+    for (const auto &[left, next] : cases) {
+        writeFile(supportPath(u"liveness.json"_s),
+                  R"({"armed":true,"generation":)" + left + R"(,"pid":1,"processStartTime":5,"updatedAt":6})");
+        launch();
+        EXPECT_TRUE(readFile(supportPath(u"liveness.json"_s)).contains("\"generation\":" + next + ','))
+            << left.constData();
+        EXPECT_EQ(liveness()[u"armed"], false);
+        EXPECT_FALSE(liveness().contains(u"armedAt"));
+    }
+}
+
+TEST_F(ApplicationTests, ALivenessRecordThatCouldNotBeWrittenIsWrittenAtTheNextChance)
+{
+    QDir().mkpath(supportPath(u"liveness.json"_s));
+    launch();
+    open(u"orlune://arm"_s);
+    QDir().rmdir(supportPath(u"liveness.json"_s));
+    EXPECT_TRUE(app->liveness->sync(true, app->power->armedAt()));
+    EXPECT_EQ(liveness()[u"armed"], true);
+}
+
+} // namespace
+
+} // namespace orlune::test

@@ -1,0 +1,176 @@
+#include "Shared/Foundation/Bundle.h"
+#include "Tests/Support/Program.h"
+#include "Tests/Support/Testing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+#include <csignal>
+#include <sys/mount.h>
+
+namespace orlune::test {
+
+namespace {
+
+// Set in the copy of this program that runs in a process list and a /run of its own.
+constexpr auto insideVariable = "IN_LOGIND_TEST_SANDBOX";
+const QString systemBus = u"unix:path=/run/dbus/system_bus_socket"_s;
+
+bool isInsideSandbox()
+{
+    return qEnvironmentVariableIsSet(insideVariable);
+}
+
+/// Runs the current test again as the first process of new PID, mount and network namespaces, where a login manager
+/// of its own can run without touching this machine's.
+void runInsideSandbox()
+{
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess sandbox;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(insideVariable), u"1"_s);
+    sandbox.setProcessEnvironment(environment);
+    sandbox.start(u"unshare"_s,
+                  {u"-pfmn"_s, u"--mount-proc"_s, QCoreApplication::applicationFilePath(),
+                   u"--gtest_filter="_s + QString::fromLatin1(test->test_suite_name()) + u'.'
+                       + QString::fromLatin1(test->name())});
+    if (!sandbox.waitForStarted())
+        GTEST_SKIP() << "unshare is not installed";
+    EXPECT_TRUE(eventually([&] { return sandbox.state() == QProcess::NotRunning; }, 150s));
+    const QString output = QString::fromUtf8(sandbox.readAllStandardOutput() + sandbox.readAllStandardError());
+    if (output.contains(u"unshare failed"))
+        GTEST_SKIP() << "new namespaces are not permitted here: " << output.trimmed();
+    EXPECT_EQ(sandbox.exitCode(), 0) << output;
+}
+
+QString inhibitors()
+{
+    QProcess list;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_s, systemBus);
+    list.setProcessEnvironment(environment);
+    list.start(u"systemd-inhibit"_s, {u"--list"_s, u"--no-pager"_s, u"--no-legend"_s});
+    list.waitForFinished();
+    return list.exitCode() == 0 ? QString::fromUtf8(list.readAllStandardOutput()) : u"unavailable"_s;
+}
+
+/// The locks by which Orlune blocks, by what they block. Its delay lock, which only holds a sleep until Orlune has
+/// answered it, blocks nothing.
+QStringList orluneLocks()
+{
+    QStringList locks;
+    for (const QString &line : inhibitors().split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList columns = line.simplified().split(u' ');
+        if (columns.value(0) == u"Orlune" && columns.constLast() == u"block")
+            locks.append(columns.value(5));
+    }
+    locks.sort();
+    return locks;
+}
+
+const QStringList armedLocks{u"handle-lid-switch"_s, u"sleep:idle"_s};
+/// The two blocks of an armed session, and the delay lock by which Orlune gets ready for every sleep.
+const QList<bool> armedDescriptorsClosing{true, true, true};
+
+/// Whether each of the process's descriptors of inhibitor locks closes on exec, by their count.
+QList<bool> lockDescriptorsCloseOnExec(int pid)
+{
+    constexpr unsigned closeOnExec = 02000000;
+    QList<bool> closing;
+    const QDir descriptors(u"/proc/%1/fd"_s.arg(pid));
+    for (const QString &name : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (!QFile::symLinkTarget(descriptors.filePath(name)).startsWith(u"/run/systemd/inhibit/"))
+            continue;
+        const QString info = QString::fromUtf8(readFile(u"/proc/%1/fdinfo/%2"_s.arg(pid).arg(name)));
+        const QString flags = info.section(u"flags:"_s, 1).section(u'\n', 0, 0).trimmed();
+        closing.append(flags.toUInt(nullptr, 8) & closeOnExec);
+    }
+    return closing;
+}
+
+class LogindTest : public ::testing::Test {
+protected:
+    void startBus()
+    {
+        ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
+        QDir().mkpath(u"/run/dbus"_s);
+        QDir().mkpath(u"/run/systemd"_s);
+        bus.emplace(u"dbus-daemon"_s, QStringList{u"--system"_s, u"--nofork"_s, u"--nopidfile"_s});
+        ASSERT_TRUE(eventually([] { return QFile::exists(u"/run/dbus/system_bus_socket"_s); }));
+    }
+
+    void startLoginManager()
+    {
+        logind.emplace(u"/lib/systemd/systemd-logind"_s, QStringList(), environment);
+        ASSERT_TRUE(eventually([] { return inhibitors() != u"unavailable"; })) << logind->errors();
+    }
+
+    /// Opens the URL in the running Orlune, or starts it.
+    void open(const QString &url)
+    {
+        Program opener(Bundle::current().application(), {url}, environment);
+        EXPECT_EQ(opener.finish(), 0);
+    }
+
+    QJsonObject liveness() const { return json(readFile(supportPath(u"liveness.json"_s))); }
+
+    const QMap<QString, QString> environment{{u"DBUS_SYSTEM_BUS_ADDRESS"_s, systemBus}};
+    std::optional<Program> bus;
+    std::optional<Program> logind;
+};
+
+TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
+{
+    if (!isInsideSandbox())
+        return runInsideSandbox();
+    startBus();
+    startLoginManager();
+
+    std::optional<Program> orlune(std::in_place, Bundle::current().application(), QStringList{u"orlune://arm"_s},
+                                  environment);
+    ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == true; }));
+    EXPECT_TRUE(eventually([&] { return lockDescriptorsCloseOnExec(orlune->pid()) == armedDescriptorsClosing; }))
+        << lockDescriptorsCloseOnExec(orlune->pid()).size();
+
+    open(u"orlune://disarm"_s);
+    EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
+
+    // Applied twice, the lid-close lock is still held once.
+    open(u"orlune://arm"_s);
+    open(u"orlune://arm"_s);
+    ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()), armedDescriptorsClosing);
+    orlune->sendSignal(SIGTERM);
+    EXPECT_EQ(orlune->finish(), 0);
+    EXPECT_TRUE(orluneLocks().isEmpty()) << inhibitors();
+    EXPECT_FALSE(QFile::exists(supportPath(u"liveness.json"_s)));
+    EXPECT_TRUE(logged(u"disarmed (Orlune quit)"_s));
+
+    orlune.emplace(Bundle::current().application(), QStringList{u"orlune://arm"_s}, environment);
+    ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    ASSERT_TRUE(eventually([&] { return liveness()[u"armed"] == true; }));
+    orlune->sendSignal(SIGKILL);
+    orlune->finish();
+    EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
+    EXPECT_EQ(liveness()[u"armed"], true) << "the watchdog must see the session that was cut off";
+}
+
+TEST_F(LogindTest, WithoutALoginManagerAnArmIsRefusedAndOrluneRunsOn)
+{
+    if (!isInsideSandbox())
+        return runInsideSandbox();
+    startBus();
+
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
+    ASSERT_TRUE(eventually([] { return logged(u"root-domain lid-close control enable failed (-536870201)"_s); }));
+    open(u"orlune://status"_s);
+    EXPECT_TRUE(eventually([] { return logged(u"status: Off. Closing the lid sleeps your Mac."_s); }));
+    EXPECT_TRUE(orlune.isRunning());
+    EXPECT_TRUE(orluneLocks().isEmpty());
+}
+
+} // namespace
+
+} // namespace orlune::test
