@@ -127,11 +127,9 @@ std::optional<LinuxAgentProcesses::Pass> LinuxAgentProcesses::readPass()
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (pid < 1 || *end != '\0')
             continue;
-        const int folder = ::openat(::dirfd(root), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0)
-            continue;
-        const FileDescriptor owned(folder);
-        const std::optional<Stat> stat = parseStat(readSmall(folder, "stat", 4096));
+        // One open for each process: the file by its path below /proc, not through its folder.
+        const QByteArray folder = QByteArray(entry->d_name) + '/';
+        const std::optional<Stat> stat = parseStat(readSmall(::dirfd(root), (folder + "stat").constData(), 4096));
         if (!stat || stat->state == 'Z')
             continue;
         const Key key{int(pid), stat->startTicks};
@@ -140,7 +138,8 @@ std::optional<LinuxAgentProcesses::Pass> LinuxAgentProcesses::readPass()
         auto known = m_commandLines.constFind(key);
         std::pair<QString, QStringList> commandLine = known != m_commandLines.cend() && known->first == stat->name
             ? *known
-            : std::pair(stat->name, splitArguments(readSmall(folder, "cmdline", commandLineLimit)));
+            : std::pair(stat->name,
+                        splitArguments(readSmall(::dirfd(root), (folder + "cmdline").constData(), commandLineLimit)));
         commandLines.insert(key, commandLine);
         pass.samples.append({key, stat->parentPid, stat->cpuTicks, stat->name, std::move(commandLine.second)});
     }

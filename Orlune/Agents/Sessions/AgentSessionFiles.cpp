@@ -153,6 +153,15 @@ void applyLifecycle(const QJsonObject &record, const QString &provider, AgentSes
     }
 }
 
+bool mayMatterToCodex(QByteArrayView line, bool lifecycleWanted)
+{
+    static constexpr std::array<QByteArrayView, 4> lifecycleWords{"task_started", "task_complete", "turn_aborted",
+                                                                  "approval_request"};
+    return line.contains("session_meta")
+        || (lifecycleWanted
+            && std::ranges::any_of(lifecycleWords, [&](QByteArrayView word) { return line.contains(word); }));
+}
+
 // Up to `limit` bytes from `offset`; nothing on an error.
 std::optional<QByteArray> readAt(int descriptor, qint64 offset, qint64 limit)
 {
@@ -303,8 +312,9 @@ AgentSessionSnapshot AgentTaskAdapter::snapshot(const QString &provider, QByteAr
         const bool metadataFound = latest.sessionID && latest.cwd;
         if (latestLifecycleTime && foundCall && metadataFound)
             break;
-        // Past everything else, only a session's description can still matter, and it names itself.
-        if (latestLifecycleTime && foundCall && provider == u"Codex" && !lines[index].contains("session_meta"))
+        // Before Codex's last tool call, only its turns and its session's description can still matter, and each
+        // names itself.
+        if (foundCall && provider == u"Codex" && !mayMatterToCodex(lines[index], !latestLifecycleTime))
             continue;
         const std::optional<QJsonObject> record = parseRecord(lines[index]);
         if (!record)

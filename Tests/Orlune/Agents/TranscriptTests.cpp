@@ -107,6 +107,25 @@ TEST(AgentTranscripts, ATailGivesWhatItsRecordsGiveInOrder)
                                                                      at("2026-03-01T10:00:02Z"), u"r1"_s}}));
 }
 
+TEST(AgentTranscripts, ACodexTailKeepsItsTurnAndDescriptionFromBeforeItsLastCall)
+{
+    const QByteArray tail = lines({
+        R"({"type":"session_meta","payload":{"id":"c9","cwd":"/r"}})",
+        R"({"type":"event_msg","timestamp":"2026-03-01T10:00:00Z","payload":{"type":"task_started"}})",
+        R"({"type":"response_item","payload":{"type":"message","content":"task_complete is what it says"}})",
+        R"({"type":"event_msg","timestamp":"2026-03-01T10:00:01Z","payload":{"type":"exec_command_begin","call_id":"x"}})",
+        R"({"type":"event_msg","timestamp":"2026-03-01T10:00:02Z","payload":{"type":"agent_message"}})",
+    });
+    EXPECT_EQ(AgentTaskAdapter::snapshot(u"Codex"_s, {}, tail, false),
+              (AgentSessionSnapshot{.provider = u"Codex"_s,
+                                    .sessionID = u"c9"_s,
+                                    .cwd = u"/r"_s,
+                                    .state = AgentTaskState::working,
+                                    .updatedAt = at("2026-03-01T10:00:00Z"),
+                                    .activity = AgentDisplayActivity{u"exec_command"_s, at("2026-03-01T10:00:01Z"),
+                                                                     std::nullopt, u"x"_s}}));
+}
+
 TEST(AgentTranscripts, CodexTurnsApprovalsAndCommands)
 {
     const QByteArray meta = R"({"type":"session_meta","payload":{"id":"c1","cwd":"/repo"}})"
