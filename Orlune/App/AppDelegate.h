@@ -10,6 +10,8 @@
 namespace orlune {
 
 struct Application;
+class MenuBarController;
+class MenuEngineSource;
 
 /// Brings the application up in one fixed order, and turns every quit into an orderly cleanup.
 class AppDelegate : public QObject {
@@ -30,6 +32,9 @@ public:
     /// The automatic arm of Home Server, on the charger, within its hourly budget.
     void armHomeServerIfNeeded(const QString &reason);
 
+    /// Shows the settings in the panel on that tab: "general", "components", "about" or a screen's route.
+    void openSettingsWindow(const QString &tab);
+
     /// A URL command arrived in this run, so no guide opens by itself.
     bool commandReceived() const { return m_commandReceived; }
 
@@ -43,6 +48,7 @@ private:
     void saveRearmBudget();
     QSet<QString> enabledLoginItemComponents() const;
     QCoro::Task<> cleanUp();
+    void makeMenuBar();
 
     Application &m_app;
     UrlCommands m_urlCommands;
@@ -51,6 +57,9 @@ private:
     bool m_terminating = false;
     bool m_commandReceived = false;
     TaskScope m_tasks;
+    std::unique_ptr<MenuEngineSource> m_menuSource;
+    std::unique_ptr<MenuBarController> m_menuBar;
+    bool m_launchUrlsHandled = false;
 };
 
 } // namespace orlune

@@ -3,6 +3,7 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Platform/Machine.h"
 
@@ -17,6 +18,10 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
     , probes(std::make_unique<probes::Probes>(machine, clock, defaults,
                                               [this] { return std::optional(power->externalDisplayCount()); }))
+    , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),
+                                                 qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
+                                                     ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
+                                                     : std::nullopt))
 {
 }
 

@@ -12,6 +12,7 @@ namespace probes {
 struct Probes;
 } // namespace probes
 
+class AppAppearance;
 class AppLiveness;
 class AppState;
 class Clock;
@@ -32,6 +33,7 @@ struct Application {
     const std::unique_ptr<PowerEngine> power;
     const std::unique_ptr<AppState> appState;
     const std::unique_ptr<probes::Probes> probes;
+    const std::unique_ptr<AppAppearance> appearance;
 };
 
 } // namespace orlune
