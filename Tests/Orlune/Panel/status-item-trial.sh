@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Drives the real application under Xvfb, with a status area, by pointer and keyboard: the status item opens the
+# panel, "Arm Orlune" arms the simulated Mac, rapid toggling ends in the right state and Escape closes the panel.
+# Usage: status-item-trial.sh BUNDLE
+set -euo pipefail
+app="$1/Contents/MacOS/Orlune"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# wait_for SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || { echo "timed out waiting for: $*" >&2; return 1; }
+        sleep 0.05
+    done
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 10 test -s "$work/display"
+export DISPLAY=":$(cat "$work/display")"
+wmdocker >"$work/tray.log" 2>&1 &
+pids+=($!)
+wait_for 10 xdotool search --name '^Docker$'
+
+mkdir -p "$work/home" "$work/mac"
+env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/home" ORLUNE_SIMULATED_MAC="$work/mac" "$app" >"$work/app.log" 2>&1 &
+pids+=($!)
+tray=$(xdotool search --name '^Docker$' | head -1)
+wait_for 20 xdotool search --name '^Orlune$'
+xdotool windowmap "$tray"
+wait_for 10 bash -c "xwininfo -id $tray | grep -q IsViewable"
+
+panel_state() {
+    local window
+    for window in $(xdotool search --name '^Orlune$'); do
+        xwininfo -id "$window" | grep -q 'Width: 300' && { xwininfo -id "$window" | grep -o 'Is[A-Za-z]*'; return; }
+    done
+    echo IsUnMapped
+}
+is_open() { [ "$(panel_state)" = IsViewable ]; }
+is_closed() { [ "$(panel_state)" != IsViewable ]; }
+
+# The status item sits in the tray's top left cell.
+xdotool mousemove 13 13 click 1
+wait_for 5 is_open
+echo "PASS: a click on the status item opens the panel"
+
+# The first choice below the status line is "Arm Orlune".
+xdotool key Down Return
+wait_for 5 grep -q lidCloseControl.enable "$work/mac/effects.jsonl"
+wait_for 5 is_closed
+echo "PASS: Arm Orlune arms"
+
+xdotool mousemove 13 13 click 1
+wait_for 5 is_open
+for _ in 1 2 3 4; do xdotool click 1; done
+wait_for 5 is_open
+for _ in 1 2 3; do xdotool click 1; done
+wait_for 5 is_closed
+echo "PASS: rapid toggling ends in the right state"
+
+xdotool click 1
+wait_for 5 is_open
+xdotool key Escape
+wait_for 5 is_closed
+echo "PASS: Escape closes the panel"
