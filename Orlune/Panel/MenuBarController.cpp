@@ -9,6 +9,7 @@
 
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace orlune {
 
@@ -19,22 +20,37 @@ MenuBarController::MenuBarController(PowerEngine &power, MenuSource &components,
     , m_actions(std::move(actions))
     , m_panel(appearance)
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_statusItem = std::make_unique<QSystemTrayIcon>();
-        m_statusItem->setToolTip(u"Orlune"_s);
-        connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-            if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
-                togglePanel();
+    if (!makeStatusItem()) {
+        Diagnostics::log(u"menu bar: the desktop has no status area yet; launch Orlune again to open its panel"_s);
+        // A status area that starts a little after Orlune, as at login, still gets the mark.
+        m_retries = std::make_unique<QTimer>();
+        m_retries->setInterval(2000);
+        connect(m_retries.get(), &QTimer::timeout, this, [this] {
+            if (makeStatusItem() || ++m_retryCount >= 15)
+                m_retries.reset();
         });
-    } else {
-        Diagnostics::log(u"menu bar: the desktop has no status area; launch Orlune again to open its panel"_s);
+        m_retries->start();
     }
     m_panel.setRefresh([this] { rebuild(); });
     connect(&power, &PowerEngine::stateChanged, this, &MenuBarController::rebuild);
     connect(&components, &MenuSource::changed, this, &MenuBarController::rebuild);
     rebuild();
-    if (m_statusItem)
-        m_statusItem->show();
+}
+
+bool MenuBarController::makeStatusItem()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    m_statusItem = std::make_unique<QSystemTrayIcon>();
+    m_statusItem->setToolTip(u"Orlune"_s);
+    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+        if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
+            togglePanel();
+    });
+    m_shownLight.reset();
+    updateMark();
+    m_statusItem->show();
+    return true;
 }
 
 MenuBarController::~MenuBarController() = default;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QSystemTrayIcon;
+class QTimer;
 
 namespace orlune {
 
@@ -50,6 +51,7 @@ public:
     StatusMenuInputs inputs() const;
 
 private:
+    bool makeStatusItem();
     void perform(const MenuItem &item);
     void updateMark();
 
@@ -59,6 +61,8 @@ private:
     FluidOpen m_panel;
     GlassPolicy m_glass;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    std::unique_ptr<QTimer> m_retries;
+    int m_retryCount = 0;
     QList<MenuItem> m_menu;
     std::optional<AgentLight> m_shownLight;
     bool m_interacted = false;

@@ -17,7 +17,8 @@ QStringList titles(const QList<MenuItem> &menu)
 
 const MenuItem *find(const QList<MenuItem> &menu, const QString &identifier)
 {
-    const auto found = std::find_if(menu.begin(), menu.end(), [&](const MenuItem &i) { return i.identifier == identifier; });
+    const auto found =
+        std::find_if(menu.begin(), menu.end(), [&](const MenuItem &i) { return i.identifier == identifier; });
     return found == menu.end() ? nullptr : &*found;
 }
 
