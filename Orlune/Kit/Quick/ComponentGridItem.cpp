@@ -4,29 +4,13 @@
 
 namespace orlune {
 
-ComponentGridItem::ComponentGridItem(QQuickItem *parent) : QQuickItem(parent) { }
+ComponentGridItem::ComponentGridItem(QQuickItem *parent) : ChildLayoutItem(parent) { }
 
 void ComponentGridItem::setSpacing(double spacing)
 {
     m_grid.spacing = spacing;
     emit spacingChanged();
     polish();
-}
-
-void ComponentGridItem::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    if (change == ItemChildAddedChange)
-        connect(value.item, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
-    if (change == ItemChildAddedChange || change == ItemChildRemovedChange)
-        polish();
-    QQuickItem::itemChange(change, value);
-}
-
-void ComponentGridItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.width() != oldGeometry.width())
-        polish();
 }
 
 void ComponentGridItem::updatePolish()

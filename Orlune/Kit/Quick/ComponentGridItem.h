@@ -2,12 +2,12 @@
 
 #include "Orlune/Kit/Layout/ComponentGridLayout.h"
 
-#include <QQuickItem>
+#include "Orlune/Kit/Quick/ChildLayoutItem.h"
 
 namespace orlune {
 
 /// The catalogue's card grid for QML: its children are laid out in one to three equal columns by its width.
-class ComponentGridItem : public QQuickItem {
+class ComponentGridItem : public ChildLayoutItem {
     Q_OBJECT
     Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
 public:
@@ -20,8 +20,6 @@ signals:
     void spacingChanged();
 
 protected:
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void updatePolish() override;
 
 private:
