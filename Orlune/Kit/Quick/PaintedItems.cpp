@@ -202,13 +202,24 @@ void ComponentSpriteItem::setReduceMotion(bool reduce)
     emit changed();
 }
 
+void ComponentSpriteItem::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    // A hidden sprite, or one in a hidden window, ticks no clock.
+    if (change == ItemSceneChange && value.window)
+        connect(value.window, &QWindow::visibleChanged, this, &ComponentSpriteItem::updateTimers);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
+        updateTimers();
+}
+
 void ComponentSpriteItem::updateTimers()
 {
     const bool wasTicking = ticking();
     const bool dissolving = m_dissolve.isActive() && m_reveal != (m_on ? 1 : 0);
     if (!dissolving)
         m_dissolve.stop();
-    const bool idle = ComponentSprites::runsIdleLoop(m_componentId, m_on, m_paneActive && isVisible(), m_reduceMotion);
+    const bool shown = isVisible() && (!window() || window()->isVisible());
+    const bool idle = ComponentSprites::runsIdleLoop(m_componentId, m_on, m_paneActive && shown, m_reduceMotion);
     if (idle && !m_idle.isActive())
         m_idle.start();
     else if (!idle)

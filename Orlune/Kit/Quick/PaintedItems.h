@@ -127,6 +127,9 @@ signals:
     void changed();
     void tickingChanged();
 
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
 private:
     void updateTimers();
 
