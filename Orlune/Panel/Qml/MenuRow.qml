@@ -49,7 +49,7 @@ Item {
         id: label
         visible: !row.item.separator
         x: 28
-        width: parent.width - 28 - 40
+        width: parent.width - 28 - (row.item.status ? 12 : 40)
         anchors.verticalCenter: parent.verticalCenter
         text: row.back ? "Back" : (row.item.title || "")
         elide: Text.ElideRight

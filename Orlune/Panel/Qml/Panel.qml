@@ -4,7 +4,7 @@ import Orlune.Kit
 // The panel under the status item: the menu, a submenu with its Back row, or the settings, sliding between them.
 Item {
     id: root
-    width: panel.route === "settings" ? 720 : 300
+    width: panel.route === "settings" ? 720 : 320
     height: frame.height
     focus: true
 
@@ -60,6 +60,7 @@ Item {
 
     Item {
         id: frame
+
         width: root.width
         height: panel.route === "settings" ? 560
             : Math.round(menuLevel.height * (1 - slide.value) + submenuLevel.height * slide.value) + 12

@@ -46,7 +46,7 @@ wait_for 10 bash -c "xwininfo -id $tray | grep -q IsViewable"
 panel_state() {
     local window
     for window in $(xdotool search --name '^Orlune$'); do
-        xwininfo -id "$window" | grep -q 'Width: 300' && { xwininfo -id "$window" | grep -o 'Is[A-Za-z]*'; return; }
+        xwininfo -id "$window" | grep -q 'Width: 320' && { xwininfo -id "$window" | grep -o 'Is[A-Za-z]*'; return; }
     done
     echo IsUnMapped
 }
