@@ -225,11 +225,8 @@ void FluidOpen::activate(int index)
     }
     if (item.action == MenuAction::none)
         return;
-    // Opening the settings keeps the panel; everything else is done once the menu is out of the way.
-    const bool keepsPanel = item.action == MenuAction::openSettings || item.action == MenuAction::openComponents
-        || item.action == MenuAction::showAbout;
-    if (!keepsPanel)
-        dismiss();
+    // Done once the menu is out of the way; opening the settings brings the panel back on their route.
+    dismiss();
     if (m_perform)
         m_perform(item);
 }
