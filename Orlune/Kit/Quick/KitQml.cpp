@@ -100,7 +100,7 @@ void registerKitQmlTypes(AppAppearance &appearance)
     static KitFunctions functions;
     shared("Kit", &functions);
     for (const char *view : {"PixelButton", "PixelSwitch", "PixelCheckToggle", "PixelMenu", "InlineCycleChip",
-                             "InlineValueChip", "InlineChipText", "EdgeScrollView", "PixelPanel"})
+                             "InlineValueChip", "InlineChipText", "EdgeScrollView", "PixelPanel", "PixelSwitchToggle"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/Kit/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 

@@ -34,6 +34,7 @@ Rectangle {
             Text { text: "12:45 3/8"; font: PixelType.mono(11.5); color: Theme.ink; anchors.verticalCenter: parent.verticalCenter }
             PixelText { text: "No components"; pixel: 2; color: Theme.ink }
         }
+        PixelSwitchToggle { width: 360; text: "Guard the battery"; isOn: root.screenOn; onAction: root.screenOn = !root.screenOn }
         PixelMenu {
             width: 360
             title: "Appearance"
