@@ -85,7 +85,8 @@ void FluidOpen::ensureWindow()
     m_window->rootContext()->setContextProperty(u"panel"_s, this);
     m_window->setSource(QUrl(u"qrc:/Orlune/Panel/Panel.qml"_s));
     connect(m_window.get(), &QWindow::activeChanged, this, [this] {
-        if (m_window && !m_window->isActive() && m_window->isVisible())
+        // Only a loss of focus while presented counts: hiding the panel ourselves also takes its focus.
+        if (m_presented && m_window && !m_window->isActive() && m_window->isVisible())
             windowDeactivated();
     });
     connect(m_window.get(), &QQuickView::widthChanged, this, &FluidOpen::place);

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Drives the real application under Xvfb, with a status area, by pointer and keyboard: the status item opens the
 # panel, "Arm Orlune" arms the simulated Mac, rapid toggling ends in the right state and Escape closes the panel.
-# Usage: status-item-trial.sh BUNDLE
+# Usage: status-item-trial.sh BUNDLE (KEEP_TRIAL=1 keeps its folder, logs included)
 set -euo pipefail
 app="$1/Contents/MacOS/Orlune"
 work=$(mktemp -d)
 pids=()
 cleanup() {
     # The application first, so it is gone before the display it draws on.
+    local pid tries
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
+        pid=${pids[i]}
+        kill "$pid" 2>/dev/null || true
+        for ((tries = 0; tries < 100; tries++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
-    rm -rf "$work"
+    [ -n "${KEEP_TRIAL:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
 
