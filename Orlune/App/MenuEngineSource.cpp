@@ -1,50 +1,93 @@
 #include "Orlune/App/MenuEngineSource.h"
 
+#include "Orlune/Agents/AgentMonitor.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
+#include "Shared/Foundation/Clock.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {
 
-namespace {
-
-const QString enabledKey = u"enabledComponentIDs"_s;
-
-} // namespace
-
-MenuEngineSource::MenuEngineSource(UserDefaults &defaults) : m_defaults(defaults)
+MenuEngineSource::MenuEngineSource(ComponentEngine &engine, AgentMonitor &agents, UserDefaults &defaults, Clock &clock)
+    : m_engine(engine)
+    , m_agents(agents)
+    , m_defaults(defaults)
+    , m_clock(clock)
 {
+    connect(&engine, &ComponentEngine::componentEnablementChanged, this, &MenuSource::changed);
     connect(&defaults, &UserDefaults::changed, this, [this](const QString &key) {
-        if (key == enabledKey)
+        if (key == u"enabledComponentIDs"_s)
             emit changed();
     });
+    agents.onChange = [previous = std::move(agents.onChange), this] {
+        if (previous)
+            previous();
+        emit changed();
+    };
 }
 
 bool MenuEngineSource::isEnabled(const QString &componentID) const
 {
-    return m_defaults.strings(enabledKey).value_or(QStringList()).contains(componentID);
+    return m_engine.isEnabled(componentID);
+}
+
+QList<MenuAgent> MenuEngineSource::agents() const
+{
+    QList<MenuAgent> list;
+    for (const AgentThread &thread : m_agents.threads())
+        list.append(
+            {thread.displayName.value_or(thread.provider), AgentTaskStates::rawValue(thread.state), thread.pid});
+    return list;
+}
+
+AgentLight MenuEngineSource::agentLight() const
+{
+    const QList<AgentThread> &threads = m_agents.threads();
+    if (std::any_of(threads.begin(), threads.end(), [](const AgentThread &t) { return t.working(); }))
+        return AgentLight::working;
+    if (std::any_of(threads.begin(), threads.end(), [](const AgentThread &t) { return t.waiting(); }))
+        return AgentLight::waiting;
+    // "Done" stays lit for the component's minutes after the last agent finished.
+    const auto minutes = m_defaults.integer(u"agentLight.minutes"_s).value_or(60);
+    const auto finished = m_agents.lastFinishedAt();
+    if (finished && m_clock.now() - *finished < Seconds(double(minutes) * 60))
+        return AgentLight::done;
+    return AgentLight::none;
+}
+
+bool MenuEngineSource::isKeepingAwake() const
+{
+    return m_engine.isKeepingAwake();
+}
+
+std::optional<int> MenuEngineSource::keepAwakeMinutes() const
+{
+    return m_engine.keepAwakeSnapshot().durationMinutes;
 }
 
 void MenuEngineSource::startKeepAwake(std::optional<int> minutes)
 {
-    Diagnostics::log(u"keep awake: no hold started ("_s
-                     + (minutes ? QString::number(*minutes) + u" min"_s : u"indefinitely"_s)
-                     + u"); the component engine is not running"_s);
+    m_engine.startKeepAwake(minutes, KeepAwakeSource::menu);
+    emit changed();
 }
 
 void MenuEngineSource::stopKeepAwake()
 {
-    Diagnostics::log(u"keep awake: nothing to stop"_s);
+    m_engine.stopKeepAwake();
+    emit changed();
 }
 
 void MenuEngineSource::beginCleaningLock()
 {
-    Diagnostics::log(u"cleaning lock: not started; the component engine is not running"_s);
+    const auto seconds = m_defaults.integer(u"cleaningLock.seconds"_s).value_or(60);
+    m_engine.beginCleaningLock(int(std::clamp<qint64>(seconds, 15, 300)));
 }
 
 void MenuEngineSource::focusAgent(int pid)
 {
-    Diagnostics::log(u"agent status: no agent to bring forward for process "_s + QString::number(pid));
+    Diagnostics::log(u"agent status: bringing forward the agent of process "_s + QString::number(pid)
+                     + u" is not available on this desktop"_s);
 }
 
 } // namespace orlune

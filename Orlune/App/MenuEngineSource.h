@@ -4,27 +4,31 @@
 
 namespace orlune {
 
+class AgentMonitor;
+class Clock;
+class ComponentEngine;
 class UserDefaults;
 
-/// What the menu reads of the components. Until the component engine runs in the application, the menu knows
-/// which components are on from the saved enabled set, and the Keep Awake and cleaning-lock rows say in the log that
-/// nothing can hold or lock yet.
+/// What the menu reads of the component engine and the agent monitor, and the holds it starts through them.
 class MenuEngineSource final : public MenuSource {
 public:
-    explicit MenuEngineSource(UserDefaults &defaults);
+    MenuEngineSource(ComponentEngine &engine, AgentMonitor &agents, UserDefaults &defaults, Clock &clock);
 
     bool isEnabled(const QString &componentID) const override;
-    QList<MenuAgent> agents() const override { return {}; }
-    AgentLight agentLight() const override { return AgentLight::none; }
-    bool isKeepingAwake() const override { return false; }
-    std::optional<int> keepAwakeMinutes() const override { return std::nullopt; }
+    QList<MenuAgent> agents() const override;
+    AgentLight agentLight() const override;
+    bool isKeepingAwake() const override;
+    std::optional<int> keepAwakeMinutes() const override;
     void startKeepAwake(std::optional<int> minutes) override;
     void stopKeepAwake() override;
     void beginCleaningLock() override;
     void focusAgent(int pid) override;
 
 private:
+    ComponentEngine &m_engine;
+    AgentMonitor &m_agents;
     UserDefaults &m_defaults;
+    Clock &m_clock;
 };
 
 } // namespace orlune

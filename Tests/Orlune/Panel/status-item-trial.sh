@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real application under Xvfb, with a status area, by pointer and keyboard: the status item opens the
-# panel, "Arm Orlune" arms the simulated Mac, rapid toggling ends in the right state and Escape closes the panel.
+# panel, the Keep Awake submenu holds and shows its mark, "Arm Orlune" arms the simulated Mac, rapid toggling ends
+# in the right state and Escape closes the panel.
 # Usage: status-item-trial.sh BUNDLE (KEEP_TRIAL=1 keeps its folder, logs included)
 set -euo pipefail
 app="$1/Contents/MacOS/Orlune"
@@ -42,7 +43,8 @@ wmdocker >"$work/tray.log" 2>&1 &
 pids+=($!)
 wait_for 10 xdotool search --name '^Docker$'
 
-mkdir -p "$work/home" "$work/mac"
+mkdir -p "$work/home/Library/Preferences" "$work/mac"
+echo '{"enabledComponentIDs": ["keepAwake"]}' >"$work/home/Library/Preferences/orlune.app.json"
 env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/home" ORLUNE_SIMULATED_MAC="$work/mac" "$app" >"$work/app.log" 2>&1 &
 pids+=($!)
 tray=$(xdotool search --name '^Docker$' | head -1)
@@ -60,10 +62,37 @@ panel_state() {
 is_open() { [ "$(panel_state)" = IsViewable ]; }
 is_closed() { [ "$(panel_state)" != IsViewable ]; }
 
+# Pixels of the light theme's gold in the panel's left margin, where a row's check mark stands.
+marks() {
+    local window
+    for window in $(xdotool search --name '^Orlune$'); do
+        if xwininfo -id "$window" | grep -q 'Width: 320'; then
+            # The panel holds the pointer, so the picture is taken of the whole screen.
+            local x y
+            x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+            y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+            import -window root png:- | convert png:- -crop "40x400+$x+$y" -depth 8 txt:- | grep -ci "#856000" || true
+            return
+        fi
+    done
+    echo 0
+}
+has_mark() { [ "$(marks)" -gt 0 ]; }
+
 # The status item sits in the tray's top left cell.
 xdotool mousemove 13 13 click 1
 wait_for 5 is_open
 echo "PASS: a click on the status item opens the panel"
+
+# Keep Awake is on, so its hold runs and its row carries the mark; a duration from its submenu keeps it running.
+wait_for 5 has_mark
+xdotool key Down Down Right Down Down Return
+wait_for 5 is_closed
+wait_for 5 grep -q 'lid-open Keep Awake' "$work/mac/effects.jsonl"
+xdotool click 1
+wait_for 5 is_open
+wait_for 5 has_mark
+echo "PASS: the Keep Awake submenu starts a hold and shows its mark"
 
 # The first choice below the status line is "Arm Orlune".
 xdotool key Down Return
