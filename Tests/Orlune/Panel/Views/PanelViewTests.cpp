@@ -3,9 +3,7 @@
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Panel/FluidOpen.h"
-#include "Orlune/Support/UserDefaults.h"
-#include "Platform/Simulated/SimulatedDesktopAppearance.h"
-#include "Platform/Simulated/SimulatedMac.h"
+#include "Tests/Orlune/Kit/Views/TestAppearance.h"
 #include "Tests/Support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +21,9 @@ namespace {
 
 QString renderFolder;
 
-struct Appearance {
-    platform::SimulatedMac mac{QDir::homePath() + u"/mac"_s};
-    platform::SimulatedDesktopAppearance desktop{mac};
-    UserDefaults defaults{QDir::homePath() + u"/prefs.json"_s};
-    AppAppearance appearance{defaults, desktop, std::nullopt};
-};
-
-Appearance &shared()
+test::TestAppearance &shared()
 {
-    static Appearance appearance;
-    return appearance;
+    return test::TestAppearance::shared();
 }
 
 MenuItem item(const QString &title, MenuAction action, QList<MenuItem> submenu = {})
