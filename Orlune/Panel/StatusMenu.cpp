@@ -129,12 +129,13 @@ bool StatusMenu::hasKeepAwakeSubmenu(const QList<MenuItem> &menu)
 std::optional<QColor> StatusMenu::tint(AgentLight light)
 {
     switch (light) {
+    // Green while agents work, orange while one waits on you, and the kit's gold while "done" stays lit.
     case AgentLight::working:
-        return QColor::fromRgb(0xEAB308);
+        return QColor::fromRgb(0x22C55E);
     case AgentLight::waiting:
         return QColor::fromRgb(0xFB923C);
     case AgentLight::done:
-        return QColor::fromRgb(0x22C55E);
+        return QColor::fromRgb(0xEAB308);
     case AgentLight::none:
         break;
     }

@@ -111,6 +111,8 @@ TEST(StatusMenu, ListsAgentsAndCountsTheBusyOnes)
 TEST(StatusMenu, TintsTheMarkOnlyWhenAgentLightHasSomethingToSay)
 {
     EXPECT_FALSE(StatusMenu::tint(AgentLight::none));
+    EXPECT_EQ(StatusMenu::tint(AgentLight::working), QColor::fromRgb(0x22C55E)) << "green while agents work";
+    EXPECT_EQ(StatusMenu::tint(AgentLight::waiting), QColor::fromRgb(0xFB923C)) << "orange while one waits";
     EXPECT_NE(StatusMenu::tint(AgentLight::working), StatusMenu::tint(AgentLight::done));
     EXPECT_NE(StatusMenu::tint(AgentLight::waiting), StatusMenu::tint(AgentLight::working));
 }
