@@ -41,7 +41,7 @@ QList<MenuAgent> MenuEngineSource::agents() const
     return list;
 }
 
-AgentLight MenuEngineSource::agentLight() const
+AgentLight MenuEngineSource::agentLight()
 {
     const QList<AgentThread> &threads = m_agents.threads();
     if (std::any_of(threads.begin(), threads.end(), [](const AgentThread &t) { return t.working(); }))
@@ -51,9 +51,13 @@ AgentLight MenuEngineSource::agentLight() const
     // "Done" stays lit for the component's minutes after the last agent finished.
     const auto minutes = m_defaults.integer(u"agentLight.minutes"_s).value_or(60);
     const auto finished = m_agents.lastFinishedAt();
-    if (finished && m_clock.now() - *finished < Seconds(double(minutes) * 60))
-        return AgentLight::done;
-    return AgentLight::none;
+    const Seconds left = finished ? *finished + Seconds(double(minutes) * 60) - m_clock.now() : Seconds(0);
+    if (left <= Seconds(0)) {
+        m_doneEnds.reset();
+        return AgentLight::none;
+    }
+    m_doneEnds = m_clock.after(left, [this] { emit changed(); });
+    return AgentLight::done;
 }
 
 bool MenuEngineSource::isKeepingAwake() const

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Orlune/Panel/MenuSource.h"
+#include "Shared/Foundation/Clock.h"
 
 namespace orlune {
 
 class AgentMonitor;
-class Clock;
 class ComponentEngine;
 class UserDefaults;
 
@@ -16,7 +16,7 @@ public:
 
     bool isEnabled(const QString &componentID) const override;
     QList<MenuAgent> agents() const override;
-    AgentLight agentLight() const override;
+    AgentLight agentLight() override;
     bool isKeepingAwake() const override;
     std::optional<int> keepAwakeMinutes() const override;
     void startKeepAwake(std::optional<int> minutes) override;
@@ -29,6 +29,8 @@ private:
     AgentMonitor &m_agents;
     UserDefaults &m_defaults;
     Clock &m_clock;
+    /// Puts "done" out when its minutes are over, with nothing else happening then.
+    Timer m_doneEnds;
 };
 
 } // namespace orlune

@@ -13,7 +13,8 @@ class MenuSource : public QObject {
 public:
     virtual bool isEnabled(const QString &componentID) const = 0;
     virtual QList<MenuAgent> agents() const = 0;
-    virtual AgentLight agentLight() const = 0;
+    /// Not const: a source may arrange to say when the light changes by itself.
+    virtual AgentLight agentLight() = 0;
     virtual bool isKeepingAwake() const = 0;
     /// None while indefinite, or when nothing is held.
     virtual std::optional<int> keepAwakeMinutes() const = 0;
