@@ -11,6 +11,7 @@
 #include "Orlune/Components/Engine/Facts/MonitoredAgents.h"
 #include "Orlune/Components/Engine/Facts/Unavailable.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/CapsLockSwitch.h"
 #include "Orlune/Power/CleaningLockController.h"
@@ -57,6 +58,10 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , accessories(std::make_unique<NoLidAccessories>())
     , components(std::make_unique<BuiltInComponents>(
           BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories}))
+    , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),
+                                                 qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
+                                                     ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
+                                                     : std::nullopt))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }
