@@ -83,7 +83,9 @@ void AgentMonitor::scan()
 
 QCoro::Task<> AgentMonitor::runScan(quint64 generation)
 {
-    QList<AgentThread> scanned = co_await m_tasks.inBackground([scanner = m_scanner] { return scanner->scan(); });
+    // A named closure: the compiler releases a temporary one twice when it is an argument inside a co_await.
+    auto scanning = [scanner = m_scanner] { return scanner->scan(); };
+    QList<AgentThread> scanned = co_await m_tasks.inBackground(std::move(scanning));
     if (generation != m_generation)
         co_return;
     m_scanning = false;

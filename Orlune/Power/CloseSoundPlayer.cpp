@@ -105,7 +105,9 @@ void CloseSoundPlayer::prepare()
         return;
     // Reading the file once puts it in the page cache, so the chime starts without a disk wait.
     m_tasks.start([this, file = *file]() -> QCoro::Task<> {
-        co_await m_tasks.inBackground([&output = m_output, file] { return output.duration(file).has_value(); });
+        // Named closures: the compiler destroys a temporary one twice when it is an argument inside a co_await.
+        auto reading = [&output = m_output, file] { return output.duration(file).has_value(); };
+        co_await m_tasks.inBackground(std::move(reading));
     });
 }
 
@@ -146,7 +148,7 @@ bool CloseSoundPlayer::play(bool preview, Started started, Completion completion
             Qt::QueuedConnection);
     };
     m_tasks.start([this, ticket, file = *file]() -> QCoro::Task<> {
-        const bool played = co_await m_tasks.inBackground([&output = m_output, ticket, file] {
+        auto playing = [&output = m_output, ticket, file] {
             return output.play(
                 file, volume,
                 [ticket](Seconds duration) {
@@ -155,7 +157,8 @@ bool CloseSoundPlayer::play(bool preview, Started started, Completion completion
                         ticket->onStarted(duration);
                 },
                 ticket->stop);
-        });
+        };
+        const bool played = co_await m_tasks.inBackground(std::move(playing));
         finish(ticket, played);
     });
     Diagnostics::log(u"close sound queued: "_s + name);
@@ -211,8 +214,9 @@ void CloseSoundPlayer::finish(const std::shared_ptr<Ticket> &ticket, bool succee
 
 void CloseSoundPlayer::cancel()
 {
-    if (m_ticket)
-        finish(m_ticket, false);
+    // A copy: `finish` resets the member, which a reference would follow.
+    if (const std::shared_ptr<Ticket> ticket = m_ticket)
+        finish(ticket, false);
 }
 
 Seconds CloseSoundPlayer::playbackRemaining() const

@@ -124,6 +124,8 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
         return runInsideSandbox();
     startBus();
     startLoginManager();
+    // No built-in component holds the session of its own accord.
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
 
     std::optional<Program> orlune(std::in_place, Bundle::current().application(), QStringList{u"orlune://arm"_s},
                                   environment);

@@ -20,7 +20,11 @@ QString componentFolder(const QString &id)
 
 } // namespace
 
-class CustomComponentsInTheApplication : public ApplicationTest { };
+class CustomComponentsInTheApplication : public ApplicationTest {
+protected:
+    // No built-in component holds the session meanwhile.
+    CustomComponentsInTheApplication() { defaults.setStrings(u"enabledComponentIDs"_s, {}); }
+};
 
 TEST_F(CustomComponentsInTheApplication, ALaunchInstallsTheKitAndLoadsTheStarters)
 {

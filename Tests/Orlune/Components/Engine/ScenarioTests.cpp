@@ -42,6 +42,7 @@ public:
     using ApplicationTest::open;
 
     bool armed() const { return app->power->isArmed(); }
+    const PowerEngine &power() const { return *app->power; }
     bool owns(const char *owner) const { return app->power->isAutomaticOwner(QString::fromLatin1(owner)); }
     bool heldAssertion(const QString &name) const
     {
@@ -106,6 +107,20 @@ auto notified(const char *title)
 }
 
 const Scenario scenarios[]{
+    // An agent starts, the lid closes, the agent ends, and three minutes later the Mac may sleep.
+    {.component = "finishWorkThenSleep",
+     .machine = R"({"onBattery": true})",
+     .act =
+         [](ComponentScenarios &test) {
+             test.mac.change(
+                 R"({"processes": [{"pid": 500, "ppid": 1, "comm": "aider", "args": ["aider"], "cpu": 40}]})");
+             test.clock.advance(6s);
+             test.closeLid();
+         },
+     .done = [](ComponentScenarios &test) { return test.owns("finishWorkThenSleep") && test.power().lidClosed(); },
+     .end = change(R"({"processes": []})"),
+     .wait = 185s,
+     .undone = disarmedWith("Finish Work, Then Sleep let go")},
     {.component = "alwaysOnPluggedIn",
      .act = [](ComponentScenarios &) {},
      .done = armedBy("alwaysOnPluggedIn"),
@@ -138,7 +153,7 @@ const Scenario scenarios[]{
      .end = change(R"({"volumes": []})"),
      .undone = disarmedWith("Arm When a Drive Connects let go")},
     {.component = "finishJobsThenSleep",
-     .act = change(R"({"processes": [{"pid": 4711, "command": "/usr/bin/rsync"}]})"),
+     .act = change(R"({"processes": [{"pid": 4711, "ppid": 1, "comm": "/usr/bin/rsync"}]})"),
      .done = armedBy("finishJobsThenSleep"),
      .end = change(R"({"processes": []})"),
      .wait = 125s,

@@ -1,5 +1,10 @@
 #include "Tests/Orlune/Components/Engine/Probes/ProbeFixture.h"
 
+#include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
+#include "Orlune/Support/Diagnostics.h"
+#include "Platform/Notifications.h"
+#include "Platform/Permissions.h"
+
 namespace orlune::test {
 
 namespace {
@@ -211,20 +216,22 @@ TEST_F(ProbeTest, ThePermissionGateSeesTheMachinesPermissionsAndNotifications)
 {
     mac.change(R"({"locationAuthorization": "notDetermined", "locationRequestAnswer": "authorizedWhenInUse",
                    "notificationAuthorization": "provisional"})");
-    bool told = false;
-    QObject::connect(&probes.permissions, &SystemPermissions::locationAuthorizationChanged, [&] { told = true; });
-    probes.permissions.requestLocationWhenInUse();
-    EXPECT_TRUE(eventually([&] { return told; }));
-    EXPECT_EQ(probes.permissions.locationStatus(), SystemPermissions::LocationStatus::authorizedWhenInUse);
-    EXPECT_TRUE(probes.permissions.openSettings(QUrl(u"x-settings:location"_s)));
+    platform::Permissions &permissions = machine->permissions();
+    permissions.requestLocationAuthorization();
+    EXPECT_TRUE(eventually(
+        [&] { return permissions.locationAuthorization() == platform::Permissions::Location::authorizedWhenInUse; }));
+    EXPECT_TRUE(permissions.openSettings(QUrl(u"x-settings:location"_s)));
     EXPECT_EQ(mac.effects(u"settings.open"_s).size(), 1);
 
-    EXPECT_EQ(await(probes.notifications.authorization()), NotificationCenter::Authorization::provisional);
-    EXPECT_TRUE(await(probes.notifications.add(u"a"_s, u"Bag Check"_s, u"Body"_s, false)));
-    EXPECT_TRUE(await(probes.notifications.add(u"b"_s, u"Bag Check"_s, u"Body"_s, false)));
+    OrluneNotifications notifications(machine->notifications());
+    EXPECT_TRUE(await(notifications.isAuthorized()));
+    await(notifications.post(u"Bag Check"_s, u"Body"_s, false));
+    await(notifications.post(u"Bag Check"_s, u"Body"_s, false));
     EXPECT_EQ(mac.effects(u"notification.post"_s).size(), 2);
     mac.setFault(u"notification.post"_s, u"fail"_s);
-    EXPECT_FALSE(await(probes.notifications.add(u"c"_s, u"Bag Check"_s, u"Body"_s, true)));
+    await(notifications.post(u"Bag Check"_s, u"Body"_s, true));
+    Diagnostics::drain();
+    EXPECT_TRUE(logged(u"notification delivery failed: The notification could not be delivered."_s));
 }
 
 } // namespace orlune::test
