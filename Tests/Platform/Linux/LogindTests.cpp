@@ -156,6 +156,30 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     EXPECT_EQ(liveness()[u"armed"], true) << "the watchdog must see the session that was cut off";
 }
 
+TEST_F(LogindTest, AWorkingAgentKeepsTheMacAwakeThroughFinishWorkThenSleep)
+{
+    if (!isInsideSandbox())
+        return runInsideSandbox();
+    startBus();
+    startLoginManager();
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s),
+              R"({"enabledComponentIDs": ["finishWorkThenSleep"]})");
+
+    // A stand-in agent: a busy process whose name is that of a coding agent.
+    const QString agent = homePath(u"bin/aider"_s);
+    writeFile(agent, "#!/bin/sh\nwhile :; do :; done\n", 0755);
+    std::optional<Program> working(std::in_place, agent);
+    Program orlune(Bundle::current().application(), {}, environment);
+    ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; }, 60s)) << inhibitors();
+    EXPECT_TRUE(logged(u"component finishWorkThenSleep armed the session"_s));
+
+    working.reset();
+    open(u"orlune://disarm"_s);
+    EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
 TEST_F(LogindTest, WithoutALoginManagerAnArmIsRefusedAndOrluneRunsOn)
 {
     if (!isInsideSandbox())
