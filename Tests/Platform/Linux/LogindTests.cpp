@@ -171,7 +171,7 @@ TEST_F(LogindTest, AWorkingAgentKeepsTheMacAwakeThroughFinishWorkThenSleep)
     std::optional<Program> working(std::in_place, agent);
     Program orlune(Bundle::current().application(), {}, environment);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; }, 60s)) << inhibitors();
-    EXPECT_TRUE(logged(u"component finishWorkThenSleep armed the session"_s));
+    EXPECT_TRUE(eventually([] { return logged(u"component finishWorkThenSleep armed the session"_s); }));
 
     working.reset();
     open(u"orlune://disarm"_s);
