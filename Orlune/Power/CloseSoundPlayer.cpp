@@ -105,9 +105,10 @@ void CloseSoundPlayer::prepare()
         return;
     // Reading the file once puts it in the page cache, so the chime starts without a disk wait.
     m_tasks.start([this, file = *file]() -> QCoro::Task<> {
-        // Named closures: the compiler destroys a temporary one twice when it is an argument inside a co_await.
-        auto reading = [&output = m_output, file] { return output.duration(file).has_value(); };
-        co_await m_tasks.inBackground(std::move(reading));
+        // Made outside the co_await: GCC 12 destroys what a co_await expression captures twice.
+        QCoro::Task<bool> reading =
+            m_tasks.inBackground([&output = m_output, file] { return output.duration(file).has_value(); });
+        co_await reading;
     });
 }
 
@@ -148,7 +149,8 @@ bool CloseSoundPlayer::play(bool preview, Started started, Completion completion
             Qt::QueuedConnection);
     };
     m_tasks.start([this, ticket, file = *file]() -> QCoro::Task<> {
-        auto playing = [&output = m_output, ticket, file] {
+        // Made outside the co_await: GCC 12 destroys what a co_await expression captures twice.
+        QCoro::Task<bool> playing = m_tasks.inBackground([&output = m_output, ticket, file] {
             return output.play(
                 file, volume,
                 [ticket](Seconds duration) {
@@ -157,9 +159,8 @@ bool CloseSoundPlayer::play(bool preview, Started started, Completion completion
                         ticket->onStarted(duration);
                 },
                 ticket->stop);
-        };
-        const bool played = co_await m_tasks.inBackground(std::move(playing));
-        finish(ticket, played);
+        });
+        finish(ticket, co_await playing);
     });
     Diagnostics::log(u"close sound queued: "_s + name);
     return true;
@@ -193,7 +194,7 @@ void CloseSoundPlayer::armWatchdog()
     });
 }
 
-void CloseSoundPlayer::finish(const std::shared_ptr<Ticket> &ticket, bool succeeded)
+void CloseSoundPlayer::finish(std::shared_ptr<Ticket> ticket, bool succeeded)
 {
     if (!ticket || ticket != m_ticket)
         return;
@@ -214,9 +215,8 @@ void CloseSoundPlayer::finish(const std::shared_ptr<Ticket> &ticket, bool succee
 
 void CloseSoundPlayer::cancel()
 {
-    // A copy: `finish` resets the member, which a reference would follow.
-    if (const std::shared_ptr<Ticket> ticket = m_ticket)
-        finish(ticket, false);
+    if (m_ticket)
+        finish(m_ticket, false);
 }
 
 Seconds CloseSoundPlayer::playbackRemaining() const

@@ -20,9 +20,9 @@ QString componentFolder(const QString &id)
 
 } // namespace
 
+/// With no built-in component switched on, so that only the custom ones hold the Mac awake.
 class CustomComponentsInTheApplication : public ApplicationTest {
 protected:
-    // No built-in component holds the session meanwhile.
     CustomComponentsInTheApplication() { defaults.setStrings(u"enabledComponentIDs"_s, {}); }
 };
 

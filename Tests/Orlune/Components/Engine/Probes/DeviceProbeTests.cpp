@@ -1,9 +1,6 @@
-#include "Tests/Orlune/Components/Engine/Probes/ProbeFixture.h"
-
-#include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
-#include "Orlune/Support/Diagnostics.h"
 #include "Platform/Notifications.h"
 #include "Platform/Permissions.h"
+#include "Tests/Orlune/Components/Engine/Probes/ProbeFixture.h"
 
 namespace orlune::test {
 
@@ -217,21 +214,19 @@ TEST_F(ProbeTest, ThePermissionGateSeesTheMachinesPermissionsAndNotifications)
     mac.change(R"({"locationAuthorization": "notDetermined", "locationRequestAnswer": "authorizedWhenInUse",
                    "notificationAuthorization": "provisional"})");
     platform::Permissions &permissions = machine->permissions();
+    using Location = platform::Permissions::Location;
     permissions.requestLocationAuthorization();
-    EXPECT_TRUE(eventually(
-        [&] { return permissions.locationAuthorization() == platform::Permissions::Location::authorizedWhenInUse; }));
+    EXPECT_TRUE(eventually([&] { return permissions.locationAuthorization() == Location::authorizedWhenInUse; }));
     EXPECT_TRUE(permissions.openSettings(QUrl(u"x-settings:location"_s)));
     EXPECT_EQ(mac.effects(u"settings.open"_s).size(), 1);
 
-    OrluneNotifications notifications(machine->notifications());
-    EXPECT_TRUE(await(notifications.isAuthorized()));
-    await(notifications.post(u"Bag Check"_s, u"Body"_s, false));
-    await(notifications.post(u"Bag Check"_s, u"Body"_s, false));
+    platform::Notifications &notifications = machine->notifications();
+    EXPECT_EQ(await(notifications.authorization()), platform::Notifications::Authorization::provisional);
+    EXPECT_TRUE(await(notifications.post(u"Bag Check"_s, u"Body"_s, false)));
+    EXPECT_TRUE(await(notifications.post(u"Bag Check"_s, u"Body"_s, false)));
     EXPECT_EQ(mac.effects(u"notification.post"_s).size(), 2);
     mac.setFault(u"notification.post"_s, u"fail"_s);
-    await(notifications.post(u"Bag Check"_s, u"Body"_s, true));
-    Diagnostics::drain();
-    EXPECT_TRUE(logged(u"notification delivery failed: The notification could not be delivered."_s));
+    EXPECT_FALSE(await(notifications.post(u"Bag Check"_s, u"Body"_s, true)));
 }
 
 } // namespace orlune::test
