@@ -8,6 +8,7 @@
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
@@ -18,6 +19,8 @@
 #include "Platform/Permissions.h"
 #include "Platform/SleepNotices.h"
 #include "Shared/Foundation/Text.h"
+
+#include <QGuiApplication>
 
 namespace orlune {
 
@@ -73,6 +76,14 @@ void AppDelegate::launch()
     armHomeServerIfNeeded(u"launch"_s);
     components.start();
     connect(&components, &ComponentEngine::componentEnablementChanged, this, &AppDelegate::componentEnablementChanged);
+    // Coming back from System Settings checks every permission again.
+    if (const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, m_app.components->permissions.get(),
+                [&permissions = *m_app.components->permissions](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        permissions.applicationDidBecomeActive();
+                });
+    }
     m_app.componentRuntime->start();
     m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
     m_app.appState->refreshFromEngine();
