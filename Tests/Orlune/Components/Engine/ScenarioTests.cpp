@@ -65,6 +65,12 @@ public:
         mac.change(u"lidClosed"_s, true);
         clock.advance(0.5s);
     }
+    void sleepWithTheLidClosed()
+    {
+        closeLid();
+        mac.change(u"sleepRequest"_s, 1);
+        clock.advance(1s);
+    }
     void openLid()
     {
         mac.change(u"lidClosed"_s, false);
@@ -217,6 +223,18 @@ const Scenario scenarios[]{
          [](ComponentScenarios &test) {
              return disarmedWith("the battery budget ran out")(test) && notified("Battery Budget")(test);
          }},
+    {.component = "bluetoothOffWhileClosed",
+     .act = [](ComponentScenarios &test) { test.sleepWithTheLidClosed(); },
+     .done = [](ComponentScenarios &test) { return test.mac.value(u"bluetooth"_s)[u"on"] == QJsonValue(false); },
+     .end = [](ComponentScenarios &test) { test.mac.change(u"wakes"_s, 1); },
+     .undone = [](ComponentScenarios &test) { return test.mac.value(u"bluetooth"_s)[u"on"] == QJsonValue(true); }},
+    {.component = "ejectOnSleep",
+     .machine = R"({"volumes": [{"name": "Photos", "uuid": "U-2"}]})",
+     .act = [](ComponentScenarios &test) { test.sleepWithTheLidClosed(); },
+     .done = [](ComponentScenarios &test) { return test.mac.value(u"volumes"_s)[0][u"mounted"] == QJsonValue(false); },
+     .end = [](ComponentScenarios &test) { test.mac.change(u"wakes"_s, 1); },
+     .undone =
+         [](ComponentScenarios &test) { return test.mac.value(u"volumes"_s)[0][u"mounted"] == QJsonValue(true); }},
     {.component = "lidShortcuts",
      .options = R"({"lidShortcuts.close": "Dim", "lidShortcuts.open": "Brighten"})",
      .act = [](ComponentScenarios &test) { test.closeLid(); },
