@@ -9,7 +9,7 @@
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Facts/MonitoredAgents.h"
-#include "Orlune/Components/Engine/Facts/Unavailable.h"
+#include "Orlune/Components/Engine/Facts/PowerAccessories.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Power/CapsLockLight.h"
@@ -55,7 +55,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , componentHost(std::make_unique<ComponentMachineHost>(*power, machine, clock))
     , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
     , agents(std::make_unique<MonitoredAgents>(*agentMonitor))
-    , accessories(std::make_unique<NoLidAccessories>())
+    , accessories(std::make_unique<PowerAccessories>(*capsLock, *cleaningLock, *closeSound))
     , components(std::make_unique<BuiltInComponents>(
           BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories}))
     , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),
