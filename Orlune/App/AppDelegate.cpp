@@ -1,14 +1,17 @@
 #include "Orlune/App/AppDelegate.h"
 
+#include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
+#include "Platform/Permissions.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {
@@ -32,10 +35,15 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::launch()
 {
+    // Before anything of this launch writes to it.
+    m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
     m_app.liveness->beginIdle();
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
 
+    CapsLockLight::reportTrust(m_app.machine.permissions().isAccessibilityTrusted());
+    if (m_app.power->isComponentEnabled(u"capsLock"_s))
+        m_app.capsLock->startWatching();
     PowerEngine &power = *m_app.power;
     connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
     connect(&power, &PowerEngine::lidDidClose, this, [] { Diagnostics::log(u"lid closed"_s); });
@@ -49,6 +57,7 @@ void AppDelegate::launch()
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
     Diagnostics::log(u"lid observer baseline: "_s + (power.lidClosed() ? u"closed"_s : u"open"_s));
+    m_app.agentMonitor->start();
 }
 
 void AppDelegate::handle(const QStringList &urls)
@@ -57,6 +66,16 @@ void AppDelegate::handle(const QStringList &urls)
         return;
     m_commandReceived = true;
     m_urlCommands.handle(urls);
+}
+
+void AppDelegate::armFromMenu()
+{
+    m_app.power->arm(u"you"_s, ArmSessionLifetime::oneClose);
+}
+
+void AppDelegate::disarmFromMenu()
+{
+    m_app.power->disarm(u"you"_s);
 }
 
 void AppDelegate::powerStateChanged()
@@ -154,6 +173,7 @@ void AppDelegate::quit()
     Diagnostics::log(u"termination signal received; waiting for orderly cleanup"_s);
     m_app.liveness->beginTermination();
     emit quitBegan();
+    m_app.agentMonitor->stop();
     m_tasks.start([this] { return cleanUp(); });
 }
 

@@ -12,10 +12,20 @@ namespace probes {
 struct Probes;
 } // namespace probes
 
+class AgentMonitor;
 class AppLiveness;
 class AppState;
+class CapsLockLight;
+class CapsLockSwitch;
+class CleaningLockController;
 class Clock;
+class CloseChime;
+class CloseSoundPlayer;
+class ClosedLidSession;
+class LidAngleGesture;
+class Notifier;
 class PowerEngine;
+class SleepHandshake;
 class UserDefaults;
 
 /// The composition root: one of each long-lived object, made in the order of their dependencies and connected.
@@ -28,10 +38,22 @@ struct Application {
     Clock &clock;
     UserDefaults &defaults;
 
+    const std::unique_ptr<Notifier> notifier;
     const std::unique_ptr<AppLiveness> liveness;
     const std::unique_ptr<PowerEngine> power;
     const std::unique_ptr<AppState> appState;
     const std::unique_ptr<probes::Probes> probes;
+
+    // The closed lid, and the keyboard as a switch.
+    const std::unique_ptr<CloseSoundPlayer> closeSound;
+    const std::unique_ptr<ClosedLidSession> closedLid;
+    const std::unique_ptr<CloseChime> closeChime;
+    const std::unique_ptr<LidAngleGesture> lidAngle;
+    const std::unique_ptr<SleepHandshake> sleepHandshake;
+    const std::unique_ptr<CapsLockLight> capsLock;
+    const std::unique_ptr<CapsLockSwitch> capsLockSwitch;
+    const std::unique_ptr<CleaningLockController> cleaningLock;
+    const std::unique_ptr<AgentMonitor> agentMonitor;
 };
 
 } // namespace orlune

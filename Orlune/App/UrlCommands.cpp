@@ -3,6 +3,7 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/CommandUrl.h"
+#include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
@@ -29,12 +30,9 @@ void disarm(Application &app, const CommandUrl &)
     app.power->disarm(u"you"_s);
 }
 
-void toggle(Application &app, const CommandUrl &url)
+void toggle(Application &app, const CommandUrl &)
 {
-    if (app.power->isArmed())
-        disarm(app, url);
-    else
-        arm(app, url);
+    app.power->toggle(u"url"_s, ArmSessionLifetime::persistent);
 }
 
 void status(Application &app, const CommandUrl &)
@@ -42,11 +40,15 @@ void status(Application &app, const CommandUrl &)
     Diagnostics::log(u"status: "_s + app.power->statusLine());
 }
 
+// A preview plays even with the close sound switched off.
+void testSound(Application &app, const CommandUrl &)
+{
+    const bool played = app.closeSound->play(true);
+    Diagnostics::log(u"test sound requested: played="_s + Text::fromBool(played));
+}
+
 const std::initializer_list<Command> commands{
-    {u"arm", arm},
-    {u"disarm", disarm},
-    {u"toggle", toggle},
-    {u"status", status},
+    {u"arm", arm}, {u"disarm", disarm}, {u"toggle", toggle}, {u"status", status}, {u"testsound", testSound},
 };
 
 } // namespace
