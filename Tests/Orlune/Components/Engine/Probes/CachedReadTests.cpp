@@ -1,4 +1,4 @@
-#include "Platform/CachedRead.h"
+#include "Orlune/Components/Engine/Probes/CachedRead.h"
 
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Testing.h"
@@ -13,7 +13,7 @@ TEST(CachedRead, AnswersAtOnceAndReadsAtMostOnceEveryTwoSecondsNeverTwiceAtOnce)
     ManualClock clock;
     std::atomic<int> reads = 0;
     std::latch release(1);
-    CachedRead<QString> output(clock, [&] {
+    probes::CachedRead<QString> output(clock, [&] {
         release.wait();
         return u"output "_s + QString::number(++reads);
     });
