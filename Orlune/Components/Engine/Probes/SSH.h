@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orlune/Components/Engine/Probes/CachedRead.h"
+#include "Platform/CachedRead.h"
 #include "Platform/RemoteLogins.h"
 
 namespace orlune::probes {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orlune/Components/Engine/Probes/CachedRead.h"
 #include "Platform/Applications.h"
+#include "Platform/CachedRead.h"
 #include "Platform/ProcessTable.h"
 
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "Orlune/Components/Engine/Probes/CachedRead.h"
+#include "Platform/CachedRead.h"
 
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Testing.h"
@@ -13,7 +13,7 @@ TEST(CachedRead, AnswersAtOnceAndReadsAtMostOnceEveryTwoSecondsNeverTwiceAtOnce)
     ManualClock clock;
     std::atomic<int> reads = 0;
     std::latch release(1);
-    probes::CachedRead<QString> output(clock, [&] {
+    CachedRead<QString> output(clock, [&] {
         release.wait();
         return u"output "_s + QString::number(++reads);
     });

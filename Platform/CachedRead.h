@@ -10,7 +10,7 @@
 #include <mutex>
 #include <optional>
 
-namespace orlune::probes {
+namespace orlune {
 
 /// A slow read that a tick may ask for as often as it likes: it answers at once with what the last read gave, the
 /// empty value before the first, and reads again on a pool thread when that is older than two seconds. Never two
@@ -63,4 +63,4 @@ private:
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
-} // namespace orlune::probes
+} // namespace orlune
