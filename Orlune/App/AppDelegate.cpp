@@ -4,6 +4,10 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
+#include "Orlune/Components/Custom/ComponentRuntime.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
@@ -12,6 +16,7 @@
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
+#include "Platform/SleepNotices.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {
@@ -46,12 +51,29 @@ void AppDelegate::launch()
         m_app.capsLock->startWatching();
     PowerEngine &power = *m_app.power;
     connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
-    connect(&power, &PowerEngine::lidDidClose, this, [] { Diagnostics::log(u"lid closed"_s); });
+    ComponentEngine &components = *m_app.components->engine;
+    connect(&power, &PowerEngine::lidDidClose, this, [&components] {
+        components.lidChanged(true);
+        Diagnostics::log(u"lid closed"_s);
+    });
+    connect(&power, &PowerEngine::lidDidOpen, &components, [&components] { components.lidChanged(false); });
+    connect(&m_app.machine.sleepNotices(), &platform::SleepNotices::hasPoweredOn, &components,
+            &ComponentEngine::systemDidWake);
     power.startMonitoringIfNeeded();
     m_app.probes->startWatching();
 
+    ComponentStore &store = *m_app.componentStore;
+    store.installKitIfNeeded();
+    store.reload();
+    store.startWatching();
+    connect(&store, &ComponentStore::enablementChanged, this, &AppDelegate::componentEnablementChanged);
+
     loadRearmBudget();
+    components.setHomeServerArmAllowed([this] { return m_rearmBudget.canRearm(m_app.clock.now()); });
     armHomeServerIfNeeded(u"launch"_s);
+    components.start();
+    connect(&components, &ComponentEngine::componentEnablementChanged, this, &AppDelegate::componentEnablementChanged);
+    m_app.componentRuntime->start();
     m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
     m_app.appState->refreshFromEngine();
     if (m_app.appState->armOnLaunch())
@@ -179,11 +201,15 @@ void AppDelegate::quit()
 
 QCoro::Task<> AppDelegate::cleanUp()
 {
+    m_app.componentRuntime->stop();
+    m_app.components->engine->stop();
     m_app.power->shutDown();
+    const bool settingsRestored = co_await m_app.components->engine->awaitShutdownRestoration(8s);
     const bool powerReleased = co_await m_app.power->awaitShutdownCleanup(3s);
-    Diagnostics::log(powerReleased ? u"termination cleanup completed"_s
-                                   : u"termination cleanup incomplete or deadline reached; unresolved helper leases "
-                                     u"retained for recovery"_s);
+    Diagnostics::log(settingsRestored && powerReleased
+                         ? u"termination cleanup completed"_s
+                         : u"termination cleanup incomplete or deadline reached; unresolved helper leases "
+                           u"retained for recovery"_s);
     m_app.liveness->clear();
     emit readyToExit();
 }

@@ -4,6 +4,11 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Custom/ComponentMachineHost.h"
+#include "Orlune/Components/Custom/ComponentRuntime.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/Facts/Unavailable.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/CapsLockSwitch.h"
@@ -44,6 +49,13 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
     , agentMonitor(std::make_unique<AgentMonitor>(
           std::make_shared<AgentScanner>(machine.agentProcesses(), clock, UserFolders::home()), defaults, clock))
+    , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
+    , componentHost(std::make_unique<ComponentMachineHost>(*power, machine, clock))
+    , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
+    , agents(std::make_unique<NoAgentDetection>())
+    , accessories(std::make_unique<NoLidAccessories>())
+    , components(std::make_unique<BuiltInComponents>(
+          BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories}))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

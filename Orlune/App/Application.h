@@ -12,16 +12,22 @@ namespace probes {
 struct Probes;
 } // namespace probes
 
+class AgentActivity;
 class AgentMonitor;
 class AppLiveness;
 class AppState;
 class CapsLockLight;
 class CapsLockSwitch;
 class CleaningLockController;
+class LidAccessories;
+struct BuiltInComponents;
 class Clock;
 class CloseChime;
 class CloseSoundPlayer;
 class ClosedLidSession;
+class ComponentMachineHost;
+class ComponentRuntime;
+class ComponentStore;
 class LidAngleGesture;
 class Notifier;
 class PowerEngine;
@@ -54,6 +60,12 @@ struct Application {
     const std::unique_ptr<CapsLockSwitch> capsLockSwitch;
     const std::unique_ptr<CleaningLockController> cleaningLock;
     const std::unique_ptr<AgentMonitor> agentMonitor;
+    const std::unique_ptr<ComponentStore> componentStore;
+    const std::unique_ptr<ComponentMachineHost> componentHost;
+    const std::unique_ptr<ComponentRuntime> componentRuntime;
+    const std::unique_ptr<AgentActivity> agents;
+    const std::unique_ptr<LidAccessories> accessories;
+    const std::unique_ptr<BuiltInComponents> components;
 };
 
 } // namespace orlune

@@ -64,12 +64,15 @@ QCoro::Task<Result<bool>> SimulatedNotifications::requestAuthorization()
 QCoro::Task<Result<>> SimulatedNotifications::post(QString title, QString body, bool sound)
 {
     SimulatedMac &mac = m_mac;
-    co_return co_await m_tasks.inBackground([&mac, title, body, sound]() -> Result<> {
+    // Made outside the co_await: GCC 12 destroys what a co_await expression captures twice.
+    auto deliver = [&mac, title, body, sound]() -> Result<> {
         if (mac.fails(u"notification.post"_s))
             return Failure{u"The notification could not be delivered."_s};
         mac.record(u"notification.post"_s, {{u"title"_s, title}, {u"body"_s, body}, {u"sound"_s, sound}});
         return {};
-    });
+    };
+    QCoro::Task<Result<>> delivering = m_tasks.inBackground(std::move(deliver));
+    co_return co_await delivering;
 }
 
 bool SimulatedPermissions::isAccessibilityTrusted() const

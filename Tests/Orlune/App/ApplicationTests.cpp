@@ -23,7 +23,12 @@ public:
 
 class ApplicationTests : public ApplicationTest {
 protected:
-    ApplicationTests() { components = &switched; }
+    ApplicationTests()
+    {
+        // These stand in for the component engine, which then has nothing of its own to run.
+        defaults.setStrings(u"enabledComponentIDs"_s, {});
+        components = &switched;
+    }
 
     QJsonObject liveness() const { return json(readFile(supportPath(u"liveness.json"_s))); }
 
