@@ -34,7 +34,7 @@ void LinuxObjectWatch::start()
 
 void LinuxObjectWatch::refresh()
 {
-    // One question at a time; news that arrives meanwhile asks once more when the answer is in.
+    // One question at a time. News that arrives meanwhile may be older or newer than the answer, so it asks once more.
     if (std::exchange(m_asking, true)) {
         m_askAgain = true;
         return;
@@ -58,8 +58,10 @@ void LinuxObjectWatch::refresh()
 void LinuxObjectWatch::interfacesAdded(const QDBusMessage &message)
 {
     const QVariantList arguments = message.arguments();
-    if (arguments.size() < 2)
-        return refresh();
+    if (m_asking || arguments.size() < 2) {
+        refresh();
+        return;
+    }
     const QDBusObjectPath path = arguments[0].value<QDBusObjectPath>();
     const auto interfaces = LinuxDBus::unpack<LinuxDBus::Interfaces>(arguments[1]);
     LinuxDBus::Interfaces &known = m_objects[path];
@@ -71,8 +73,10 @@ void LinuxObjectWatch::interfacesAdded(const QDBusMessage &message)
 void LinuxObjectWatch::interfacesRemoved(const QDBusMessage &message)
 {
     const QVariantList arguments = message.arguments();
-    if (arguments.size() < 2)
-        return refresh();
+    if (m_asking || arguments.size() < 2) {
+        refresh();
+        return;
+    }
     const QDBusObjectPath path = arguments[0].value<QDBusObjectPath>();
     const QStringList interfaces = arguments[1].toStringList();
     const auto object = m_objects.find(path);
@@ -88,8 +92,10 @@ void LinuxObjectWatch::interfacesRemoved(const QDBusMessage &message)
 void LinuxObjectWatch::propertiesChanged(const QDBusMessage &message)
 {
     const QVariantList arguments = message.arguments();
-    if (arguments.size() < 3)
-        return refresh();
+    if (m_asking || arguments.size() < 3) {
+        refresh();
+        return;
+    }
     const QString interface = arguments[0].toString();
     const auto changed = LinuxDBus::unpack<QVariantMap>(arguments[1]);
     const QStringList invalidated = arguments[2].toStringList();
