@@ -34,8 +34,10 @@ void capability(QMap<QString, QString> &details, const QString &name, bool suppo
 
 bool Operations::wakeStoreIsWritable() const
 {
-    const QString parent = QFileInfo(m_stateDirectory).absolutePath();
-    const QString tested = QFileInfo(m_stateDirectory).isDir() ? m_stateDirectory : parent;
+    // The store creates its folder with the missing parents, so the nearest folder that exists is the one to write.
+    QString tested = m_stateDirectory;
+    while (!QFileInfo(tested).isDir() && QFileInfo(tested).path() != tested)
+        tested = QFileInfo(tested).path();
     return ::access(QFile::encodeName(tested).constData(), W_OK) == 0;
 }
 

@@ -14,11 +14,16 @@ using HelperDaemon = HelperFixture;
 TEST_F(HelperDaemon, ServesEveryOperationToThePermittedClient)
 {
     helper = startHelper();
-    EXPECT_EQ(ok(request(HelperOperation::ping)).message, u"pong"_s);
+    const HelperRequest ping = request(HelperOperation::ping);
+    const auto pong = await(HelperConnection::performAsync(socketPath(), ping, 5s));
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->id, ping.id);
+    EXPECT_EQ(pong->message, u"pong"_s);
     const HelperReply status = ok(request(HelperOperation::status));
     EXPECT_EQ(status.details[u"protocol"_s], u"5"_s);
     EXPECT_EQ(status.details[u"fanPercent"_s], u"supported"_s);
     EXPECT_EQ(status.details[u"lowPowerMode"_s], u"supported"_s);
+    EXPECT_EQ(status.details[u"scheduleWake"_s], u"supported"_s);
 
     ok(setting(HelperOperation::lowPowerMode, true));
     EXPECT_EQ(mac.value(u"lowPowerMode"), 1);
