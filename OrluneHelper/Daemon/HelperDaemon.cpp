@@ -206,10 +206,11 @@ void HelperDaemon::receive(Connection &connection)
             connection.socket->write(
                 HelperFrame::encode(HelperReply::failure(QUuid::createUuid(), undecodableMessage()).encode()));
     }
-    if (connection.reader.isPartial())
-        connection.partialFrame.start();
-    else
+    // The time runs from the first byte of a frame, so a client cannot hold on by trickling bytes.
+    if (!connection.reader.isPartial())
         connection.partialFrame.stop();
+    else if (!connection.partialFrame.isActive())
+        connection.partialFrame.start();
 }
 
 void HelperDaemon::dispatch(Connection &connection, const HelperRequest &request)
