@@ -1,10 +1,29 @@
 #include "Orlune/App/Application.h"
 
+#include "Orlune/Agents/AgentMonitor.h"
+#include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Custom/ComponentMachineHost.h"
+#include "Orlune/Components/Custom/ComponentRuntime.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/Facts/Unavailable.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Power/CapsLockLight.h"
+#include "Orlune/Power/CapsLockSwitch.h"
+#include "Orlune/Power/CleaningLockController.h"
+#include "Orlune/Power/CloseChime.h"
+#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/ClosedLidSession.h"
+#include "Orlune/Power/LidAngleGesture.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/SleepHandshake.h"
+#include "Orlune/Support/Notifier.h"
 #include "Platform/Machine.h"
+#include "Platform/Permissions.h"
+#include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/UserFolders.h"
 
 namespace orlune {
 
@@ -12,12 +31,33 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     : machine(machine)
     , clock(clock)
     , defaults(defaults)
+    , notifier(std::make_unique<Notifier>())
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
     , probes(std::make_unique<probes::Probes>(machine, clock, defaults,
                                               [this] { return std::optional(power->externalDisplayCount()); }))
+    , closeSound(
+          std::make_unique<CloseSoundPlayer>(machine.soundOutput(), clock, defaults, Bundle::current().resources()))
+    , closedLid(std::make_unique<ClosedLidSession>(*power, machine, clock, defaults))
+    , closeChime(std::make_unique<CloseChime>(*power, *closeSound, clock))
+    , lidAngle(std::make_unique<LidAngleGesture>(*power, machine.hingeSensor(), *closeChime, clock))
+    , sleepHandshake(std::make_unique<SleepHandshake>(*power, machine.sleepNotices(), *closeSound, clock))
+    , capsLock(std::make_unique<CapsLockLight>(machine.capsLockKey(), clock))
+    , capsLockSwitch(std::make_unique<CapsLockSwitch>(*power, *capsLock, defaults))
+    , cleaningLock(std::make_unique<CleaningLockController>(
+          machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
+    , agentMonitor(std::make_unique<AgentMonitor>(
+          std::make_shared<AgentScanner>(machine.agentProcesses(), clock, UserFolders::home()), defaults, clock))
+    , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
+    , componentHost(std::make_unique<ComponentMachineHost>(*power, machine, clock))
+    , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
+    , agents(std::make_unique<NoAgentDetection>())
+    , accessories(std::make_unique<NoLidAccessories>())
+    , components(std::make_unique<BuiltInComponents>(
+          BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories}))
 {
+    QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }
 
 Application::~Application() = default;

@@ -4,6 +4,7 @@
 #include "Orlune/Power/PowerSessionListener.h"
 #include "Orlune/Power/PowerSourceReading.h"
 #include "Orlune/Support/Diagnostics.h"
+#include "Platform/Displays.h"
 #include "Platform/Machine.h"
 #include "Platform/Thermal.h"
 
@@ -53,13 +54,12 @@ bool PowerEngine::arm(const QString &source, ArmSessionLifetime lifetime)
     return armed;
 }
 
-bool PowerEngine::toggle()
+bool PowerEngine::toggle(const QString &source, ArmSessionLifetime lifetime)
 {
-    if (m_isArmed) {
-        disarm(u"you"_s);
-        return false;
-    }
-    return arm();
+    if (!m_isArmed)
+        return arm(source, lifetime);
+    disarm(u"you"_s);
+    return m_isArmed;
 }
 
 bool PowerEngine::activate(const QString &source, ArmSessionLifetime lifetime)
@@ -169,13 +169,16 @@ void PowerEngine::deactivate(const QString &reason)
 {
     m_policy.endActiveSession();
     if (!m_isArmed) {
+        emit sessionEnded(false, false, reason);
         if (m_resources.holdsAnything())
             m_resources.release();
         sessionDidEnd();
         return;
     }
+    const bool closedSessionWasRunning = m_closedSince.has_value();
     m_isArmed = false;
     ++m_sessionGeneration;
+    emit sessionEnded(true, closedSessionWasRunning, reason);
     endClosedSession();
     m_resources.release();
     m_armedAt.reset();
@@ -210,7 +213,15 @@ std::optional<int> PowerEngine::batteryPercent() const
 
 int PowerEngine::externalDisplayCount() const
 {
-    return 0;
+    return m_machine.displays().externalCount();
+}
+
+bool PowerEngine::reapplyLidCloseControl(const QString &after)
+{
+    if (!m_isArmed || !m_resources.lidCloseControlActive() || !m_resources.reapplyLidCloseControl())
+        return false;
+    Diagnostics::log(u"re-applied lid-close flag after "_s + after);
+    return true;
 }
 
 bool PowerEngine::isComponentEnabled(const QString &componentID) const
@@ -238,14 +249,17 @@ void PowerEngine::shutDown()
         disarm(u"Orlune quit"_s);
     else if (!m_resources.retryScheduled())
         m_resources.release();
+    emit shutDownBegan();
     m_monitoring = false;
     m_lidTimer.reset();
+    m_safetyTimer.reset();
 }
 
 QCoro::Task<bool> PowerEngine::awaitShutdownCleanup(Seconds timeout)
 {
-    const bool cleaned =
-        co_await m_tasks.waitUntil([this] { return m_resources.isReleasedForExit(); }, std::max(timeout, Seconds(0)));
+    const bool cleaned = co_await m_tasks.waitUntil(
+        [this] { return m_resources.isReleasedForExit() && (!m_cleanupCheck || m_cleanupCheck()); },
+        std::max(timeout, Seconds(0)));
     if (!cleaned)
         Diagnostics::log(u"quit: power/brightness cleanup still pending at deadline"_s);
     co_return cleaned;

@@ -61,8 +61,8 @@ public:
     bool arm(const QString &source = u"you"_s, ArmSessionLifetime lifetime = ArmSessionLifetime::oneClose);
     /// Ends the session for everyone, unless Home Server keeps it; overrules every current automatic owner.
     void disarm(const QString &reason);
-    /// Arms by hand, or disarms with the reason "you".
-    bool toggle();
+    /// Disarms with the reason "you" when armed, whoever armed; otherwise arms by hand. True when armed afterwards.
+    bool toggle(const QString &source, ArmSessionLifetime lifetime);
     /// Puts another source in charge of the session that is armed; true when one is.
     bool takeOverSession(ArmSessionLifetime lifetime, const QString &source);
 
@@ -93,6 +93,14 @@ public:
     /// The only place where lid changes are acted upon. Every tick and hint queues one.
     void pollLid();
 
+    // For the parts that watch the hinge, darken and lock a closed Mac, and answer the system's sleep.
+    PowerSessionListener *sessionListener() const { return m_listener; }
+    /// Sets the lid-close control again, as a display or power-source change may have reset it; only while armed
+    /// with the control held. Logs what happened "after" the given event.
+    bool reapplyLidCloseControl(const QString &after);
+    /// What else must be back to normal before the cleanup at quit counts as done.
+    void setCleanupCheck(std::function<bool()> check) { m_cleanupCheck = std::move(check); }
+
     // Quitting.
     /// Disarms with "Orlune quit" and stops watching. From now on nothing arms.
     void shutDown();
@@ -106,6 +114,20 @@ signals:
     void lidDidClose();
     void lidDidOpen();
 
+    // In the order in which the engine goes through them; each is emitted synchronously.
+    void monitoringStarted();
+    /// A poll begins, before the lid is read.
+    void lidPollStarted();
+    /// A poll found the lid as it was.
+    void lidPollUnchanged();
+    /// A poll found the lid changed; the state is stored, nothing is done about it yet.
+    void lidStateChanged(bool closed);
+    void closedSessionBegan();
+    void closedSessionEnded();
+    /// Every end of a session, also of one that was no longer armed.
+    void sessionEnded(bool wasArmed, bool closedSessionWasRunning, const QString &reason);
+    void shutDownBegan();
+
 private:
     bool activate(const QString &source, ArmSessionLifetime lifetime);
     bool refuse(const QString &reason);
@@ -117,6 +139,7 @@ private:
 
     void beginClosedSession();
     void endClosedSession();
+    void runSafetyCheck();
 
     platform::Machine &m_machine;
     Clock &m_clock;
@@ -137,6 +160,9 @@ private:
     ArmPolicy m_policy;
     SessionResources m_resources;
     Timer m_lidTimer;
+    Timer m_safetyTimer;
+    std::optional<bool> m_lastPowerSourceWasBattery;
+    std::function<bool()> m_cleanupCheck;
     TaskScope m_tasks;
 };
 

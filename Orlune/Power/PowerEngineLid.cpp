@@ -10,6 +10,7 @@ namespace orlune {
 namespace {
 
 constexpr Seconds lidPollInterval = 200ms;
+constexpr Seconds safetyCheckInterval = 10s;
 
 } // namespace
 
@@ -24,6 +25,8 @@ void PowerEngine::startMonitoringIfNeeded()
     const auto queuePoll = [this] { m_tasks.post([this] { pollLid(); }); };
     connect(&m_machine.lid(), &platform::Lid::changed, this, queuePoll);
     m_lidTimer = m_clock.every(lidPollInterval, queuePoll);
+    m_safetyTimer = m_clock.every(safetyCheckInterval, [this] { m_tasks.post([this] { runSafetyCheck(); }); });
+    emit monitoringStarted();
 }
 
 bool PowerEngine::readLidClosed() const
@@ -35,10 +38,14 @@ void PowerEngine::pollLid()
 {
     if (!m_monitoring)
         return;
+    emit lidPollStarted();
     const bool closed = readLidClosed();
-    if (closed == m_lidClosed)
+    if (closed == m_lidClosed) {
+        emit lidPollUnchanged();
         return;
+    }
     m_lidClosed = closed;
+    emit lidStateChanged(closed);
     Diagnostics::log(u"lid state notification: "_s + (closed ? u"open -> closed"_s : u"closed -> open"_s));
     if (closed) {
         if (m_isArmed)
@@ -59,6 +66,7 @@ void PowerEngine::beginClosedSession()
     if (m_closedSince)
         return;
     m_closedSince = m_clock.now();
+    emit closedSessionBegan();
     Diagnostics::log(u"closed-lid session started"_s);
     emit stateChanged();
 }
@@ -68,6 +76,7 @@ void PowerEngine::endClosedSession()
     if (!m_closedSince)
         return;
     const auto duration = std::chrono::floor<std::chrono::seconds>(m_clock.now() - *std::exchange(m_closedSince, {}));
+    emit closedSessionEnded();
     Diagnostics::log(u"closed-lid session ended after "_s + QString::number(duration.count()) + u"s"_s);
     emit stateChanged();
 }

@@ -1,6 +1,7 @@
 #include "Platform/Linux/LinuxMachine.h"
 
 #include "Platform/KernelStartTimes.h"
+#include "Platform/Linux/LinuxAgentProcesses.h"
 #include "Platform/Linux/LinuxApplications.h"
 #include "Platform/Linux/LinuxAudioOutput.h"
 #include "Platform/Linux/LinuxBluetooth.h"
@@ -45,6 +46,7 @@ public:
     Backlight &backlight() override { return m_backlight; }
 
     // Agents
+    std::shared_ptr<AgentProcesses> agentProcesses() override { return m_agentProcesses; }
 
     // What components watch and switch
     AudioOutput &audioOutput() override { return m_audioOutput; }
@@ -78,9 +80,10 @@ private:
     // Power and the lid
     LinuxPowerAssertions m_powerAssertions;
     LinuxLidCloseControl m_lidCloseControl;
-    LinuxPowerSource m_powerSource;
+    UPowerState m_upower;
+    LinuxPowerSource m_powerSource{&m_upower};
     LinuxThermal m_thermal;
-    LinuxLid m_lid;
+    LinuxLid m_lid{m_upower};
     LinuxHingeSensor m_hingeSensor;
     LinuxSleepNotices m_sleepNotices;
     LinuxScreenLock m_screenLock;
@@ -88,11 +91,12 @@ private:
     LinuxBacklight m_backlight;
 
     // Agents
+    std::shared_ptr<AgentProcesses> m_agentProcesses = std::make_shared<LinuxAgentProcesses>();
 
     // What components watch and switch
     LinuxAudioOutput m_audioOutput{m_clock};
-    LinuxBluetooth m_bluetooth{m_clock};
-    LinuxVolumes m_volumes{m_clock};
+    LinuxBluetooth m_bluetooth;
+    LinuxVolumes m_volumes;
     LinuxNetworkManager m_networkManager{m_clock};
     LinuxApplications m_applications;
     LinuxProcessTable m_processTable;

@@ -1,9 +1,12 @@
 #include "Platform/Linux/LinuxPowerSource.h"
 
+#include "Platform/Linux/UPowerState.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QDir>
+
+#include <cmath>
 
 namespace orlune::platform {
 
@@ -44,10 +47,19 @@ bool isInternalBattery(const QString &supply)
 
 } // namespace
 
-LinuxPowerSource::LinuxPowerSource(QString sysfs) : m_sysfs(std::move(sysfs)) { }
+LinuxPowerSource::LinuxPowerSource(UPowerState *upower, QString sysfs) : m_upower(upower), m_sysfs(std::move(sysfs))
+{
+    if (m_upower)
+        connect(m_upower, &UPowerState::changed, this, &PowerSource::changed);
+}
 
 std::optional<QString> LinuxPowerSource::providingType() const
 {
+    if (m_upower) {
+        m_upower->startIfNeeded();
+        if (const std::optional<bool> battery = m_upower->onBattery())
+            return *battery ? u"Battery Power"_s : u"AC Power"_s;
+    }
     bool hasBattery = false;
     for (const QString &supply : entries(m_sysfs + u"/class/power_supply"_s, u"*"_s)) {
         const QString type = attribute(supply, u"type"_s).value_or(QString());
@@ -62,6 +74,13 @@ std::optional<QString> LinuxPowerSource::providingType() const
 std::optional<std::vector<std::optional<PowerSource::Description>>> LinuxPowerSource::sources() const
 {
     std::vector<std::optional<Description>> list;
+    if (m_upower) {
+        m_upower->startIfNeeded();
+        if (const std::optional<double> percentage = m_upower->batteryPercentage()) {
+            list.push_back(Description{u"InternalBattery"_s, qint64(std::round(*percentage * 10)), 1000});
+            return list;
+        }
+    }
     for (const QString &supply : entries(m_sysfs + u"/class/power_supply"_s, u"*"_s)) {
         if (isInternalBattery(supply))
             list.push_back(Description{u"InternalBattery"_s, number(supply, u"capacity"_s), 100});

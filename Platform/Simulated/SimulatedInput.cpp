@@ -138,6 +138,8 @@ InputBlocker::ListenCheck SimulatedInputBlocker::checkListening()
 
 std::optional<Seconds> SimulatedSoundOutput::duration(const QString &path) const
 {
+    if (const QJsonValue stated = m_mac.value(u"soundDuration"); stated.isDouble())
+        return Seconds(stated.toDouble());
     const auto wave = WaveFile::read(path);
     return wave ? std::optional(wave->duration()) : std::nullopt;
 }

@@ -38,7 +38,8 @@ private:
     SimulatedMac &m_mac;
 };
 
-/// Plays nothing: notes the file, and takes "soundPlaysFor" seconds of real time (0 when absent).
+/// Plays nothing: notes the file, and takes "soundPlaysFor" seconds of real time (0 when absent). "soundDuration"
+/// stands for the length of every file.
 class SimulatedSoundOutput final : public SoundOutput {
 public:
     explicit SimulatedSoundOutput(SimulatedMac &mac) : m_mac(mac) { }

@@ -1,11 +1,18 @@
 #include "Orlune/App/Modes/Mode.h"
 
+#include "Orlune/App/Modes/LidTestModes.h"
+#include "Orlune/App/Modes/SelfTestMode.h"
+
 namespace orlune {
 
 namespace {
 
 // In the order in which they are tested.
-const std::initializer_list<Mode> modes{};
+const std::initializer_list<Mode> modes{
+    {u"--test-input-tap", Mode::Kind::console, testInputTap},
+    {u"--test-close-sound", Mode::Kind::console, testCloseSound},
+    {u"--self-test", Mode::Kind::console, runSelfTest},
+};
 
 } // namespace
 

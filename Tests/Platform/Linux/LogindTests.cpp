@@ -55,13 +55,14 @@ QString inhibitors()
     return list.exitCode() == 0 ? QString::fromUtf8(list.readAllStandardOutput()) : u"unavailable"_s;
 }
 
-/// The locks that Orlune holds, by what they block.
+/// The locks by which Orlune blocks, by what they block. Its delay lock, which only holds a sleep until Orlune has
+/// answered it, blocks nothing.
 QStringList orluneLocks()
 {
     QStringList locks;
     for (const QString &line : inhibitors().split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList columns = line.simplified().split(u' ');
-        if (columns.value(0) == u"Orlune")
+        if (columns.value(0) == u"Orlune" && columns.constLast() == u"block")
             locks.append(columns.value(5));
     }
     locks.sort();
@@ -69,6 +70,22 @@ QStringList orluneLocks()
 }
 
 const QStringList armedLocks{u"handle-lid-switch"_s, u"sleep:idle"_s};
+
+/// Whether each of the process's descriptors of inhibitor locks closes on exec, by their count.
+QList<bool> lockDescriptorsCloseOnExec(int pid)
+{
+    constexpr unsigned closeOnExec = 02000000;
+    QList<bool> closing;
+    const QDir descriptors(u"/proc/%1/fd"_s.arg(pid));
+    for (const QString &name : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (!QFile::symLinkTarget(descriptors.filePath(name)).startsWith(u"/run/systemd/inhibit/"))
+            continue;
+        const QString info = QString::fromUtf8(readFile(u"/proc/%1/fdinfo/%2"_s.arg(pid).arg(name)));
+        const QString flags = info.section(u"flags:"_s, 1).section(u'\n', 0, 0).trimmed();
+        closing.append(flags.toUInt(nullptr, 8) & closeOnExec);
+    }
+    return closing;
+}
 
 class LogindTest : public ::testing::Test {
 protected:
@@ -112,6 +129,7 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
                                   environment);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
     EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == true; }));
+    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()), (QList<bool>{true, true}));
 
     open(u"orlune://disarm"_s);
     EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
@@ -120,6 +138,7 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     open(u"orlune://arm"_s);
     open(u"orlune://arm"_s);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()).size(), 2);
     orlune->sendSignal(SIGTERM);
     EXPECT_EQ(orlune->finish(), 0);
     EXPECT_TRUE(orluneLocks().isEmpty()) << inhibitors();

@@ -17,7 +17,16 @@ Probes::Probes(platform::Machine &machine, Clock &clock, UserDefaults &defaults,
     , volumes(machine.externalVolumes(), defaults, clock)
     , displayTopology(std::move(displays))
     , system(machine.sleepRequest())
+    , permissions(machine.permissions())
+    , notifications(machine.notifications())
 {
+}
+
+void Probes::startWatching()
+{
+    bluetooth.startWatching();
+    volumes.startWatching();
+    wifi.startWatching();
 }
 
 } // namespace orlune::probes

@@ -4,6 +4,7 @@
 #include "Orlune/Components/Engine/Probes/Audio.h"
 #include "Orlune/Components/Engine/Probes/Bluetooth.h"
 #include "Orlune/Components/Engine/Probes/DisplayTopology.h"
+#include "Orlune/Components/Engine/Probes/MachinePermissions.h"
 #include "Orlune/Components/Engine/Probes/Network.h"
 #include "Orlune/Components/Engine/Probes/SSH.h"
 #include "Orlune/Components/Engine/Probes/Shortcuts.h"
@@ -22,6 +23,9 @@ namespace orlune::probes {
 struct Probes {
     Probes(platform::Machine &machine, Clock &clock, UserDefaults &defaults, DisplayTopology::ExternalCount displays);
 
+    /// Begins to follow what changes rarely but must be known at once when the Mac goes to sleep. For the launch.
+    void startWatching();
+
     WorkProcesses workProcesses;
     Network network;
     SSH ssh;
@@ -33,6 +37,8 @@ struct Probes {
     Volumes volumes;
     DisplayTopology displayTopology;
     SystemSleep system;
+    MachinePermissions permissions;
+    MachineNotificationCenter notifications;
 };
 
 } // namespace orlune::probes

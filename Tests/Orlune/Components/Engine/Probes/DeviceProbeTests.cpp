@@ -204,3 +204,27 @@ TEST_F(VolumesTest, DrivesLeftEjectedByChoiceAreOnlyCounted)
 }
 
 } // namespace orlune::test
+
+namespace orlune::test {
+
+TEST_F(ProbeTest, ThePermissionGateSeesTheMachinesPermissionsAndNotifications)
+{
+    mac.change(R"({"locationAuthorization": "notDetermined", "locationRequestAnswer": "authorizedWhenInUse",
+                   "notificationAuthorization": "provisional"})");
+    bool told = false;
+    QObject::connect(&probes.permissions, &SystemPermissions::locationAuthorizationChanged, [&] { told = true; });
+    probes.permissions.requestLocationWhenInUse();
+    EXPECT_TRUE(eventually([&] { return told; }));
+    EXPECT_EQ(probes.permissions.locationStatus(), SystemPermissions::LocationStatus::authorizedWhenInUse);
+    EXPECT_TRUE(probes.permissions.openSettings(QUrl(u"x-settings:location"_s)));
+    EXPECT_EQ(mac.effects(u"settings.open"_s).size(), 1);
+
+    EXPECT_EQ(await(probes.notifications.authorization()), NotificationCenter::Authorization::provisional);
+    EXPECT_TRUE(await(probes.notifications.add(u"a"_s, u"Bag Check"_s, u"Body"_s, false)));
+    EXPECT_TRUE(await(probes.notifications.add(u"b"_s, u"Bag Check"_s, u"Body"_s, false)));
+    EXPECT_EQ(mac.effects(u"notification.post"_s).size(), 2);
+    mac.setFault(u"notification.post"_s, u"fail"_s);
+    EXPECT_FALSE(await(probes.notifications.add(u"c"_s, u"Bag Check"_s, u"Body"_s, true)));
+}
+
+} // namespace orlune::test

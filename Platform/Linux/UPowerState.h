@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace orlune::platform {
+
+/// What the power daemon says of the lid, the charger and the battery, kept in memory and brought up to date by its
+/// signals, so that reading it costs nothing. Empty until it has answered, and while it is not running.
+class UPowerState : public QObject {
+    Q_OBJECT
+public:
+    /// Starts listening on first use, and asks once.
+    void startIfNeeded();
+
+    std::optional<bool> lidIsClosed() const;
+    std::optional<bool> onBattery() const;
+    /// The combined charge of the system's batteries, when there is one.
+    std::optional<double> batteryPercentage() const;
+
+signals:
+    void changed();
+
+private slots:
+    void daemonPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
+    void batteryPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
+
+private:
+    void apply(QVariantMap &properties, const QVariantMap &changed, const QStringList &invalidated);
+    void askAll();
+    void fetch(const QString &path, const QString &interface, QVariantMap &into);
+
+    bool m_started = false;
+    QVariantMap m_daemon;
+    QVariantMap m_battery;
+};
+
+} // namespace orlune::platform
