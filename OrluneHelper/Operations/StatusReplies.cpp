@@ -43,7 +43,10 @@ bool Operations::wakeStoreIsWritable() const
 
 HelperReply Operations::statusReply(const HelperRequest &request)
 {
-    const bool fansSupported = m_fans.isSupported();
+    // A fan change that hangs holds the fans; the status says so rather than waiting for it.
+    const auto fans = m_fans.supportWithin(2s).value_or(
+        helper::FanControl::Support{false, u"fan control is busy with a change that has not finished"_s});
+    const bool fansSupported = fans.supported;
     QMap<QString, QString> details{
         {u"version"_s, version},
         {u"protocol"_s, HelperService::protocolVersion},
@@ -68,8 +71,7 @@ HelperReply Operations::statusReply(const HelperRequest &request)
     const auto wakeSources = WakeSources::readBatteryWakeSources(m_command);
     capability(details, u"suppressWakeSources"_s, wakeSources && !wakeSources->isEmpty(),
                u"pmset does not report battery powernap, proximitywake or womp on this Mac"_s);
-    const QString fanReason = m_fans.supportReason();
-    capability(details, u"fanPercent"_s, fansSupported, fanReason);
+    capability(details, u"fanPercent"_s, fansSupported, fans.reason);
     const CommandResult touchID = m_command.run(TouchIDHelperPolicy::path, TouchIDHelperPolicy::readArguments);
     capability(details, u"touchIDUnlock"_s, touchID.succeeded() && TouchIDHelperPolicy::parse(touchID.stdout),
                u"bioutil did not report a readable Touch ID setting"_s);

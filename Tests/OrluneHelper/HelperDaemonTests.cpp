@@ -152,8 +152,20 @@ TEST_F(HelperDaemon, QueriesAreAnsweredWhileMutationsHangAndAClientThatLeavesEnd
     EXPECT_EQ(ok(request(HelperOperation::wakeSchedules)).details[u"count"_s], u"0"_s);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
 
-    waiting.clear();
+    mac.setFault(u"smc.write"_s, u"hang"_s);
+    auto fans = HelperConnection::open(socketPath(), 5s);
+    HelperRequest fanChange = request(HelperOperation::fanPercent);
+    fanChange.intValue = 50;
+    ASSERT_TRUE(fans->sendRaw(frameOf(fanChange.encode()), 5s));
     mac.setFault(u"pmset.set"_s, {});
+    EXPECT_TRUE(eventually([&] { return mac.value(u"lowPowerMode") == 1; }));
+    EXPECT_TRUE(eventually([&] {
+        return ok(request(HelperOperation::status)).details[u"fanPercent.reason"_s]
+            == u"fan control is busy with a change that has not finished"_s;
+    }));
+
+    waiting.clear();
+    mac.setFault(u"smc.write"_s, {});
     EXPECT_TRUE(eventually([&] { return mac.value(u"lowPowerMode") == 1; }));
     EXPECT_TRUE(ok(request(HelperOperation::ping)).ok);
     EXPECT_TRUE(helper->isRunning());
