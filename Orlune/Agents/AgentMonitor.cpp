@@ -27,7 +27,10 @@ AgentMonitor::AgentMonitor(std::shared_ptr<AgentScanner> scanner, UserDefaults &
 {
 }
 
-AgentMonitor::~AgentMonitor() = default;
+AgentMonitor::~AgentMonitor()
+{
+    m_scanner->waitUntilIdle();
+}
 
 bool AgentMonitor::enabled() const
 {
@@ -83,7 +86,9 @@ void AgentMonitor::scan()
 
 QCoro::Task<> AgentMonitor::runScan(quint64 generation)
 {
-    QList<AgentThread> scanned = co_await m_tasks.inBackground([scanner = m_scanner] { return scanner->scan(); });
+    // Made outside the co_await: GCC 12 destroys what a co_await expression captures twice.
+    QCoro::Task<QList<AgentThread>> scanning = m_tasks.inBackground([scanner = m_scanner] { return scanner->scan(); });
+    QList<AgentThread> scanned = co_await scanning;
     if (generation != m_generation)
         co_return;
     m_scanning = false;

@@ -24,6 +24,8 @@ public:
 
     /// Sorted by id; empty when the processes cannot be listed or no agent runs.
     QList<AgentThread> scan();
+    /// Returns once no scan runs. A scan reads through the machine and the clock, which belong to whoever started it.
+    void waitUntilIdle() { const std::scoped_lock lock(m_scanning); }
 
     /// Everything that one process's state is decided from.
     struct Inputs {

@@ -70,6 +70,8 @@ QStringList orluneLocks()
 }
 
 const QStringList armedLocks{u"handle-lid-switch"_s, u"sleep:idle"_s};
+/// The two blocks of an armed session, and the delay lock by which Orlune gets ready for every sleep.
+const QList<bool> armedDescriptorsClosing{true, true, true};
 
 /// Whether each of the process's descriptors of inhibitor locks closes on exec, by their count.
 QList<bool> lockDescriptorsCloseOnExec(int pid)
@@ -129,7 +131,8 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
                                   environment);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
     EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == true; }));
-    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()), (QList<bool>{true, true}));
+    EXPECT_TRUE(eventually([&] { return lockDescriptorsCloseOnExec(orlune->pid()) == armedDescriptorsClosing; }))
+        << lockDescriptorsCloseOnExec(orlune->pid()).size();
 
     open(u"orlune://disarm"_s);
     EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
@@ -138,7 +141,7 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     open(u"orlune://arm"_s);
     open(u"orlune://arm"_s);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
-    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()).size(), 2);
+    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()), armedDescriptorsClosing);
     orlune->sendSignal(SIGTERM);
     EXPECT_EQ(orlune->finish(), 0);
     EXPECT_TRUE(orluneLocks().isEmpty()) << inhibitors();

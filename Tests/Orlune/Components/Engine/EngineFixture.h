@@ -207,6 +207,7 @@ public:
     bool locationServicesEnabled() const override { return true; }
     Location locationAuthorization() const override { return Location::authorizedAlways; }
     void requestLocationAuthorization() override { }
+    bool openSettings(const QUrl &) override { return true; }
 
     bool trusted = true;
 };

@@ -138,7 +138,7 @@ const Scenario scenarios[]{
      .end = change(R"({"volumes": []})"),
      .undone = disarmedWith("Arm When a Drive Connects let go")},
     {.component = "finishJobsThenSleep",
-     .act = change(R"({"processes": [{"pid": 4711, "command": "/usr/bin/rsync"}]})"),
+     .act = change(R"({"processes": [{"pid": 4711, "comm": "/usr/bin/rsync"}]})"),
      .done = armedBy("finishJobsThenSleep"),
      .end = change(R"({"processes": []})"),
      .wait = 125s,
