@@ -99,7 +99,7 @@ private:
     LinuxAudioOutput m_audioOutput{m_clock};
     LinuxBluetooth m_bluetooth;
     LinuxVolumes m_volumes;
-    LinuxNetworkManager m_networkManager{m_clock};
+    LinuxNetworkManager m_networkManager;
     LinuxApplications m_applications;
     LinuxProcessTable m_processTable;
     LinuxRemoteLogins m_remoteLogins;
