@@ -27,7 +27,10 @@ AgentMonitor::AgentMonitor(std::shared_ptr<AgentScanner> scanner, UserDefaults &
 {
 }
 
-AgentMonitor::~AgentMonitor() = default;
+AgentMonitor::~AgentMonitor()
+{
+    m_scanner->waitUntilIdle();
+}
 
 bool AgentMonitor::enabled() const
 {
@@ -83,7 +86,11 @@ void AgentMonitor::scan()
 
 QCoro::Task<> AgentMonitor::runScan(quint64 generation)
 {
-    QList<AgentThread> scanned = co_await m_tasks.inBackground([scanner = m_scanner] { return scanner->scan(); });
+    // The scan owns the scanner, which may outlive this monitor. Kept out of the co_await expression, whose
+    // temporaries this compiler may destroy twice.
+    QCoro::Task<QList<AgentThread>> scanning =
+        m_tasks.inBackground([scanner = m_scanner, now = m_tasks.clock().now()] { return scanner->scan(now); });
+    QList<AgentThread> scanned = co_await scanning;
     if (generation != m_generation)
         co_return;
     m_scanning = false;

@@ -105,7 +105,10 @@ void CloseSoundPlayer::prepare()
         return;
     // Reading the file once puts it in the page cache, so the chime starts without a disk wait.
     m_tasks.start([this, file = *file]() -> QCoro::Task<> {
-        co_await m_tasks.inBackground([&output = m_output, file] { return output.duration(file).has_value(); });
+        // Made outside the co_await: GCC 12 destroys what a co_await expression captures twice.
+        QCoro::Task<bool> reading =
+            m_tasks.inBackground([&output = m_output, file] { return output.duration(file).has_value(); });
+        co_await reading;
     });
 }
 
@@ -146,7 +149,8 @@ bool CloseSoundPlayer::play(bool preview, Started started, Completion completion
             Qt::QueuedConnection);
     };
     m_tasks.start([this, ticket, file = *file]() -> QCoro::Task<> {
-        const bool played = co_await m_tasks.inBackground([&output = m_output, ticket, file] {
+        // Made outside the co_await: GCC 12 destroys what a co_await expression captures twice.
+        QCoro::Task<bool> playing = m_tasks.inBackground([&output = m_output, ticket, file] {
             return output.play(
                 file, volume,
                 [ticket](Seconds duration) {
@@ -156,7 +160,7 @@ bool CloseSoundPlayer::play(bool preview, Started started, Completion completion
                 },
                 ticket->stop);
         });
-        finish(ticket, played);
+        finish(ticket, co_await playing);
     });
     Diagnostics::log(u"close sound queued: "_s + name);
     return true;
@@ -190,7 +194,7 @@ void CloseSoundPlayer::armWatchdog()
     });
 }
 
-void CloseSoundPlayer::finish(const std::shared_ptr<Ticket> &ticket, bool succeeded)
+void CloseSoundPlayer::finish(std::shared_ptr<Ticket> ticket, bool succeeded)
 {
     if (!ticket || ticket != m_ticket)
         return;

@@ -55,7 +55,8 @@ private:
     std::optional<QString> soundFile(const QString &name) const;
     void reportStarted(const std::shared_ptr<Ticket> &ticket, Seconds duration);
     void callStartedHandler();
-    void finish(const std::shared_ptr<Ticket> &ticket, bool succeeded);
+    /// By value: the ticket may be `m_ticket` itself, which this resets.
+    void finish(std::shared_ptr<Ticket> ticket, bool succeeded);
     void armWatchdog();
 
     platform::SoundOutput &m_output;

@@ -70,6 +70,8 @@ QStringList orluneLocks()
 }
 
 const QStringList armedLocks{u"handle-lid-switch"_s, u"sleep:idle"_s};
+/// The two blocks of an armed session, and the delay lock by which Orlune gets ready for every sleep.
+const QList<bool> armedDescriptorsClosing{true, true, true};
 
 /// Whether each of the process's descriptors of inhibitor locks closes on exec, by their count.
 QList<bool> lockDescriptorsCloseOnExec(int pid)
@@ -124,12 +126,15 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
         return runInsideSandbox();
     startBus();
     startLoginManager();
+    // No built-in component holds the session of its own accord.
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
 
     std::optional<Program> orlune(std::in_place, Bundle::current().application(), QStringList{u"orlune://arm"_s},
                                   environment);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
     EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == true; }));
-    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()), (QList<bool>{true, true}));
+    EXPECT_TRUE(eventually([&] { return lockDescriptorsCloseOnExec(orlune->pid()) == armedDescriptorsClosing; }))
+        << lockDescriptorsCloseOnExec(orlune->pid()).size();
 
     open(u"orlune://disarm"_s);
     EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
@@ -138,7 +143,7 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     open(u"orlune://arm"_s);
     open(u"orlune://arm"_s);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
-    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()).size(), 2);
+    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()), armedDescriptorsClosing);
     orlune->sendSignal(SIGTERM);
     EXPECT_EQ(orlune->finish(), 0);
     EXPECT_TRUE(orluneLocks().isEmpty()) << inhibitors();
@@ -152,6 +157,30 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     orlune->finish();
     EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
     EXPECT_EQ(liveness()[u"armed"], true) << "the watchdog must see the session that was cut off";
+}
+
+TEST_F(LogindTest, AWorkingAgentKeepsTheMacAwakeThroughFinishWorkThenSleep)
+{
+    if (!isInsideSandbox())
+        return runInsideSandbox();
+    startBus();
+    startLoginManager();
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s),
+              R"({"enabledComponentIDs": ["finishWorkThenSleep"]})");
+
+    // A stand-in agent: a busy process whose name is that of a coding agent.
+    const QString agent = homePath(u"bin/aider"_s);
+    writeFile(agent, "#!/bin/sh\nwhile :; do :; done\n", 0755);
+    std::optional<Program> working(std::in_place, agent);
+    Program orlune(Bundle::current().application(), {}, environment);
+    ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; }, 60s)) << inhibitors();
+    EXPECT_TRUE(eventually([] { return logged(u"component finishWorkThenSleep armed the session"_s); }));
+
+    working.reset();
+    open(u"orlune://disarm"_s);
+    EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
 }
 
 TEST_F(LogindTest, WithoutALoginManagerAnArmIsRefusedAndOrluneRunsOn)

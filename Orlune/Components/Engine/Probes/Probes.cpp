@@ -17,8 +17,6 @@ Probes::Probes(platform::Machine &machine, Clock &clock, UserDefaults &defaults,
     , volumes(machine.externalVolumes(), defaults, clock)
     , displayTopology(std::move(displays))
     , system(machine.sleepRequest())
-    , permissions(machine.permissions())
-    , notifications(machine.notifications())
 {
 }
 

@@ -4,7 +4,6 @@
 #include "Orlune/Components/Engine/Probes/Audio.h"
 #include "Orlune/Components/Engine/Probes/Bluetooth.h"
 #include "Orlune/Components/Engine/Probes/DisplayTopology.h"
-#include "Orlune/Components/Engine/Probes/MachinePermissions.h"
 #include "Orlune/Components/Engine/Probes/Network.h"
 #include "Orlune/Components/Engine/Probes/SSH.h"
 #include "Orlune/Components/Engine/Probes/Shortcuts.h"
@@ -37,8 +36,6 @@ struct Probes {
     Volumes volumes;
     DisplayTopology displayTopology;
     SystemSleep system;
-    MachinePermissions permissions;
-    MachineNotificationCenter notifications;
 };
 
 } // namespace orlune::probes

@@ -20,7 +20,11 @@ QString componentFolder(const QString &id)
 
 } // namespace
 
-class CustomComponentsInTheApplication : public ApplicationTest { };
+/// With no built-in component switched on, so that only the custom ones hold the Mac awake.
+class CustomComponentsInTheApplication : public ApplicationTest {
+protected:
+    CustomComponentsInTheApplication() { defaults.setStrings(u"enabledComponentIDs"_s, {}); }
+};
 
 TEST_F(CustomComponentsInTheApplication, ALaunchInstallsTheKitAndLoadsTheStarters)
 {

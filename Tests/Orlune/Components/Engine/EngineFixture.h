@@ -207,6 +207,7 @@ public:
     bool locationServicesEnabled() const override { return true; }
     Location locationAuthorization() const override { return Location::authorizedAlways; }
     void requestLocationAuthorization() override { }
+    bool openSettings(const QUrl &) override { return true; }
 
     bool trusted = true;
 };
@@ -249,8 +250,7 @@ protected:
     GrantingSystem system;
     AuthorisedCenter center;
     OrluneNotifications orluneNotifications{center};
-    ComponentPermissions permissions{
-        {clock, system, [](const QUrl &) { return true; }, helper, orluneNotifications, settings}};
+    ComponentPermissions permissions{{clock, system, helper, orluneNotifications, settings}};
     QStringList notifications;
     std::unique_ptr<ComponentEngine> engine;
 };

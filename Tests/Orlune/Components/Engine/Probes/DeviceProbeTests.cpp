@@ -1,3 +1,5 @@
+#include "Platform/Notifications.h"
+#include "Platform/Permissions.h"
 #include "Tests/Orlune/Components/Engine/Probes/ProbeFixture.h"
 
 namespace orlune::test {
@@ -211,20 +213,20 @@ TEST_F(ProbeTest, ThePermissionGateSeesTheMachinesPermissionsAndNotifications)
 {
     mac.change(R"({"locationAuthorization": "notDetermined", "locationRequestAnswer": "authorizedWhenInUse",
                    "notificationAuthorization": "provisional"})");
-    bool told = false;
-    QObject::connect(&probes.permissions, &SystemPermissions::locationAuthorizationChanged, [&] { told = true; });
-    probes.permissions.requestLocationWhenInUse();
-    EXPECT_TRUE(eventually([&] { return told; }));
-    EXPECT_EQ(probes.permissions.locationStatus(), SystemPermissions::LocationStatus::authorizedWhenInUse);
-    EXPECT_TRUE(probes.permissions.openSettings(QUrl(u"x-settings:location"_s)));
+    platform::Permissions &permissions = machine->permissions();
+    using Location = platform::Permissions::Location;
+    permissions.requestLocationAuthorization();
+    EXPECT_TRUE(eventually([&] { return permissions.locationAuthorization() == Location::authorizedWhenInUse; }));
+    EXPECT_TRUE(permissions.openSettings(QUrl(u"x-settings:location"_s)));
     EXPECT_EQ(mac.effects(u"settings.open"_s).size(), 1);
 
-    EXPECT_EQ(await(probes.notifications.authorization()), NotificationCenter::Authorization::provisional);
-    EXPECT_TRUE(await(probes.notifications.add(u"a"_s, u"Bag Check"_s, u"Body"_s, false)));
-    EXPECT_TRUE(await(probes.notifications.add(u"b"_s, u"Bag Check"_s, u"Body"_s, false)));
+    platform::Notifications &notifications = machine->notifications();
+    EXPECT_EQ(await(notifications.authorization()), platform::Notifications::Authorization::provisional);
+    EXPECT_TRUE(await(notifications.post(u"Bag Check"_s, u"Body"_s, false)));
+    EXPECT_TRUE(await(notifications.post(u"Bag Check"_s, u"Body"_s, false)));
     EXPECT_EQ(mac.effects(u"notification.post"_s).size(), 2);
     mac.setFault(u"notification.post"_s, u"fail"_s);
-    EXPECT_FALSE(await(probes.notifications.add(u"c"_s, u"Bag Check"_s, u"Body"_s, true)));
+    EXPECT_FALSE(await(notifications.post(u"Bag Check"_s, u"Body"_s, true)));
 }
 
 } // namespace orlune::test
