@@ -1,4 +1,5 @@
 #include "OrluneWatchdog/Watchdog.h"
+#include "Platform/HelperHost.h"
 #include "Platform/KernelStartTimes.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Platform/Simulated/SimulatedServiceManager.h"
@@ -46,7 +47,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<platform::ServiceManager> services;
     if (mac)
         services = std::make_unique<platform::SimulatedServiceManager>(*mac);
-    const QString root = mac ? mac->directory() : QString(HelperService::linuxSystemRoot);
+    const QString root = mac ? mac->directory() : QString(platform::linuxSystemRoot);
     const QString socketPath = HelperService::systemPath(root, HelperService::socketPath);
     const QString peerPath = HelperService::systemPath(root, HelperService::peerConfigPath);
 

@@ -1,11 +1,25 @@
 #pragma once
 
 #include "Platform/HelperHost.h"
+#include "Shared/Foundation/ChildProcess.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace orlune::platform {
+
+/// A run of the child-process runner as the result of a system tool.
+inline CommandResult commandResult(const ChildProcess::Outcome &outcome)
+{
+    CommandResult result;
+    result.status = outcome.status;
+    result.stdout = QString::fromUtf8(outcome.output);
+    result.stderr = QString::fromUtf8(outcome.errors);
+    result.timedOut = outcome.end == ChildProcess::Outcome::End::timedOut;
+    if (outcome.end == ChildProcess::Outcome::End::notStarted)
+        result.launchError = outcome.startError;
+    return result;
+}
 
 /// The system's service manager and administrator prompt, as the helper's installer and the watchdog's agent need them.
 class ServiceManager {

@@ -3,7 +3,6 @@
 #include "Shared/Foundation/ChildProcess.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/Foundation/UserFolders.h"
-#include "Shared/HelperProtocol/HelperService.h"
 
 #include <QFile>
 
@@ -27,7 +26,7 @@ ChildProcess::Outcome systemctl(const QStringList &arguments)
 
 QString LinuxServiceManager::systemRoot() const
 {
-    return HelperService::linuxSystemRoot;
+    return linuxSystemRoot;
 }
 
 QString LinuxServiceManager::daemonDefinitionPath() const
@@ -46,11 +45,7 @@ CommandResult LinuxServiceManager::runAsAdministrator(const QString &program, co
                                                              .arguments = QStringList{program} + arguments,
                                                              .timeout = 300s,
                                                              .capturesErrors = true});
-    CommandResult result;
-    result.status = outcome.status;
-    result.stdout = QString::fromUtf8(outcome.output);
-    result.stderr = QString::fromUtf8(outcome.errors);
-    result.timedOut = outcome.end == ChildProcess::Outcome::End::timedOut;
+    CommandResult result = commandResult(outcome);
     if (outcome.end == ChildProcess::Outcome::End::notStarted)
         result.launchError = u"pkexec could not be run: "_s + outcome.startError;
     else if (outcome.end == ChildProcess::Outcome::End::exited

@@ -56,6 +56,7 @@ public:
 
     // The helper and the watchdog
     ServiceManager &services() override { return m_services; }
+    QString systemRoot() const override { return m_mac.directory(); }
 
     // The desktop
     CapsLockKey &capsLockKey() override { return m_capsLockKey; }

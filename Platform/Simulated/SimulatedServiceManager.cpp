@@ -21,18 +21,6 @@ namespace {
 
 const QString servicesKey = u"services"_s;
 
-CommandResult fromOutcome(const ChildProcess::Outcome &outcome)
-{
-    CommandResult result;
-    result.status = outcome.status;
-    result.stdout = QString::fromUtf8(outcome.output);
-    result.stderr = QString::fromUtf8(outcome.errors);
-    result.timedOut = outcome.end == ChildProcess::Outcome::End::timedOut;
-    if (outcome.end == ChildProcess::Outcome::End::notStarted)
-        result.launchError = outcome.startError;
-    return result;
-}
-
 } // namespace
 
 QString SimulatedServiceManager::systemRoot() const
@@ -70,7 +58,7 @@ CommandResult SimulatedServiceManager::runAsAdministrator(const QString &program
     }
     m_mac.record(u"administratorCommand"_s,
                  {{u"program"_s, program}, {u"arguments"_s, QJsonArray::fromStringList(arguments)}});
-    return fromOutcome(
+    return commandResult(
         ChildProcess::run({.program = program, .arguments = arguments, .timeout = 60s, .capturesErrors = true}));
 }
 

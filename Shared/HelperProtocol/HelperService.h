@@ -19,9 +19,6 @@ inline constexpr QLatin1StringView socketPath{"/Library/PrivilegedHelperTools/or
 inline constexpr QLatin1StringView peerConfigPath{"/Library/PrivilegedHelperTools/orlune.helper.peer"};
 inline constexpr QLatin1StringView stateDirectoryPath{"/Library/Application Support/orlune.helper"};
 
-/// The root of the system-wide paths on Linux.
-inline constexpr QLatin1StringView linuxSystemRoot{"/var/lib/orlune"};
-
 /// A system-wide path below `root`: "/var/lib/orlune" on Linux, the simulated Mac's folder there.
 inline QString systemPath(const QString &root, QLatin1StringView macPath)
 {
