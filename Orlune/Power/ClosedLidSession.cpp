@@ -87,17 +87,20 @@ void ClosedLidSession::sleepDisplaysUnlessAgentsNeedThem()
     }
     Diagnostics::log(u"agent screen auto: close sleeps the displays (no agent needs the screen)"_s);
     // The main thread never waits for the displays.
-    m_tasks.start([this]() -> QCoro::Task<> {
-        const ChildProcess::Outcome outcome = co_await m_tasks.inBackground(
-            [&displays = m_machine.displays()] { return displays.sleepNow(displaySleepLimit); });
-        using End = ChildProcess::Outcome::End;
-        if (outcome.end == End::notStarted)
-            Diagnostics::log(u"pmset displaysleepnow failed to launch: "_s + outcome.startError);
-        else if (outcome.end == End::timedOut)
-            Diagnostics::log(u"pmset displaysleepnow timed out; terminating"_s);
-        else
-            Diagnostics::log(u"pmset displaysleepnow completed ("_s + QString::number(outcome.status) + u")"_s);
-    });
+    m_tasks.start([this] { return sleepDisplays(); });
+}
+
+QCoro::Task<> ClosedLidSession::sleepDisplays()
+{
+    const ChildProcess::Outcome outcome = co_await m_tasks.inBackground(
+        [&displays = m_machine.displays()] { return displays.sleepNow(displaySleepLimit); });
+    using End = ChildProcess::Outcome::End;
+    if (outcome.end == End::notStarted)
+        Diagnostics::log(u"pmset displaysleepnow failed to launch: "_s + outcome.startError);
+    else if (outcome.end == End::timedOut)
+        Diagnostics::log(u"pmset displaysleepnow timed out; terminating"_s);
+    else
+        Diagnostics::log(u"pmset displaysleepnow completed ("_s + QString::number(outcome.status) + u")"_s);
 }
 
 } // namespace orlune

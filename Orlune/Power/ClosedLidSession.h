@@ -42,6 +42,7 @@ private:
     void begin();
     bool sendLockScreenRequest(const QString &reason);
     void sleepDisplaysUnlessAgentsNeedThem();
+    QCoro::Task<> sleepDisplays();
 
     PowerEngine &m_engine;
     platform::Machine &m_machine;

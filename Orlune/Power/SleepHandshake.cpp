@@ -46,6 +46,22 @@ void SleepHandshake::registerForNotices()
         Diagnostics::log(u"system sleep handshake unavailable"_s);
 }
 
+namespace {
+
+QCoro::Task<> runThenAnswer(TaskScope &scope, std::function<QCoro::Task<>()> operation,
+                            std::function<void(bool)> answer)
+{
+    co_await scope.guarded(operation());
+    answer(true);
+}
+
+QCoro::Task<> nothingToPrepare()
+{
+    co_return;
+}
+
+} // namespace
+
 QCoro::Task<bool> SleepHandshake::awaitPreparation(TaskScope &scope, Seconds timeout,
                                                    std::function<QCoro::Task<>()> operation)
 {
@@ -54,10 +70,7 @@ QCoro::Task<bool> SleepHandshake::awaitPreparation(TaskScope &scope, Seconds tim
     Timer timer;
     const bool finished = co_await scope.fromCallback<bool>([&](std::function<void(bool)> answer) {
         TaskScope *own = running->get();
-        own->start([own, operation, answer]() -> QCoro::Task<> {
-            co_await own->guarded(operation());
-            answer(true);
-        });
+        own->start([own, operation, answer] { return runThenAnswer(*own, operation, answer); });
         timer = scope.clock().after(std::max(timeout, Seconds(0)), [answer] { answer(false); });
     });
     timer.reset();
@@ -90,9 +103,8 @@ QCoro::Task<> SleepHandshake::prepare(std::shared_ptr<Acknowledgement> acknowled
     TaskScope &scope = *acknowledgement->work;
     const Uptime start = m_clock.uptime();
     PowerSessionListener *listener = m_engine.sessionListener();
-    const bool prepared = co_await awaitPreparation(scope, preparationTimeout, [listener]() -> QCoro::Task<> {
-        if (listener)
-            co_await listener->prepareForSystemSleep();
+    const bool prepared = co_await awaitPreparation(scope, preparationTimeout, [listener] {
+        return listener ? listener->prepareForSystemSleep() : nothingToPrepare();
     });
     if (acknowledgement->allowed)
         co_return;
