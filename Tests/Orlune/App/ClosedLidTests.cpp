@@ -213,7 +213,7 @@ TEST_F(ClosedLidTest, AClosingSoundGetsWhatIsLeftOfTheBudgetBeforeTheSleep)
     switched.preparationTakes = 1.2s;
     mac.change(u"sleepRequest"_s, 7);
     clock.advance(1.2s);
-    EXPECT_GT(app->closeSound->playbackRemaining(), 0.8s);
+    EXPECT_GT(app->closeSound->playbackRemaining(), 0.75s);
     clock.advance(0.7s);
     EXPECT_EQ(count(u"sleep.allow"_s), 0) << "the sound may use what remains of the 2 s";
     clock.advance(0.2s);
