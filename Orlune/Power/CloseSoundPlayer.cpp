@@ -107,7 +107,7 @@ void CloseSoundPlayer::prepare()
     if (!file)
         return;
     // Reading the file once puts it in the page cache, so the chime starts without a disk wait.
-    m_tasks.start([this, file = *file] { return readAhead(file); });
+    QThreadPool::globalInstance()->start([&output = m_output, file = *file] { output.duration(file); });
 }
 
 bool CloseSoundPlayer::play(bool preview, Started started, Completion completion)
@@ -158,11 +158,6 @@ bool CloseSoundPlayer::play(bool preview, Started started, Completion completion
     playInBackground(ticket, *file);
     Diagnostics::log(u"close sound queued: "_s + name);
     return true;
-}
-
-QCoro::Task<> CloseSoundPlayer::readAhead(QString file)
-{
-    co_await m_tasks.inBackground([&output = m_output, file] { return output.duration(file).has_value(); });
 }
 
 void CloseSoundPlayer::playInBackground(const std::shared_ptr<Ticket> &ticket, const QString &file)

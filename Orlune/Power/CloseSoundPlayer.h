@@ -53,7 +53,6 @@ private:
 
     QString effectiveName() const;
     std::optional<QString> soundFile(const QString &name) const;
-    QCoro::Task<> readAhead(QString file);
     void playInBackground(const std::shared_ptr<Ticket> &ticket, const QString &file);
     void reportStarted(const std::shared_ptr<Ticket> &ticket, Seconds duration);
     void callStartedHandler();

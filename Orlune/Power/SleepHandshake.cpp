@@ -70,7 +70,10 @@ QCoro::Task<bool> SleepHandshake::awaitPreparation(TaskScope &scope, Seconds tim
     Timer timer;
     const bool finished = co_await scope.fromCallback<bool>([&](std::function<void(bool)> answer) {
         TaskScope *own = running->get();
-        own->start([own, operation, answer] { return runThenAnswer(*own, operation, answer); });
+        // Moved into the coroutine, so that nothing of it is left in the closure when the closure goes.
+        own->start([own, operation, answer]() mutable {
+            return runThenAnswer(*own, std::move(operation), std::move(answer));
+        });
         timer = scope.clock().after(std::max(timeout, Seconds(0)), [answer] { answer(false); });
     });
     timer.reset();
@@ -95,7 +98,7 @@ void SleepHandshake::willSleep(platform::SleepNotices::Token token)
         }
     });
     acknowledgement->work = std::make_unique<TaskScope>(m_clock);
-    acknowledgement->work->start([this, acknowledgement] { return prepare(acknowledgement); });
+    acknowledgement->work->start([this, acknowledgement]() mutable { return prepare(std::move(acknowledgement)); });
 }
 
 QCoro::Task<> SleepHandshake::prepare(std::shared_ptr<Acknowledgement> acknowledgement)

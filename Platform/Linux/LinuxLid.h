@@ -4,13 +4,17 @@
 
 namespace orlune::platform {
 
-/// The lid as the power daemon reports it, kept in memory.
+class UPowerState;
+
+/// The lid as the power daemon reports it, kept in memory; without the daemon, as the login manager has it.
 class LinuxLid final : public Lid {
 public:
-    std::optional<bool> isClosed() const override { return m_closed; }
+    explicit LinuxLid(UPowerState &upower);
+
+    std::optional<bool> isClosed() const override;
 
 private:
-    std::optional<bool> m_closed;
+    UPowerState &m_upower;
 };
 
 } // namespace orlune::platform

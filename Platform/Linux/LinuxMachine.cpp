@@ -18,6 +18,7 @@
 #include "Platform/Linux/LinuxShortcuts.h"
 #include "Platform/Linux/LinuxSleepRequest.h"
 #include "Platform/Linux/LinuxVolumes.h"
+#include "Platform/Linux/UPowerState.h"
 #include "Shared/Foundation/Bundle.h"
 
 namespace orlune::platform {
@@ -78,9 +79,10 @@ private:
     // Power and the lid
     LinuxPowerAssertions m_powerAssertions;
     LinuxLidCloseControl m_lidCloseControl;
-    LinuxPowerSource m_powerSource;
+    UPowerState m_upower;
+    LinuxPowerSource m_powerSource{&m_upower};
     LinuxThermal m_thermal;
-    LinuxLid m_lid;
+    LinuxLid m_lid{m_upower};
     LinuxHingeSensor m_hingeSensor;
     LinuxSleepNotices m_sleepNotices;
     LinuxScreenLock m_screenLock;

@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxPowerSource.h"
 
+#include "Platform/Linux/UPowerState.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
 
@@ -44,10 +45,16 @@ bool isInternalBattery(const QString &supply)
 
 } // namespace
 
-LinuxPowerSource::LinuxPowerSource(QString sysfs) : m_sysfs(std::move(sysfs)) { }
+LinuxPowerSource::LinuxPowerSource(UPowerState *upower, QString sysfs) : m_upower(upower), m_sysfs(std::move(sysfs))
+{
+    if (upower)
+        connect(upower, &UPowerState::changed, this, &PowerSource::changed);
+}
 
 std::optional<QString> LinuxPowerSource::providingType() const
 {
+    if (const auto snapshot = m_upower ? m_upower->snapshot() : std::nullopt)
+        return snapshot->onBattery ? u"Battery Power"_s : u"AC Power"_s;
     bool hasBattery = false;
     for (const QString &supply : entries(m_sysfs + u"/class/power_supply"_s, u"*"_s)) {
         const QString type = attribute(supply, u"type"_s).value_or(QString());
@@ -62,6 +69,11 @@ std::optional<QString> LinuxPowerSource::providingType() const
 std::optional<std::vector<std::optional<PowerSource::Description>>> LinuxPowerSource::sources() const
 {
     std::vector<std::optional<Description>> list;
+    if (const auto snapshot = m_upower ? m_upower->snapshot() : std::nullopt) {
+        for (const double percentage : snapshot->batteryPercentages)
+            list.push_back(Description{u"InternalBattery"_s, qRound64(percentage), 100});
+        return list;
+    }
     for (const QString &supply : entries(m_sysfs + u"/class/power_supply"_s, u"*"_s)) {
         if (isInternalBattery(supply))
             list.push_back(Description{u"InternalBattery"_s, number(supply, u"capacity"_s), 100});
