@@ -14,6 +14,7 @@ namespace {
 constexpr Seconds lockScreenWindow = 2s;
 constexpr Seconds displaySleepLimit = 5s;
 constexpr Seconds defaultAgentGrace = 120s;
+constexpr Seconds restoreRetryInterval = 10s;
 
 } // namespace
 
@@ -30,6 +31,11 @@ ClosedLidSession::ClosedLidSession(PowerEngine &engine, platform::Machine &machi
     connect(&engine, &PowerEngine::closedSessionEnded, this, [this] { m_brightness.setDimmed(false); });
     connect(&engine, &PowerEngine::shutDownBegan, this, [this] { m_brightness.setDimmed(false); });
     engine.setCleanupCheck([this] { return m_brightness.isRestored(); });
+    // A restore that failed is tried again while the lid is open: the display must not stay dark until the next close.
+    m_restoreRetry = clock.every(restoreRetryInterval, [this] {
+        if (!m_engine.closedSince() && !m_brightness.isRestored())
+            m_brightness.setDimmed(false);
+    });
 }
 
 Seconds ClosedLidSession::agentDisplayGrace(const UserDefaults &defaults)

@@ -51,6 +51,7 @@ private:
     SerializedBrightnessController m_brightness;
     DisplayNeed m_displayNeed;
     std::optional<Uptime> m_lastLockScreenRequest;
+    Timer m_restoreRetry;
     TaskScope m_tasks;
 };
 

@@ -51,6 +51,21 @@ TEST_F(ClosedLidTest, AOneCloseSessionEndsAtTheOpeningEvenWhenHomeServerKeepsThe
     EXPECT_EQ(brightness(), 0);
 }
 
+TEST_F(ClosedLidTest, ABrightnessThatCouldNotBePutBackIsTriedAgainWhileTheLidIsOpen)
+{
+    launch();
+    open(u"orlune://arm"_s);
+    closeLid();
+    mac.setFault(u"brightness.write"_s, u"fail"_s);
+    closeLid(false);
+    EXPECT_EQ(brightness(), 0);
+    EXPECT_TRUE(logged(u"display brightness restoration failed"_s));
+    mac.setFault(u"brightness.write"_s, {});
+    clock.advance(10s);
+    EXPECT_EQ(brightness(), 800);
+    EXPECT_TRUE(app->closedLid->isDisplayRestored());
+}
+
 TEST_F(ClosedLidTest, AnAgentThatNeedsTheScreenKeepsTheDisplaysAwake)
 {
     switched.enabled = {u"agentScreen"_s};
