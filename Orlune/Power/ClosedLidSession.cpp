@@ -31,6 +31,11 @@ ClosedLidSession::ClosedLidSession(PowerEngine &engine, platform::Machine &machi
     connect(&engine, &PowerEngine::closedSessionEnded, this, [this] { m_brightness.setDimmed(false); });
     connect(&engine, &PowerEngine::shutDownBegan, this, [this] { m_brightness.setDimmed(false); });
     engine.setCleanupCheck([this] { return m_brightness.isRestored(); });
+    // Display sleep and wake may reset the lid-close control.
+    connect(&machine.displays(), &platform::Displays::powerChanged, this, [this](bool asleep) {
+        m_tasks.post(
+            [this, asleep] { m_engine.reapplyLidCloseControl(asleep ? u"display sleep"_s : u"display wake"_s); });
+    });
     // A restore that failed is tried again while the lid is open: the display must not stay dark until the next close.
     m_restoreRetry = clock.every(restoreRetryInterval, [this] {
         if (!m_engine.closedSince() && !m_brightness.isRestored())
