@@ -23,6 +23,8 @@ TEST_F(ClosedLidTest, ClosingLocksDarkensAndSleepsTheDisplaysAndOpeningPutsAllBa
     EXPECT_TRUE(logged(u"close: native Lock Screen request accepted by loginwindow"_s));
     EXPECT_TRUE(logged(u"agent screen auto: close sleeps the displays (no agent needs the screen)"_s));
     EXPECT_TRUE(logged(u"pmset displaysleepnow completed (0)"_s));
+    mac.refresh(); // the displays went to sleep on a pool thread
+    clock.settle();
     EXPECT_TRUE(logged(u"re-applied lid-close flag after display sleep"_s));
 
     closeLid(false);
