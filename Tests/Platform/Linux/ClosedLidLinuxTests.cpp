@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QFile>
@@ -130,11 +131,23 @@ TEST_F(MockedSystemBus, ThePowerDaemonsLidAndBatteryAndTheLoginManagersSleepDriv
     EXPECT_TRUE(eventually([&] { return !orluneLocks().contains(u"sleep delay"_s); }));
     prepareForSleep(false);
 
-    call(u"org.freedesktop.UPower"_s, u"/org/freedesktop/UPower"_s, u"org.freedesktop.DBus.Mock"_s,
-         u"AddDischargingBattery"_s, {u"mock_BAT"_s, u"Mock Battery"_s, 19.6, qint64(1200)});
+    // On battery at 20 %, within one safety interval.
+    const QDBusMessage added =
+        call(u"org.freedesktop.UPower"_s, u"/org/freedesktop/UPower"_s, u"org.freedesktop.DBus.Mock"_s,
+             u"AddDischargingBattery"_s, {u"mock_BAT"_s, u"Mock Battery"_s, 19.6, qint64(1200)});
     setUPower(u"OnBattery"_s, true);
     waitFor(u"battery at 20%; disarming"_s, 15s);
     waitFor(u"disarmed (the battery reached 20%)"_s, 0s);
+
+    // Back on the charger, the lid-close lock is applied again, and still held once.
+    const QDBusObjectPath battery(added.arguments().value(0).toString());
+    call(u"org.freedesktop.UPower"_s, u"/org/freedesktop/UPower"_s, u"org.freedesktop.DBus.Mock"_s,
+         u"SetDeviceProperties"_s, {QVariant::fromValue(battery), QVariantMap{{u"Percentage"_s, 80.0}}});
+    Program(Bundle::current().application(), {u"orlune://arm"_s}, environment).finish();
+    EXPECT_TRUE(eventually([&] { return orluneLocks().contains(u"handle-lid-switch block"_s); }));
+    setUPower(u"OnBattery"_s, false);
+    waitFor(u"re-applied lid-close flag after power-source change"_s, 15s);
+    EXPECT_EQ(orluneLocks().count(u"handle-lid-switch block"_s), 1);
     EXPECT_FALSE(logged(u"lid angle sensor connected; awaiting valid report"_s));
     EXPECT_EQ(
         logMessages().count(u"lid angle sensor unavailable (open -536870201, devices 0); registry polling active"_s), 1)
