@@ -4,10 +4,13 @@
 
 namespace orlune::platform {
 
-/// The power switch of the Bluetooth controller. Reads come from memory.
+/// The power switch of the Bluetooth controller. Reads come from memory, for the main thread.
 class BluetoothPower {
 public:
     virtual ~BluetoothPower() = default;
+
+    /// Begins to follow the controller; until it has answered, there is none.
+    virtual void startWatching() = 0;
 
     /// False when there is no controller that can be switched.
     virtual bool isControllable() const = 0;

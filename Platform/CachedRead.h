@@ -49,13 +49,6 @@ public:
         return m_state->value;
     }
 
-    /// The next `value` reads again, as something has just changed what it reads.
-    void invalidate()
-    {
-        const std::scoped_lock lock(m_state->mutex);
-        m_state->takenAt.reset();
-    }
-
 private:
     struct State {
         std::mutex mutex;

@@ -27,11 +27,14 @@ struct Volume {
     bool operator==(const Volume &) const = default;
 };
 
-/// The drives' file systems. `volumes` comes from memory; ejecting and mounting block, so they are not for the main
-/// thread.
+/// The drives' file systems. `volumes` comes from memory, for the main thread; ejecting and mounting block, so they are
+/// for pool threads.
 class ExternalVolumes {
 public:
     virtual ~ExternalVolumes() = default;
+
+    /// Begins to follow the drives; until the system has answered, there are none.
+    virtual void startWatching() = 0;
 
     /// In the order the system lists them.
     virtual QList<Volume> volumes() const = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 namespace orlune::platform {
 
+class AgentProcesses;
 class Backlight;
 class CapsLockKey;
 class DesktopAppearance;
@@ -55,6 +58,8 @@ public:
     virtual Backlight &backlight() = 0;
 
     // Agents
+    /// Shared, because a scan in the background may outlive whoever started it.
+    virtual std::shared_ptr<AgentProcesses> agentProcesses() = 0;
 
     // What components watch and switch
     virtual AudioOutput &audioOutput() = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QUrl>
+
 namespace orlune::platform {
 
 /// What the user grants the application outside it.
@@ -16,6 +18,9 @@ public:
     virtual Location locationAuthorization() const = 0;
     /// Asks the user; the answer shows in `locationAuthorization` later.
     virtual void requestLocationAuthorization() = 0;
+
+    /// Shows the place where the user grants a permission; false when it could not be shown.
+    virtual bool openSettings(const QUrl &destination) = 0;
 };
 
 } // namespace orlune::platform

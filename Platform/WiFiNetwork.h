@@ -11,6 +11,9 @@ class WiFiNetwork {
 public:
     virtual ~WiFiNetwork() = default;
 
+    /// Begins to learn the network, so that the first question has an answer.
+    virtual void startWatching() = 0;
+
     /// Nothing without a Wi-Fi interface, without a network, or when the name is withheld.
     virtual std::optional<QString> currentSsid() const = 0;
 };

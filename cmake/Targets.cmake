@@ -60,3 +60,14 @@ function(orlune_executable name)
     target_precompile_headers(${name} REUSE_FROM CoreHeaders)
     add_dependencies(Bundle ${name})
 endfunction()
+
+# orlune_folder_program(Name HEADERS precompiled LINKS libraries...): the current folder as the program bin/Name, for
+# the tests and the benchmarks.
+function(orlune_folder_program name)
+    cmake_parse_arguments(arg "" "HEADERS" "LINKS" ${ARGN})
+    orlune_glob(sources *.h *.cpp)
+    add_executable(${name} ${sources})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+    target_link_libraries(${name} PRIVATE ${arg_LINKS})
+    target_precompile_headers(${name} REUSE_FROM ${arg_HEADERS})
+endfunction()

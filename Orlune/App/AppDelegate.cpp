@@ -1,8 +1,14 @@
 #include "Orlune/App/AppDelegate.h"
 
+#include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
+#include "Orlune/Components/Custom/ComponentRuntime.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
@@ -10,6 +16,7 @@
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
+#include "Platform/SleepNotices.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {
@@ -33,6 +40,8 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::launch()
 {
+    // Before anything of this launch writes to it.
+    m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
     m_app.liveness->beginIdle();
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
@@ -42,16 +51,35 @@ void AppDelegate::launch()
         m_app.capsLock->startWatching();
     PowerEngine &power = *m_app.power;
     connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
-    connect(&power, &PowerEngine::lidDidClose, this, [] { Diagnostics::log(u"lid closed"_s); });
+    ComponentEngine &components = *m_app.components->engine;
+    connect(&power, &PowerEngine::lidDidClose, this, [&components] {
+        components.lidChanged(true);
+        Diagnostics::log(u"lid closed"_s);
+    });
+    connect(&power, &PowerEngine::lidDidOpen, &components, [&components] { components.lidChanged(false); });
+    connect(&m_app.machine.sleepNotices(), &platform::SleepNotices::hasPoweredOn, &components,
+            &ComponentEngine::systemDidWake);
     power.startMonitoringIfNeeded();
+    m_app.probes->startWatching();
+
+    ComponentStore &store = *m_app.componentStore;
+    store.installKitIfNeeded();
+    store.reload();
+    store.startWatching();
+    connect(&store, &ComponentStore::enablementChanged, this, &AppDelegate::componentEnablementChanged);
 
     loadRearmBudget();
+    components.setHomeServerArmAllowed([this] { return m_rearmBudget.canRearm(m_app.clock.now()); });
     armHomeServerIfNeeded(u"launch"_s);
+    components.start();
+    connect(&components, &ComponentEngine::componentEnablementChanged, this, &AppDelegate::componentEnablementChanged);
+    m_app.componentRuntime->start();
     m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
     m_app.appState->refreshFromEngine();
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
     Diagnostics::log(u"lid observer baseline: "_s + (power.lidClosed() ? u"closed"_s : u"open"_s));
+    m_app.agentMonitor->start();
 }
 
 void AppDelegate::handle(const QStringList &urls)
@@ -60,6 +88,16 @@ void AppDelegate::handle(const QStringList &urls)
         return;
     m_commandReceived = true;
     m_urlCommands.handle(urls);
+}
+
+void AppDelegate::armFromMenu()
+{
+    m_app.power->arm(u"you"_s, ArmSessionLifetime::oneClose);
+}
+
+void AppDelegate::disarmFromMenu()
+{
+    m_app.power->disarm(u"you"_s);
 }
 
 void AppDelegate::powerStateChanged()
@@ -157,16 +195,21 @@ void AppDelegate::quit()
     Diagnostics::log(u"termination signal received; waiting for orderly cleanup"_s);
     m_app.liveness->beginTermination();
     emit quitBegan();
+    m_app.agentMonitor->stop();
     m_tasks.start([this] { return cleanUp(); });
 }
 
 QCoro::Task<> AppDelegate::cleanUp()
 {
+    m_app.componentRuntime->stop();
+    m_app.components->engine->stop();
     m_app.power->shutDown();
+    const bool settingsRestored = co_await m_app.components->engine->awaitShutdownRestoration(8s);
     const bool powerReleased = co_await m_app.power->awaitShutdownCleanup(3s);
-    Diagnostics::log(powerReleased ? u"termination cleanup completed"_s
-                                   : u"termination cleanup incomplete or deadline reached; unresolved helper leases "
-                                     u"retained for recovery"_s);
+    Diagnostics::log(settingsRestored && powerReleased
+                         ? u"termination cleanup completed"_s
+                         : u"termination cleanup incomplete or deadline reached; unresolved helper leases "
+                           u"retained for recovery"_s);
     m_app.liveness->clear();
     emit readyToExit();
 }

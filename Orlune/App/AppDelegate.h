@@ -24,6 +24,10 @@ public:
     /// Starts the cleanup, however often it is asked; `readyToExit` follows within a bounded time.
     void quit();
 
+    // The menu's actions. An arm by hand from the menu lasts until the lid next opens.
+    void armFromMenu();
+    void disarmFromMenu();
+
     /// A component was switched on or off; keeps the login item and the Home Server arm in step.
     void componentEnablementChanged(const QString &componentID);
 
@@ -32,6 +36,8 @@ public:
 
     /// A URL command arrived in this run, so no guide opens by itself.
     bool commandReceived() const { return m_commandReceived; }
+    /// The log was there before this launch wrote to it: Orlune ran here before.
+    bool diagnosticsExisted() const { return m_diagnosticsExisted; }
 
 signals:
     void quitBegan();
@@ -50,6 +56,7 @@ private:
     HomeServerRearmBudget m_rearmBudget;
     bool m_terminating = false;
     bool m_commandReceived = false;
+    bool m_diagnosticsExisted = false;
     TaskScope m_tasks;
 };
 

@@ -1,7 +1,14 @@
 #include "Orlune/App/Application.h"
 
+#include "Orlune/Agents/AgentMonitor.h"
+#include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Custom/ComponentMachineHost.h"
+#include "Orlune/Components/Custom/ComponentRuntime.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/Facts/Unavailable.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/CapsLockSwitch.h"
@@ -12,9 +19,11 @@
 #include "Orlune/Power/LidAngleGesture.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/SleepHandshake.h"
+#include "Orlune/Support/Notifier.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/UserFolders.h"
 
 namespace orlune {
 
@@ -22,6 +31,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     : machine(machine)
     , clock(clock)
     , defaults(defaults)
+    , notifier(std::make_unique<Notifier>())
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
@@ -37,6 +47,15 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , capsLockSwitch(std::make_unique<CapsLockSwitch>(*power, *capsLock, defaults))
     , cleaningLock(std::make_unique<CleaningLockController>(
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
+    , agentMonitor(std::make_unique<AgentMonitor>(
+          std::make_shared<AgentScanner>(machine.agentProcesses(), clock, UserFolders::home()), defaults, clock))
+    , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
+    , componentHost(std::make_unique<ComponentMachineHost>(*power, machine, clock))
+    , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
+    , agents(std::make_unique<NoAgentDetection>())
+    , accessories(std::make_unique<NoLidAccessories>())
+    , components(std::make_unique<BuiltInComponents>(
+          BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories}))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

@@ -12,16 +12,24 @@ namespace probes {
 struct Probes;
 } // namespace probes
 
+class AgentActivity;
+class AgentMonitor;
 class AppLiveness;
 class AppState;
 class CapsLockLight;
 class CapsLockSwitch;
 class CleaningLockController;
+class LidAccessories;
+struct BuiltInComponents;
 class Clock;
 class CloseChime;
 class CloseSoundPlayer;
 class ClosedLidSession;
+class ComponentMachineHost;
+class ComponentRuntime;
+class ComponentStore;
 class LidAngleGesture;
+class Notifier;
 class PowerEngine;
 class SleepHandshake;
 class UserDefaults;
@@ -36,6 +44,7 @@ struct Application {
     Clock &clock;
     UserDefaults &defaults;
 
+    const std::unique_ptr<Notifier> notifier;
     const std::unique_ptr<AppLiveness> liveness;
     const std::unique_ptr<PowerEngine> power;
     const std::unique_ptr<AppState> appState;
@@ -50,6 +59,13 @@ struct Application {
     const std::unique_ptr<CapsLockLight> capsLock;
     const std::unique_ptr<CapsLockSwitch> capsLockSwitch;
     const std::unique_ptr<CleaningLockController> cleaningLock;
+    const std::unique_ptr<AgentMonitor> agentMonitor;
+    const std::unique_ptr<ComponentStore> componentStore;
+    const std::unique_ptr<ComponentMachineHost> componentHost;
+    const std::unique_ptr<ComponentRuntime> componentRuntime;
+    const std::unique_ptr<AgentActivity> agents;
+    const std::unique_ptr<LidAccessories> accessories;
+    const std::unique_ptr<BuiltInComponents> components;
 };
 
 } // namespace orlune

@@ -3,10 +3,16 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/CommandUrl.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Neighbours/SettingsSurface.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -30,12 +36,9 @@ void disarm(Application &app, const CommandUrl &)
     app.power->disarm(u"you"_s);
 }
 
-void toggle(Application &app, const CommandUrl &url)
+void toggle(Application &app, const CommandUrl &)
 {
-    if (app.power->isArmed())
-        disarm(app, url);
-    else
-        arm(app, url);
+    app.power->toggle(u"url"_s, ArmSessionLifetime::persistent);
 }
 
 void status(Application &app, const CommandUrl &)
@@ -50,8 +53,53 @@ void testSound(Application &app, const CommandUrl &)
     Diagnostics::log(u"test sound requested: played="_s + Text::fromBool(played));
 }
 
+/// The value of the first item of that name, when it has one.
+std::optional<QString> nonEmptyParameter(const CommandUrl &url, QStringView name)
+{
+    std::optional<QString> value = url.parameter(name);
+    return value && !value->isEmpty() ? value : std::nullopt;
+}
+
+void importComponent(Application &app, const CommandUrl &url)
+{
+    if (const std::optional<QString> path = nonEmptyParameter(url, u"path"))
+        app.componentStore->importComponent(QDir::cleanPath(QDir::current().absoluteFilePath(*path)));
+}
+
+void removeComponent(Application &app, const CommandUrl &url)
+{
+    if (const std::optional<QString> id = nonEmptyParameter(url, u"id"))
+        app.componentStore->remove(*id);
+}
+
+void selfTest(Application &app, const CommandUrl &)
+{
+    (void)app.components->engine->runSelfTest();
+}
+
+// Only "0" switches off: "false" or "no" switch on, as does a missing value.
+void set(Application &app, const CommandUrl &url)
+{
+    const std::optional<QString> id = url.componentParameter();
+    if (!id)
+        return;
+    const bool on = url.parameter(u"on").value_or(u"1"_s) != u"0";
+    app.components->engine->setEnabled(*id, on);
+    app.components->settings->refresh();
+}
+
 const std::initializer_list<Command> commands{
-    {u"arm", arm}, {u"disarm", disarm}, {u"toggle", toggle}, {u"status", status}, {u"testsound", testSound},
+    {u"arm", arm},
+    {u"disarm", disarm},
+    {u"toggle", toggle},
+    {u"status", status},
+    {u"testsound", testSound},
+    {u"importcomponent", importComponent},
+    {u"importmodule", importComponent},
+    {u"removecomponent", removeComponent},
+    {u"removemodule", removeComponent},
+    {u"selftest", selfTest},
+    {u"set", set},
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "Shared/Foundation/Text.h"
 
 #include <QApplication>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <csignal>
@@ -97,7 +98,12 @@ struct Assembly {
     if (!isListening)
         Diagnostics::log(u"url commands are unavailable: their socket could not be opened"_s);
     delegate.handle(urls);
-    endProcess(QCoreApplication::exec());
+    QCoreApplication::exec();
+    // The loop ends by itself only when the desktop's session ends it, at a logout: that too takes the orderly quit.
+    // Its end, `readyToExit`, ends the process.
+    delegate.quit();
+    QEventLoop().exec();
+    endProcess(EXIT_SUCCESS);
 }
 
 } // namespace

@@ -240,8 +240,10 @@ QCoro::Task<bool> CloseSoundPlayer::waitForPlaybackCompletion(Seconds timeout)
     if (!m_ticket)
         co_return m_lastPlaybackSucceeded;
     const std::shared_ptr<Ticket> waitedFor = m_ticket;
-    co_await m_tasks.waitUntil([this, &waitedFor] { return m_ticket != waitedFor; }, std::max(timeout, Seconds(0)),
-                               25ms);
+    // Made outside the co_await: GCC 12 destroys what a co_await expression holds twice.
+    QCoro::Task<bool> waiting =
+        m_tasks.waitUntil([this, &waitedFor] { return m_ticket != waitedFor; }, std::max(timeout, Seconds(0)), 25ms);
+    co_await waiting;
     // Still running (the time ran out), or another playback took its place: either way, not known to have ended well.
     if (m_ticket)
         co_return false;

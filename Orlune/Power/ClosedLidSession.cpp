@@ -103,8 +103,10 @@ void ClosedLidSession::sleepDisplaysUnlessAgentsNeedThem()
 
 QCoro::Task<> ClosedLidSession::sleepDisplays()
 {
-    const ChildProcess::Outcome outcome = co_await m_tasks.inBackground(
-        [&displays = m_machine.displays()] { return displays.sleepNow(displaySleepLimit); });
+    // Made outside the co_await: GCC 12 destroys what a co_await expression holds twice.
+    QCoro::Task<ChildProcess::Outcome> sleeping =
+        m_tasks.inBackground([&displays = m_machine.displays()] { return displays.sleepNow(displaySleepLimit); });
+    const ChildProcess::Outcome outcome = co_await sleeping;
     using End = ChildProcess::Outcome::End;
     if (outcome.end == End::notStarted)
         Diagnostics::log(u"pmset displaysleepnow failed to launch: "_s + outcome.startError);

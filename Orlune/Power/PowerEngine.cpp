@@ -54,13 +54,12 @@ bool PowerEngine::arm(const QString &source, ArmSessionLifetime lifetime)
     return armed;
 }
 
-bool PowerEngine::toggle()
+bool PowerEngine::toggle(const QString &source, ArmSessionLifetime lifetime)
 {
-    if (m_isArmed) {
-        disarm(u"you"_s);
-        return false;
-    }
-    return arm();
+    if (!m_isArmed)
+        return arm(source, lifetime);
+    disarm(u"you"_s);
+    return m_isArmed;
 }
 
 bool PowerEngine::activate(const QString &source, ArmSessionLifetime lifetime)

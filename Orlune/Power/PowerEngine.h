@@ -61,8 +61,8 @@ public:
     bool arm(const QString &source = u"you"_s, ArmSessionLifetime lifetime = ArmSessionLifetime::oneClose);
     /// Ends the session for everyone, unless Home Server keeps it; overrules every current automatic owner.
     void disarm(const QString &reason);
-    /// Arms by hand, or disarms with the reason "you".
-    bool toggle();
+    /// Disarms with the reason "you" when armed, whoever armed; otherwise arms by hand. True when armed afterwards.
+    bool toggle(const QString &source, ArmSessionLifetime lifetime);
     /// Puts another source in charge of the session that is armed; true when one is.
     bool takeOverSession(ArmSessionLifetime lifetime, const QString &source);
 

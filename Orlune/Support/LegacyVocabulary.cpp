@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 
 namespace orlune::LegacyVocabulary {
 
@@ -33,10 +34,11 @@ constexpr std::array folders{
 
 constexpr QDir::Filters everyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
+// The kernel refuses the move when the name is taken, so data under a new name always wins, even in a race.
 void moveUnlessTaken(const QString &from, const QString &to)
 {
-    if (!Files::status(to, Files::Links::refuse))
-        ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+    ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                RENAME_NOREPLACE);
 }
 
 void merge(const QDir &from, const QDir &into)
@@ -66,7 +68,8 @@ void migrateStorage(const QString &supportDirectory)
         merge(base.filePath(from), base.filePath(to));
 
     const QDir components(base.filePath(u"Components/components"_s));
-    for (const QFileInfo &folder : components.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QFileInfo &folder :
+         components.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
         moveUnlessTaken(folder.filePath() + u"/module.json"_s, folder.filePath() + u"/component.json"_s);
 }
 

@@ -1,9 +1,8 @@
 #include "Platform/Linux/LinuxBluetooth.h"
 
-#include "Platform/Linux/LinuxDBus.h"
 #include "Shared/Foundation/Text.h"
 
-#include <QDBusPendingCallWatcher>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 
 namespace orlune::platform {
@@ -15,36 +14,37 @@ const QString adapterInterface = u"org.bluez.Adapter1"_s;
 
 } // namespace
 
-LinuxBluetooth::LinuxBluetooth(Clock &clock) : m_adapter(clock, &LinuxBluetooth::read) { }
+LinuxBluetooth::LinuxBluetooth() : m_watch(service, u"/"_s) { }
 
-LinuxBluetooth::Adapter LinuxBluetooth::read()
+QString LinuxBluetooth::adapterPath() const
 {
-    const auto objects = LinuxDBus::managedObjects(QDBusConnection::systemBus(), service);
-    if (!objects)
-        return {};
-    for (auto object = objects->begin(); object != objects->end(); ++object) {
-        if (!object->contains(adapterInterface))
-            continue;
-        const QVariant powered = object->value(adapterInterface).value(u"Powered"_s);
-        return {object.key().path(), powered.isValid() ? std::optional(powered.toBool()) : std::nullopt};
+    const LinuxDBus::ManagedObjects &objects = m_watch.objects();
+    for (auto object = objects.begin(); object != objects.end(); ++object) {
+        if (object->contains(adapterInterface))
+            return object.key().path();
     }
     return {};
 }
 
+std::optional<bool> LinuxBluetooth::isOn() const
+{
+    const QString path = adapterPath();
+    if (path.isEmpty())
+        return std::nullopt;
+    const QVariant powered = m_watch.objects().value(QDBusObjectPath(path)).value(adapterInterface).value(u"Powered"_s);
+    return powered.isValid() ? std::optional(powered.toBool()) : std::nullopt;
+}
+
 void LinuxBluetooth::setOn(bool on)
 {
-    const QString path = m_adapter.value().path;
+    const QString path = adapterPath();
     if (path.isEmpty())
         return;
-    // Nobody waits for the daemon: the state reads back once it has switched.
+    // Nobody waits for the daemon: its signal tells when it has switched.
     QDBusMessage message =
         QDBusMessage::createMethodCall(service, path, u"org.freedesktop.DBus.Properties"_s, u"Set"_s);
     message.setArguments({adapterInterface, u"Powered"_s, QVariant::fromValue(QDBusVariant(on))});
-    auto *const watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(message), &m_context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [this, watcher] {
-        m_adapter.invalidate();
-        watcher->deleteLater();
-    });
+    QDBusConnection::systemBus().asyncCall(message);
 }
 
 } // namespace orlune::platform

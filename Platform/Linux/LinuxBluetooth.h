@@ -1,32 +1,24 @@
 #pragma once
 
 #include "Platform/BluetoothPower.h"
-#include "Platform/CachedRead.h"
-
-#include <QObject>
-#include <QString>
+#include "Platform/Linux/LinuxObjectWatch.h"
 
 namespace orlune::platform {
 
-/// The first adapter of the Bluetooth daemon, asked again in the background at most every two seconds.
+/// The first adapter of the Bluetooth daemon, followed through its signals.
 class LinuxBluetooth final : public BluetoothPower {
 public:
-    explicit LinuxBluetooth(Clock &clock);
+    LinuxBluetooth();
 
-    bool isControllable() const override { return !m_adapter.value().path.isEmpty(); }
-    std::optional<bool> isOn() const override { return m_adapter.value().powered; }
+    void startWatching() override { m_watch.start(); }
+    bool isControllable() const override { return !adapterPath().isEmpty(); }
+    std::optional<bool> isOn() const override;
     void setOn(bool on) override;
 
 private:
-    struct Adapter {
-        QString path;
-        std::optional<bool> powered;
-    };
+    QString adapterPath() const;
 
-    static Adapter read();
-
-    mutable CachedRead<Adapter> m_adapter;
-    QObject m_context;
+    LinuxObjectWatch m_watch;
 };
 
 } // namespace orlune::platform

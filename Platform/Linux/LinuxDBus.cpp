@@ -10,6 +10,8 @@ namespace {
 
 constexpr int timeoutMilliseconds = 2000;
 
+} // namespace
+
 void registerTypes()
 {
     static const bool registered = [] {
@@ -20,8 +22,6 @@ void registerTypes()
     }();
     Q_UNUSED(registered);
 }
-
-} // namespace
 
 std::optional<QDBusMessage> call(const QDBusConnection &bus, const QString &service, const QString &path,
                                  const QString &interface, const QString &method, const QVariantList &arguments)

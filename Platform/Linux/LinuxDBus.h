@@ -14,6 +14,9 @@ namespace orlune::platform::LinuxDBus {
 using Interfaces = QMap<QString, QVariantMap>;
 using ManagedObjects = QMap<QDBusObjectPath, Interfaces>;
 
+/// Makes the structures above known to the bus; done by every function here.
+void registerTypes();
+
 std::optional<QDBusMessage> call(const QDBusConnection &bus, const QString &service, const QString &path,
                                  const QString &interface, const QString &method, const QVariantList &arguments = {});
 

@@ -1,6 +1,7 @@
 #include "Platform/Linux/LinuxMachine.h"
 
 #include "Platform/KernelStartTimes.h"
+#include "Platform/Linux/LinuxAgentProcesses.h"
 #include "Platform/Linux/LinuxApplications.h"
 #include "Platform/Linux/LinuxAudioOutput.h"
 #include "Platform/Linux/LinuxBluetooth.h"
@@ -46,6 +47,7 @@ public:
     Backlight &backlight() override { return m_backlight; }
 
     // Agents
+    std::shared_ptr<AgentProcesses> agentProcesses() override { return m_agentProcesses; }
 
     // What components watch and switch
     AudioOutput &audioOutput() override { return m_audioOutput; }
@@ -90,11 +92,12 @@ private:
     LinuxBacklight m_backlight;
 
     // Agents
+    std::shared_ptr<AgentProcesses> m_agentProcesses = std::make_shared<LinuxAgentProcesses>();
 
     // What components watch and switch
     LinuxAudioOutput m_audioOutput{m_clock};
-    LinuxBluetooth m_bluetooth{m_clock};
-    LinuxVolumes m_volumes{m_clock};
+    LinuxBluetooth m_bluetooth;
+    LinuxVolumes m_volumes;
     LinuxNetworkManager m_networkManager{m_clock};
     LinuxApplications m_applications;
     LinuxProcessTable m_processTable;

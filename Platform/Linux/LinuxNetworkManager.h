@@ -10,6 +10,7 @@ class LinuxNetworkManager final : public WiFiNetwork {
 public:
     explicit LinuxNetworkManager(Clock &clock);
 
+    void startWatching() override { m_state.value(); }
     std::optional<QString> currentSsid() const override { return m_state.value().ssid; }
     /// Whether the network manager answers at all.
     bool isAvailable() const { return m_state.value().available; }

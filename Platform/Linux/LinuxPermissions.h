@@ -16,6 +16,8 @@ public:
     bool locationServicesEnabled() const override { return true; }
     Location locationAuthorization() const override;
     void requestLocationAuthorization() override { }
+    /// There is nothing to grant here, so there is no place to show.
+    bool openSettings(const QUrl &) override { return false; }
 
 private:
     std::function<bool()> m_wifiAvailable;

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <cmath>
+
 namespace orlune::platform {
 
 namespace {
@@ -47,14 +49,17 @@ bool isInternalBattery(const QString &supply)
 
 LinuxPowerSource::LinuxPowerSource(UPowerState *upower, QString sysfs) : m_upower(upower), m_sysfs(std::move(sysfs))
 {
-    if (upower)
-        connect(upower, &UPowerState::changed, this, &PowerSource::changed);
+    if (m_upower)
+        connect(m_upower, &UPowerState::changed, this, &PowerSource::changed);
 }
 
 std::optional<QString> LinuxPowerSource::providingType() const
 {
-    if (const auto snapshot = m_upower ? m_upower->snapshot() : std::nullopt)
-        return snapshot->onBattery ? u"Battery Power"_s : u"AC Power"_s;
+    if (m_upower) {
+        m_upower->startIfNeeded();
+        if (const std::optional<bool> battery = m_upower->onBattery())
+            return *battery ? u"Battery Power"_s : u"AC Power"_s;
+    }
     bool hasBattery = false;
     for (const QString &supply : entries(m_sysfs + u"/class/power_supply"_s, u"*"_s)) {
         const QString type = attribute(supply, u"type"_s).value_or(QString());
@@ -69,10 +74,12 @@ std::optional<QString> LinuxPowerSource::providingType() const
 std::optional<std::vector<std::optional<PowerSource::Description>>> LinuxPowerSource::sources() const
 {
     std::vector<std::optional<Description>> list;
-    if (const auto snapshot = m_upower ? m_upower->snapshot() : std::nullopt) {
-        for (const double percentage : snapshot->batteryPercentages)
-            list.push_back(Description{u"InternalBattery"_s, qRound64(percentage), 100});
-        return list;
+    if (m_upower) {
+        m_upower->startIfNeeded();
+        if (const std::optional<double> percentage = m_upower->batteryPercentage()) {
+            list.push_back(Description{u"InternalBattery"_s, qint64(std::round(*percentage * 10)), 1000});
+            return list;
+        }
     }
     for (const QString &supply : entries(m_sysfs + u"/class/power_supply"_s, u"*"_s)) {
         if (isInternalBattery(supply))

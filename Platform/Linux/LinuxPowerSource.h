@@ -4,15 +4,18 @@
 #include "Platform/PowerSource.h"
 #include "Platform/Thermal.h"
 
+#include <QPointer>
+
 namespace orlune::platform {
 
 class UPowerState;
 
-/// The power daemon's word where it runs. Otherwise the kernel's power supplies (/sys/class/power_supply): a "Mains"
-/// or "USB" supply that is online means the charger, a "Battery" of the system's own scope the internal battery.
+/// The power daemon's view, kept in memory; without the daemon, the kernel's power supplies
+/// (/sys/class/power_supply): a "Mains" or "USB" supply that is online means the charger, a "Battery" of the
+/// system's own scope the internal battery.
 class LinuxPowerSource final : public PowerSource {
 public:
-    explicit LinuxPowerSource(UPowerState *upower = nullptr, QString sysfs = QStringLiteral("/sys"));
+    explicit LinuxPowerSource(UPowerState *upower, QString sysfs = QStringLiteral("/sys"));
 
     std::optional<QString> providingType() const override;
     std::optional<std::vector<std::optional<Description>>> sources() const override;

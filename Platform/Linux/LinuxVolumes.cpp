@@ -23,16 +23,13 @@ QString firstMountPoint(const QVariant &mountPoints)
 
 } // namespace
 
-LinuxVolumes::LinuxVolumes(Clock &clock) : m_volumes(clock, &LinuxVolumes::read) { }
+LinuxVolumes::LinuxVolumes() : m_watch(service, u"/org/freedesktop/UDisks2"_s) { }
 
-QList<Volume> LinuxVolumes::read()
+QList<Volume> LinuxVolumes::volumes() const
 {
-    const auto objects =
-        LinuxDBus::managedObjects(QDBusConnection::systemBus(), service, u"/org/freedesktop/UDisks2"_s);
+    const LinuxDBus::ManagedObjects &objects = m_watch.objects();
     QList<Volume> found;
-    if (!objects)
-        return found;
-    for (auto object = objects->begin(); object != objects->end(); ++object) {
+    for (auto object = objects.begin(); object != objects.end(); ++object) {
         if (!object->contains(filesystemInterface) || !object->contains(blockInterface))
             continue;
         const QVariantMap block = object->value(blockInterface);
@@ -54,16 +51,12 @@ QList<Volume> LinuxVolumes::read()
 Result<> LinuxVolumes::eject(const QString &device)
 {
     // Only the file system goes: a drive that is powered off cannot be mounted again until it is plugged in anew.
-    Result<> done = callFilesystem(device, u"Unmount"_s);
-    m_volumes.invalidate();
-    return done;
+    return callFilesystem(device, u"Unmount"_s);
 }
 
 Result<> LinuxVolumes::mount(const QString &device)
 {
-    Result<> done = callFilesystem(device, u"Mount"_s);
-    m_volumes.invalidate();
-    return done;
+    return callFilesystem(device, u"Mount"_s);
 }
 
 Result<> LinuxVolumes::callFilesystem(const QString &device, const QString &method)

@@ -1,25 +1,25 @@
 #pragma once
 
-#include "Platform/CachedRead.h"
 #include "Platform/ExternalVolumes.h"
+#include "Platform/Linux/LinuxObjectWatch.h"
 
 namespace orlune::platform {
 
-/// The disk manager's file systems, asked again in the background at most every two seconds. No backup tool runs here.
+/// The disk manager's file systems, followed through its signals. No backup tool runs here.
 class LinuxVolumes final : public ExternalVolumes {
 public:
-    explicit LinuxVolumes(Clock &clock);
+    LinuxVolumes();
 
-    QList<Volume> volumes() const override { return m_volumes.value(); }
+    void startWatching() override { m_watch.start(); }
+    QList<Volume> volumes() const override;
     Result<> eject(const QString &device) override;
     Result<> mount(const QString &device) override;
     std::optional<bool> isBackupRunning() const override { return false; }
 
 private:
-    static QList<Volume> read();
     static Result<> callFilesystem(const QString &device, const QString &method);
 
-    mutable CachedRead<QList<Volume>> m_volumes;
+    LinuxObjectWatch m_watch;
 };
 
 } // namespace orlune::platform

@@ -4,104 +4,110 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QDateTime>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 
 namespace orlune::platform {
 
 namespace {
 
 const QString service = u"org.freedesktop.UPower"_s;
-const QString managerPath = u"/org/freedesktop/UPower"_s;
-constexpr int callTimeoutMilliseconds = 1500;
-constexpr qint64 lookAgainMilliseconds = 10000;
-constexpr uint batteryType = 2;
+const QString daemonPath = u"/org/freedesktop/UPower"_s;
+const QString batteryPath = u"/org/freedesktop/UPower/devices/DisplayDevice"_s;
+const QString propertiesInterface = u"org.freedesktop.DBus.Properties"_s;
+constexpr unsigned batteryType = 2;
 
-std::optional<QVariantMap> properties(const QString &path, const QString &interface)
+std::optional<bool> boolean(const QVariantMap &properties, const QString &name)
 {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(service, path, u"org.freedesktop.DBus.Properties"_s, u"GetAll"_s);
-    call << interface;
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, callTimeoutMilliseconds);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    return qdbus_cast<QVariantMap>(reply.arguments().constFirst());
-}
-
-QList<QDBusObjectPath> devices()
-{
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(service, managerPath, u"org.freedesktop.UPower"_s, u"EnumerateDevices"_s);
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, callTimeoutMilliseconds);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    return qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().constFirst());
-}
-
-bool differ(const std::optional<UPowerState::Snapshot> &a, const std::optional<UPowerState::Snapshot> &b)
-{
-    return a.has_value() != b.has_value()
-        || (a
-            && (a->onBattery != b->onBattery || a->lidClosed != b->lidClosed
-                || a->batteryPercentages != b->batteryPercentages));
+    const QVariant value = properties.value(name);
+    return value.isValid() ? std::optional(value.toBool()) : std::nullopt;
 }
 
 } // namespace
 
-std::optional<UPowerState::Snapshot> UPowerState::snapshot()
+void UPowerState::startIfNeeded()
 {
-    {
-        const std::scoped_lock lock(m_mutex);
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (m_subscribed || (m_lastLookMilliseconds >= 0 && now - m_lastLookMilliseconds < lookAgainMilliseconds))
-            return m_snapshot;
-        m_lastLookMilliseconds = now;
-    }
+    if (std::exchange(m_started, true))
+        return;
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service).value())
-        return std::nullopt;
-    // Any of its objects: the daemon itself, and each battery as it charges and drains.
-    bus.connect(service, {}, u"org.freedesktop.DBus.Properties"_s, u"PropertiesChanged"_s, this, SLOT(refresh()));
-    bus.connect(service, managerPath, u"org.freedesktop.UPower"_s, u"DeviceAdded"_s, this, SLOT(refresh()));
-    bus.connect(service, managerPath, u"org.freedesktop.UPower"_s, u"DeviceRemoved"_s, this, SLOT(refresh()));
-    const auto current = read();
-    const std::scoped_lock lock(m_mutex);
-    m_subscribed = true;
-    m_snapshot = current;
-    return m_snapshot;
-}
-
-void UPowerState::refresh()
-{
-    const auto current = read();
-    bool differs = false;
-    {
-        const std::scoped_lock lock(m_mutex);
-        differs = differ(current, m_snapshot);
-        m_snapshot = current;
-    }
-    if (differs)
+    if (!bus.isConnected())
+        return;
+    bus.connect(service, daemonPath, propertiesInterface, u"PropertiesChanged"_s, this,
+                SLOT(daemonPropertiesChanged(QString, QVariantMap, QStringList)));
+    bus.connect(service, batteryPath, propertiesInterface, u"PropertiesChanged"_s, this,
+                SLOT(batteryPropertiesChanged(QString, QVariantMap, QStringList)));
+    // A daemon that starts, or starts again, is asked afresh; one that goes leaves nothing known.
+    auto *watcher = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this](auto, auto, const QString &owner) {
+        m_daemon.clear();
+        m_battery.clear();
+        if (!owner.isEmpty())
+            askAll();
         emit changed();
+    });
+    askAll();
 }
 
-std::optional<UPowerState::Snapshot> UPowerState::read() const
+std::optional<bool> UPowerState::lidIsClosed() const
 {
-    const auto manager = properties(managerPath, u"org.freedesktop.UPower"_s);
-    if (!manager)
+    if (!boolean(m_daemon, u"LidIsPresent"_s).value_or(false))
         return std::nullopt;
-    Snapshot snapshot;
-    snapshot.onBattery = manager->value(u"OnBattery"_s).toBool();
-    if (manager->value(u"LidIsPresent"_s, true).toBool() && manager->contains(u"LidIsClosed"_s))
-        snapshot.lidClosed = manager->value(u"LidIsClosed"_s).toBool();
-    for (const QDBusObjectPath &device : devices()) {
-        const auto values = properties(device.path(), u"org.freedesktop.UPower.Device"_s);
-        if (values && values->value(u"Type"_s).toUInt() == batteryType && values->value(u"PowerSupply"_s).toBool())
-            snapshot.batteryPercentages.push_back(values->value(u"Percentage"_s).toDouble());
-    }
-    return snapshot;
+    return boolean(m_daemon, u"LidIsClosed"_s);
+}
+
+std::optional<bool> UPowerState::onBattery() const
+{
+    return boolean(m_daemon, u"OnBattery"_s);
+}
+
+std::optional<double> UPowerState::batteryPercentage() const
+{
+    if (!boolean(m_battery, u"IsPresent"_s).value_or(false) || m_battery.value(u"Type"_s).toUInt() != batteryType)
+        return std::nullopt;
+    const QVariant percentage = m_battery.value(u"Percentage"_s);
+    return percentage.isValid() ? std::optional(percentage.toDouble()) : std::nullopt;
+}
+
+void UPowerState::daemonPropertiesChanged(const QString &, const QVariantMap &changed, const QStringList &invalidated)
+{
+    apply(m_daemon, changed, invalidated);
+}
+
+void UPowerState::batteryPropertiesChanged(const QString &, const QVariantMap &changed, const QStringList &invalidated)
+{
+    apply(m_battery, changed, invalidated);
+}
+
+void UPowerState::apply(QVariantMap &properties, const QVariantMap &changed, const QStringList &invalidated)
+{
+    for (auto entry = changed.begin(); entry != changed.end(); ++entry)
+        properties.insert(entry.key(), entry.value());
+    for (const QString &name : invalidated)
+        properties.remove(name);
+    emit this->changed();
+}
+
+void UPowerState::askAll()
+{
+    fetch(daemonPath, service, m_daemon);
+    fetch(batteryPath, service + u".Device"_s, m_battery);
+}
+
+void UPowerState::fetch(const QString &path, const QString &interface, QVariantMap &into)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, propertiesInterface, u"GetAll"_s);
+    call << interface;
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, &into](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<QVariantMap> reply = *finished;
+        if (reply.isError())
+            return;
+        into = reply.value();
+        emit changed();
+    });
 }
 
 } // namespace orlune::platform

@@ -1,42 +1,40 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
 
-#include <mutex>
 #include <optional>
-#include <vector>
 
 namespace orlune::platform {
 
-/// What the power daemon says of the lid, the charger and the batteries, kept in memory and refreshed by its own
-/// signals, so that reading it costs nothing. Empty where the daemon does not run.
+/// What the power daemon says of the lid, the charger and the battery, kept in memory and brought up to date by its
+/// signals, so that reading it costs nothing. Empty until it has answered, and while it is not running.
 class UPowerState : public QObject {
     Q_OBJECT
 public:
-    struct Snapshot {
-        bool onBattery = false;
-        std::optional<bool> lidClosed; ///< nothing for a machine without a lid
-        std::vector<double> batteryPercentages; ///< of the batteries that power the machine
-    };
+    /// Starts listening on first use, and asks once.
+    void startIfNeeded();
 
-    /// Nothing while the daemon cannot be reached. The first call looks for it; later calls look again at most
-    /// every 10 s until it is found. From any thread.
-    std::optional<Snapshot> snapshot();
+    std::optional<bool> lidIsClosed() const;
+    std::optional<bool> onBattery() const;
+    /// The combined charge of the system's batteries, when there is one.
+    std::optional<double> batteryPercentage() const;
 
 signals:
-    /// On the thread that made this object.
     void changed();
 
 private slots:
-    void refresh();
+    void daemonPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
+    void batteryPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
 
 private:
-    std::optional<Snapshot> read() const;
+    void apply(QVariantMap &properties, const QVariantMap &changed, const QStringList &invalidated);
+    void askAll();
+    void fetch(const QString &path, const QString &interface, QVariantMap &into);
 
-    std::mutex m_mutex;
-    bool m_subscribed = false;
-    qint64 m_lastLookMilliseconds = -1;
-    std::optional<Snapshot> m_snapshot;
+    bool m_started = false;
+    QVariantMap m_daemon;
+    QVariantMap m_battery;
 };
 
 } // namespace orlune::platform

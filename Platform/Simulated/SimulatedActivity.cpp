@@ -17,6 +17,11 @@ Applications::Running application(const QJsonValue &entry)
 std::optional<QString> SimulatedWiFi::currentSsid() const
 {
     const QJsonValue ssid = m_mac.value(u"wifiSsid");
+    const QString location = m_mac.value(u"locationAuthorization").toString(u"authorizedAlways"_s);
+    const bool mayLocate = m_mac.value(u"locationServicesEnabled").toBool(true)
+        && (location == u"authorizedAlways" || location == u"authorizedWhenInUse");
+    if (!mayLocate)
+        return std::nullopt;
     return ssid.isString() && !ssid.toString().isEmpty() ? std::optional(ssid.toString()) : std::nullopt;
 }
 
@@ -39,16 +44,18 @@ QList<ProcessTable::Entry> SimulatedProcessTable::processes() const
     if (m_mac.fails(u"processes.list"_s))
         return {};
     QList<Entry> found;
-    for (const QJsonValue entry : m_mac.value(u"processes").toArray())
-        found.append({int(entry[u"pid"].toInteger()), entry[u"command"].toString()});
+    for (const QJsonValue entry : m_mac.value(u"processes").toArray()) {
+        const QString command = entry[u"comm"].toString(entry[u"args"][0].toString());
+        found.append({int(entry[u"pid"].toInteger()), command});
+    }
     return found;
 }
 
 std::optional<int> SimulatedProcessTable::parentOf(int pid) const
 {
     for (const QJsonValue entry : m_mac.value(u"processes").toArray()) {
-        if (entry[u"pid"].toInteger() == pid && entry[u"parent"].isDouble())
-            return int(entry[u"parent"].toInteger());
+        if (entry[u"pid"].toInteger() == pid && entry[u"ppid"].isDouble())
+            return int(entry[u"ppid"].toInteger());
     }
     return std::nullopt;
 }

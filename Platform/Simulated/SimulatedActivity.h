@@ -15,6 +15,8 @@ class SimulatedMac;
 class SimulatedWiFi final : public WiFiNetwork {
 public:
     explicit SimulatedWiFi(SimulatedMac &mac) : m_mac(mac) { }
+    void startWatching() override { }
+    /// Withheld, as on a Mac, unless the application may use the location.
     std::optional<QString> currentSsid() const override;
 
 private:
@@ -32,7 +34,7 @@ private:
     SimulatedMac &m_mac;
 };
 
-/// "processes".
+/// "processes", the same list that agents are found in.
 class SimulatedProcessTable final : public ProcessTable {
 public:
     explicit SimulatedProcessTable(SimulatedMac &mac) : m_mac(mac) { }

@@ -28,6 +28,7 @@ class SimulatedBluetooth final : public BluetoothPower {
 public:
     explicit SimulatedBluetooth(SimulatedMac &mac) : m_mac(mac) { }
 
+    void startWatching() override { }
     bool isControllable() const override;
     std::optional<bool> isOn() const override;
     void setOn(bool on) override;
@@ -41,6 +42,7 @@ class SimulatedVolumes final : public ExternalVolumes {
 public:
     explicit SimulatedVolumes(SimulatedMac &mac) : m_mac(mac) { }
 
+    void startWatching() override { }
     QList<Volume> volumes() const override;
     Result<> eject(const QString &device) override;
     Result<> mount(const QString &device) override;

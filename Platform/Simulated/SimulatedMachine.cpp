@@ -1,6 +1,7 @@
 #include "Platform/Simulated/SimulatedMachine.h"
 
 #include "Platform/Simulated/SimulatedActivity.h"
+#include "Platform/Simulated/SimulatedAgentProcesses.h"
 #include "Platform/Simulated/SimulatedClosedLid.h"
 #include "Platform/Simulated/SimulatedDesktopAppearance.h"
 #include "Platform/Simulated/SimulatedDevices.h"
@@ -36,6 +37,7 @@ public:
     Backlight &backlight() override { return m_backlight; }
 
     // Agents
+    std::shared_ptr<AgentProcesses> agentProcesses() override { return m_agentProcesses; }
 
     // What components watch and switch
     AudioOutput &audioOutput() override { return m_audioOutput; }
@@ -80,6 +82,7 @@ private:
     SimulatedBacklight m_backlight{m_mac};
 
     // Agents
+    std::shared_ptr<AgentProcesses> m_agentProcesses = std::make_shared<SimulatedAgentProcesses>(m_mac);
 
     // What components watch and switch
     SimulatedAudioOutput m_audioOutput{m_mac};

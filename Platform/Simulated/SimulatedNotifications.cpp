@@ -64,12 +64,15 @@ QCoro::Task<Result<bool>> SimulatedNotifications::requestAuthorization()
 QCoro::Task<Result<>> SimulatedNotifications::post(QString title, QString body, bool sound)
 {
     SimulatedMac &mac = m_mac;
-    co_return co_await m_tasks.inBackground([&mac, title, body, sound]() -> Result<> {
+    // Made outside the co_await: GCC 12 destroys what a co_await expression captures twice.
+    auto deliver = [&mac, title, body, sound]() -> Result<> {
         if (mac.fails(u"notification.post"_s))
             return Failure{u"The notification could not be delivered."_s};
         mac.record(u"notification.post"_s, {{u"title"_s, title}, {u"body"_s, body}, {u"sound"_s, sound}});
         return {};
-    });
+    };
+    QCoro::Task<Result<>> delivering = m_tasks.inBackground(std::move(deliver));
+    co_return co_await delivering;
 }
 
 bool SimulatedPermissions::isAccessibilityTrusted() const
@@ -92,6 +95,14 @@ void SimulatedPermissions::requestLocationAuthorization()
     m_mac.record(u"location.request"_s);
     if (locationAuthorization() == Location::notDetermined)
         m_mac.set(u"locationAuthorization"_s, m_mac.value(u"locationRequestAnswer").toString(u"authorizedAlways"_s));
+}
+
+bool SimulatedPermissions::openSettings(const QUrl &destination)
+{
+    if (m_mac.fails(u"settings.open"_s))
+        return false;
+    m_mac.record(u"settings.open"_s, {{u"url"_s, destination.toString()}});
+    return true;
 }
 
 QCoro::Task<SleepRequest::Answer> SimulatedSleepRequest::sleepNow()

@@ -23,7 +23,7 @@ private:
     TaskScope m_tasks;
 };
 
-/// "accessibilityTrusted", "locationServicesEnabled" and "locationAuthorization".
+/// "accessibilityTrusted", "locationServicesEnabled" and "locationAuthorization"; opening the settings is an effect.
 class SimulatedPermissions final : public Permissions {
 public:
     explicit SimulatedPermissions(SimulatedMac &mac) : m_mac(mac) { }
@@ -32,6 +32,7 @@ public:
     bool locationServicesEnabled() const override;
     Location locationAuthorization() const override;
     void requestLocationAuthorization() override;
+    bool openSettings(const QUrl &destination) override;
 
 private:
     SimulatedMac &m_mac;

@@ -24,12 +24,6 @@ const QStringList stateConditions{u"onCharger"_s, u"onBattery"_s, u"externalDisp
                                   u"sessionActive"_s};
 const QStringList sessionConditions{u"lidClosed"_s, u"sessionActive"_s};
 
-struct NumericKind {
-    QStringView name;
-    qint64 floor;
-    qint64 ceiling;
-};
-
 constexpr std::array numericKinds{
     NumericKind{u"duration", 15, 720},
     NumericKind{u"minutes", 1, 720},
@@ -185,8 +179,7 @@ private:
         } else if (*kind == u"choice") {
             if (!checkChoice(value, path))
                 return;
-        } else if (const auto *numeric = std::ranges::find(numericKinds, QStringView(*kind), &NumericKind::name);
-                   numeric != numericKinds.end()) {
+        } else if (const NumericKind *numeric = numericKind(*kind)) {
             checkNumeric(value, *numeric, path);
         } else {
             error(path, u"unknown value kind"_s);
@@ -424,6 +417,12 @@ private:
 QStringList validate(const QJsonObject &manifest, const QString &folderID)
 {
     return Checker().check(manifest, folderID);
+}
+
+const NumericKind *numericKind(QStringView kind)
+{
+    const auto *found = std::ranges::find(numericKinds, kind, &NumericKind::name);
+    return found == numericKinds.end() ? nullptr : found;
 }
 
 bool isValidID(const QString &id)

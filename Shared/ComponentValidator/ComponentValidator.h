@@ -13,6 +13,16 @@ QStringList validate(const QJsonObject &manifest, const QString &folderID);
 /// 2 to 40 lowercase letters, digits and single hyphens, starting with a letter and not ending with a hyphen.
 bool isValidID(const QString &id);
 
+/// The kinds of value that hold a whole number, with the range that the manifest may give them.
+struct NumericKind {
+    QStringView name;
+    qint64 floor;
+    qint64 ceiling;
+};
+
+/// Nothing for a kind that holds no number.
+const NumericKind *numericKind(QStringView kind);
+
 /// Whether the text holds a line feed, carriage return, vertical tab, form feed, NEL or a line or paragraph separator.
 bool containsLineBreak(const QString &text);
 

@@ -161,6 +161,10 @@ TEST_F(ComponentToolTest, ChecksEveryProblemWithAFix)
         EXPECT_TRUE(checked.output.startsWith(c.line)) << checked.output << c.manifest.left(20).toStdString();
         EXPECT_TRUE(checked.output.contains(u"\nicon.txt: expected 32 lines; found 1"_s)) << checked.output;
     }
+    writeFile(folder(u"cd/icon.txt"_s), QByteArray(2 * 1024 * 1024, 'n'));
+    EXPECT_TRUE(inRoot({u"check"_s, u"cd"_s})
+                    .output.endsWith(u"icon.txt: could not read "_s + folder(u"cd/icon.txt"_s)
+                                     + u": File too large (fix: make the file readable)\n"_s));
     QFile::remove(folder(u"cd/component.json"_s));
     const QString missing = inRoot({u"check"_s, u"cd"_s}).output;
     EXPECT_TRUE(missing.startsWith(u"component.json: missing (fix: create component.json in "_s + folder(u"cd"_s)))

@@ -1,6 +1,7 @@
 #include "Orlune/App/Modes/Mode.h"
 
 #include "Orlune/App/Modes/LidTestModes.h"
+#include "Orlune/App/Modes/SelfTestMode.h"
 
 namespace orlune {
 
@@ -10,6 +11,7 @@ namespace {
 const std::initializer_list<Mode> modes{
     {u"--test-input-tap", Mode::Kind::console, testInputTap},
     {u"--test-close-sound", Mode::Kind::console, testCloseSound},
+    {u"--self-test", Mode::Kind::console, runSelfTest},
 };
 
 } // namespace

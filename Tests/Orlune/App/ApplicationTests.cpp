@@ -23,7 +23,12 @@ public:
 
 class ApplicationTests : public ApplicationTest {
 protected:
-    ApplicationTests() { components = &switched; }
+    ApplicationTests()
+    {
+        // These stand in for the component engine, which then has nothing of its own to run.
+        defaults.setStrings(u"enabledComponentIDs"_s, {});
+        components = &switched;
+    }
 
     QJsonObject liveness() const { return json(readFile(supportPath(u"liveness.json"_s))); }
 
@@ -58,6 +63,24 @@ TEST_F(ApplicationTests, UrlCommandsArmDisarmToggleAndReport)
     open(u"orlune://disarm"_s);
     EXPECT_EQ(app->power->lastEndReason(), u"you");
     EXPECT_TRUE(delegate->commandReceived());
+}
+
+TEST_F(ApplicationTests, AnArmFromTheMenuEndsWhenTheLidNextOpens)
+{
+    launch();
+    delegate->armFromMenu();
+    EXPECT_EQ(app->power->armSource(), u"you");
+    mac.change(u"lidClosed"_s, true);
+    clock.advance(200ms);
+    EXPECT_TRUE(app->power->isArmed());
+    mac.change(u"lidClosed"_s, false);
+    clock.advance(200ms);
+    EXPECT_FALSE(app->power->isArmed());
+    EXPECT_EQ(app->power->lastEndReason(), u"the lid opened");
+
+    delegate->armFromMenu();
+    delegate->disarmFromMenu();
+    EXPECT_EQ(app->power->lastEndReason(), u"you");
 }
 
 TEST_F(ApplicationTests, AQuitWhileArmedReleasesEverythingAndRemovesTheRecord)
@@ -177,6 +200,24 @@ TEST_F(ApplicationTests, SettingsOfTheWrongTypeReadAsOn)
     mac.change(R"({"onBattery": true, "batteryPercent": 10})");
     open(u"orlune://arm"_s);
     EXPECT_TRUE(app->power->isArmed());
+}
+
+TEST_F(ApplicationTests, EachLaunchTakesTheNextGenerationOfTheRecordLeftBehind)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"41", "42"},
+        {"9007199254740993", "9007199254740994"},
+        {"18446744073709551615", "1"},
+    };
+    for (const auto &[left, next] : cases) {
+        writeFile(supportPath(u"liveness.json"_s),
+                  R"({"armed":true,"generation":)" + left + R"(,"pid":1,"processStartTime":5,"updatedAt":6})");
+        launch();
+        EXPECT_TRUE(readFile(supportPath(u"liveness.json"_s)).contains("\"generation\":" + next + ','))
+            << left.constData();
+        EXPECT_EQ(liveness()[u"armed"], false);
+        EXPECT_FALSE(liveness().contains(u"armedAt"));
+    }
 }
 
 TEST_F(ApplicationTests, ALivenessRecordThatCouldNotBeWrittenIsWrittenAtTheNextChance)

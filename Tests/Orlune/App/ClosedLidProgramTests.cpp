@@ -1,3 +1,4 @@
+#include "Orlune/Support/UserDefaults.h"
 #include "Shared/Foundation/Bundle.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/TestMac.h"
@@ -14,6 +15,9 @@ namespace {
 /// The real executable on the simulated Mac, as a user would run it.
 class ClosedLidProgramTest : public ::testing::Test {
 protected:
+    // The components that are on by default would arm by themselves.
+    ClosedLidProgramTest() { UserDefaults().setStrings(u"enabledComponentIDs"_s, {}); }
+
     int count(const QString &effect) const { return int(mac.effects(effect).size()); }
 
     /// Hinge reports at the pace of a real sensor.

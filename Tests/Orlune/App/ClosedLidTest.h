@@ -32,6 +32,8 @@ protected:
     {
         components = &switched;
         switched.tasks = &tasks;
+        // The components that are on by default would arm by themselves.
+        defaults.setStrings(u"enabledComponentIDs"_s, {});
     }
 
     void closeLid(bool closed = true)

@@ -6,6 +6,8 @@
 #include "Tests/Support/TestMac.h"
 #include "Tests/Support/Testing.h"
 
+#include <random>
+
 namespace orlune::test {
 
 namespace {
@@ -226,6 +228,7 @@ TEST_F(PowerEngineTest, HomeServerOnTheChargerKeepsTheSessionAgainstControlDisar
     engine.disarm(u"you"_s);
     EXPECT_TRUE(engine.isArmed());
     EXPECT_TRUE(logged(u"arming control ignored: Home Server keeps Orlune armed"_s));
+    EXPECT_TRUE(engine.toggle(u"url"_s, ArmSessionLifetime::persistent)) << "a toggle is a disarm while armed";
 
     engine.disarm(u"the Mac got too hot"_s);
     EXPECT_FALSE(engine.isArmed());
@@ -269,6 +272,53 @@ TEST_F(PowerEngineTest, AQuitWaitsForAPendingRetry)
     clock.advance(100ms);
     EXPECT_TRUE(await(std::move(cleanup)));
     EXPECT_EQ(held(), QStringList());
+}
+
+TEST_F(PowerEngineTest, WhateverFailsOnTheWayNothingIsHeldOnceDisarmedAndRetried)
+{
+    const QString faultyCalls[] = {u"assertion.create"_s, u"assertion.release"_s, u"lidCloseControl.enable"_s,
+                                   u"lidCloseControl.clear"_s};
+    const QString owners[] = {u"a"_s, u"b"_s, u"homeServer"_s};
+    std::mt19937 random(20261229);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    engine.startMonitoringIfNeeded();
+    for (int step = 0; step < 600; ++step) {
+        switch (pick(9)) {
+        case 0:
+            engine.arm(u"you"_s, pick(2) ? ArmSessionLifetime::oneClose : ArmSessionLifetime::persistent);
+            break;
+        case 1:
+            engine.disarm(pick(2) ? u"you"_s : u"the Mac got too hot"_s);
+            break;
+        case 2:
+            engine.requestAutomaticArm(owners[pick(3)], u"component"_s);
+            break;
+        case 3:
+            engine.releaseAutomaticArm(owners[pick(3)], u"done"_s);
+            break;
+        case 4:
+            mac.setFault(faultyCalls[pick(4)], pick(2) ? u"fail"_s : QString());
+            break;
+        case 5:
+            mac.change(u"lidClosed"_s, bool(pick(2)));
+            break;
+        case 6:
+            mac.change(u"onBattery"_s, bool(pick(2)));
+            listener.enabled = pick(2) ? QSet<QString>{u"homeServer"_s} : QSet<QString>{};
+            break;
+        default:
+            clock.advance(Seconds(pick(5000) / 1000.0));
+        }
+        ASSERT_EQ(engine.isArmed(), bool(engine.armedAt()));
+    }
+
+    mac.change(u"faults"_s, QJsonObject());
+    engine.disarm(u"Orlune quit"_s);
+    clock.advance(61s);
+    EXPECT_FALSE(engine.isArmed());
+    EXPECT_EQ(held(), QStringList());
+    EXPECT_TRUE(engine.arm()) << "nothing is left pending";
+    EXPECT_EQ(held().size(), 3);
 }
 
 } // namespace

@@ -22,6 +22,9 @@ class MockedSystemBus : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The components that are on by default would arm by themselves.
+        QFile preferences(homePath(u"Library/Preferences/orlune.app.json"_s));
+        writeFile(preferences.fileName(), R"({"enabledComponentIDs": []})");
         bus.emplace(u"dbus-daemon"_s,
                     QStringList{u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--address="_s + address});
         ASSERT_TRUE(eventually([&] { return QFile::exists(socket); })) << bus->errors();
@@ -132,15 +135,14 @@ TEST_F(MockedSystemBus, ThePowerDaemonsLidAndBatteryAndTheLoginManagersSleepDriv
     prepareForSleep(false);
 
     // On battery at 20 %, within one safety interval.
-    const QDBusMessage added =
-        call(u"org.freedesktop.UPower"_s, u"/org/freedesktop/UPower"_s, u"org.freedesktop.DBus.Mock"_s,
-             u"AddDischargingBattery"_s, {u"mock_BAT"_s, u"Mock Battery"_s, 19.6, qint64(1200)});
+    call(u"org.freedesktop.UPower"_s, u"/org/freedesktop/UPower"_s, u"org.freedesktop.DBus.Mock"_s,
+         u"SetupDisplayDevice"_s, {2u, 2u, 19.6, 10.0, 50.0, 5.0, qint64(1200), qint64(0), true, u"battery-low"_s, 1u});
     setUPower(u"OnBattery"_s, true);
     waitFor(u"battery at 20%; disarming"_s, 15s);
     waitFor(u"disarmed (the battery reached 20%)"_s, 0s);
 
     // Back on the charger, the lid-close lock is applied again, and still held once.
-    const QDBusObjectPath battery(added.arguments().value(0).toString());
+    const QDBusObjectPath battery(u"/org/freedesktop/UPower/devices/DisplayDevice"_s);
     call(u"org.freedesktop.UPower"_s, u"/org/freedesktop/UPower"_s, u"org.freedesktop.DBus.Mock"_s,
          u"SetDeviceProperties"_s, {QVariant::fromValue(battery), QVariantMap{{u"Percentage"_s, 80.0}}});
     Program(Bundle::current().application(), {u"orlune://arm"_s}, environment).finish();

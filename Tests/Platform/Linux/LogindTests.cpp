@@ -70,6 +70,24 @@ QStringList orluneLocks()
 }
 
 const QStringList armedLocks{u"handle-lid-switch"_s, u"sleep:idle"_s};
+/// The two blocks of an armed session, and the delay lock by which Orlune gets ready for every sleep.
+const QList<bool> armedDescriptorsClosing{true, true, true};
+
+/// Whether each of the process's descriptors of inhibitor locks closes on exec, by their count.
+QList<bool> lockDescriptorsCloseOnExec(int pid)
+{
+    constexpr unsigned closeOnExec = 02000000;
+    QList<bool> closing;
+    const QDir descriptors(u"/proc/%1/fd"_s.arg(pid));
+    for (const QString &name : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (!QFile::symLinkTarget(descriptors.filePath(name)).startsWith(u"/run/systemd/inhibit/"))
+            continue;
+        const QString info = QString::fromUtf8(readFile(u"/proc/%1/fdinfo/%2"_s.arg(pid).arg(name)));
+        const QString flags = info.section(u"flags:"_s, 1).section(u'\n', 0, 0).trimmed();
+        closing.append(flags.toUInt(nullptr, 8) & closeOnExec);
+    }
+    return closing;
+}
 
 class LogindTest : public ::testing::Test {
 protected:
@@ -113,6 +131,8 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
                                   environment);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
     EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == true; }));
+    EXPECT_TRUE(eventually([&] { return lockDescriptorsCloseOnExec(orlune->pid()) == armedDescriptorsClosing; }))
+        << lockDescriptorsCloseOnExec(orlune->pid()).size();
 
     open(u"orlune://disarm"_s);
     EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
@@ -121,6 +141,7 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     open(u"orlune://arm"_s);
     open(u"orlune://arm"_s);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    EXPECT_EQ(lockDescriptorsCloseOnExec(orlune->pid()), armedDescriptorsClosing);
     orlune->sendSignal(SIGTERM);
     EXPECT_EQ(orlune->finish(), 0);
     EXPECT_TRUE(orluneLocks().isEmpty()) << inhibitors();

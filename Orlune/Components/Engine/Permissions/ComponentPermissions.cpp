@@ -5,7 +5,8 @@
 #include "Orlune/Components/Engine/Neighbours/SettingsSurface.h"
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Permissions/PermissionGatedEngine.h"
-#include "Orlune/Components/Engine/Permissions/SystemPermissions.h"
+#include "Platform/Notifications.h"
+#include "Platform/Permissions.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {
@@ -23,13 +24,17 @@ const QString allReady = u"Everything this component needs is ready. Choose Done
 
 ComponentPermissions::ComponentPermissions(const Dependencies &dependencies)
     : m_system(dependencies.system)
+    , m_openSettings(dependencies.openSettings)
     , m_helper(dependencies.helper)
     , m_notifications(dependencies.notifications)
     , m_settings(dependencies.settings)
     , m_tasks(dependencies.clock)
 {
-    connect(&m_system, &SystemPermissions::locationAuthorizationChanged, this,
-            [this] { m_tasks.start([this] { return refresh(); }); });
+}
+
+void ComponentPermissions::locationAuthorizationChanged()
+{
+    m_tasks.start([this] { return refresh(); });
 }
 
 ComponentPermissions::~ComponentPermissions() = default;
@@ -39,7 +44,7 @@ void ComponentPermissions::probe()
     setReady(ComponentPermission::accessibility, m_system.isAccessibilityTrusted());
     setReady(ComponentPermission::location,
              m_system.locationServicesEnabled()
-                 && m_system.locationStatus() == SystemPermissions::LocationStatus::authorizedAlways);
+                 && m_system.locationAuthorization() == platform::Permissions::Location::authorizedAlways);
     m_helper.refreshInstallState();
     setReady(ComponentPermission::helper, helperInstalled());
 }
@@ -219,7 +224,7 @@ void ComponentPermissions::show(const QString &componentID, ComponentPermission 
 void ComponentPermissions::openDestination(ComponentPermission permission)
 {
     m_externalHandoff = true;
-    if (!m_system.openSettings(ComponentPermissionTexts::settingsURL(permission)))
+    if (!m_openSettings || !m_openSettings(ComponentPermissionTexts::settingsURL(permission)))
         setMessage(settingsUnavailable);
 }
 
@@ -288,8 +293,8 @@ QCoro::Task<> ComponentPermissions::request(ComponentPermission permission, int 
         openDestination(permission);
         break;
     case ComponentPermission::location:
-        if (m_system.locationStatus() == SystemPermissions::LocationStatus::notDetermined)
-            m_system.requestLocationWhenInUse();
+        if (m_system.locationAuthorization() == platform::Permissions::Location::notDetermined)
+            m_system.requestLocationAuthorization();
         else
             openDestination(permission);
         break;

@@ -15,7 +15,10 @@ class HelperInstallation;
 class OrluneNotifications;
 class PermissionGatedEngine;
 class SettingsSurface;
-class SystemPermissions;
+
+namespace platform {
+class Permissions;
+} // namespace platform
 
 /// Stands between the user switching a component on and the engine doing it: while a permission is missing, the
 /// enable waits here, the setup is shown in the settings, and once everything is granted the engine is asked again.
@@ -35,7 +38,9 @@ class ComponentPermissions : public QObject {
 public:
     struct Dependencies {
         Clock &clock;
-        SystemPermissions &system;
+        platform::Permissions &system;
+        /// Opens a System Settings destination; false when it could not.
+        std::function<bool(const QUrl &)> openSettings;
         HelperInstallation &helper;
         OrluneNotifications &notifications;
         SettingsSurface &settings;
@@ -78,6 +83,8 @@ public:
     Q_INVOKABLE void hidePresentation();
     /// Returning from System Settings checks everything again.
     void applicationDidBecomeActive();
+    /// The user answered the location request.
+    void locationAuthorizationChanged();
     void previewInPanel(const QString &componentID, ComponentPermission permission);
 
     bool isSettingUp(const QString &componentID) const;
@@ -115,7 +122,8 @@ private:
     QCoro::Task<> request(ComponentPermission permission, int presentation);
     QCoro::Task<> install();
 
-    SystemPermissions &m_system;
+    platform::Permissions &m_system;
+    std::function<bool(const QUrl &)> m_openSettings;
     HelperInstallation &m_helper;
     OrluneNotifications &m_notifications;
     SettingsSurface &m_settings;

@@ -9,6 +9,9 @@ class Bluetooth {
 public:
     explicit Bluetooth(platform::BluetoothPower &power) : m_power(power) { }
 
+    /// Until then the controller is unknown.
+    void startWatching() { m_power.startWatching(); }
+
     bool isControllable() const { return m_power.isControllable(); }
     /// Nothing when there is no controller or its state is unknown.
     std::optional<bool> powerState() const { return m_power.isOn(); }

@@ -20,4 +20,11 @@ Probes::Probes(platform::Machine &machine, Clock &clock, UserDefaults &defaults,
 {
 }
 
+void Probes::startWatching()
+{
+    bluetooth.startWatching();
+    volumes.startWatching();
+    wifi.startWatching();
+}
+
 } // namespace orlune::probes

@@ -22,6 +22,9 @@ namespace orlune::probes {
 struct Probes {
     Probes(platform::Machine &machine, Clock &clock, UserDefaults &defaults, DisplayTopology::ExternalCount displays);
 
+    /// Begins to follow what changes rarely but must be known at once when the Mac goes to sleep. For the launch.
+    void startWatching();
+
     WorkProcesses workProcesses;
     Network network;
     SSH ssh;

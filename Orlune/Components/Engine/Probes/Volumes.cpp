@@ -113,8 +113,7 @@ void Volumes::remountEjectedIfWanted()
     m_tasks.start([this, names]() -> QCoro::Task<> {
         platform::ExternalVolumes &volumes = m_volumes;
         for (const QString &name : names) {
-            const QList<platform::Volume> present =
-                co_await m_tasks.inBackground([&volumes] { return volumes.volumes(); });
+            const QList<platform::Volume> present = volumes.volumes();
             const auto match = std::find_if(present.begin(), present.end(), [&](const platform::Volume &volume) {
                 return !volume.isMounted() && isExternal(volume) && volume.name == name;
             });

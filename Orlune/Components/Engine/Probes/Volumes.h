@@ -28,6 +28,9 @@ public:
     Volumes(platform::ExternalVolumes &volumes, UserDefaults &defaults, Clock &clock);
     ~Volumes();
 
+    /// Until then no drive is known.
+    void startWatching() { m_volumes.startWatching(); }
+
     /// The mounted volumes that are known to be local and not internal, hidden ones left out, in the system's order.
     QList<platform::Volume> external() const;
 

@@ -2,6 +2,7 @@
 #include "Orlune/Components/Engine/SelfTest/CapabilityReport.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
+#include "Platform/Notifications.h"
 #include "Tests/Support/Testing.h"
 
 namespace orlune::test {
@@ -50,13 +51,12 @@ TEST(CapabilityReport, ShowsSwitchesAndTheFaultsOfATable)
 
 namespace {
 
-class RecordingCenter final : public NotificationCenter {
+class RecordingCenter final : public platform::Notifications {
 public:
     QCoro::Task<Authorization> authorization() override { co_return status; }
     QCoro::Task<Result<bool>> requestAuthorization() override { co_return true; }
-    QCoro::Task<Result<>> add(QString identifier, QString title, QString, bool sound) override
+    QCoro::Task<Result<>> post(QString title, QString, bool sound) override
     {
-        identifiers.insert(identifier);
         titles.append(title);
         sounds.append(sound);
         if (fails)
@@ -66,7 +66,6 @@ public:
 
     Authorization status = Authorization::denied;
     bool fails = false;
-    QSet<QString> identifiers;
     QStringList titles;
     QList<bool> sounds;
 };
@@ -80,10 +79,10 @@ TEST(OrluneNotifications, DeliversOnlyWithPermissionAndLogsWhatWentWrong)
     await(notifications.post(u"Bag Check"_s, u"body"_s, true));
     EXPECT_TRUE(center.titles.isEmpty());
 
-    center.status = NotificationCenter::Authorization::provisional;
+    center.status = platform::Notifications::Authorization::provisional;
     await(notifications.post(u"Bag Check"_s, u"body"_s, true));
     await(notifications.post(u"Bag Check"_s, u"body"_s, false));
-    EXPECT_EQ(center.identifiers.size(), 2);
+    EXPECT_EQ(center.titles.size(), 2);
     EXPECT_EQ(center.sounds, (QList<bool>{true, false}));
 
     center.fails = true;

@@ -3,7 +3,8 @@
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Permissions/PermissionGatedEngine.h"
-#include "Orlune/Components/Engine/Permissions/SystemPermissions.h"
+#include "Platform/Notifications.h"
+#include "Platform/Permissions.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Testing.h"
 
@@ -13,27 +14,27 @@ namespace {
 
 using P = ComponentPermission;
 
-class FakeSystem final : public SystemPermissions {
+class FakeSystem final : public platform::Permissions {
 public:
     bool isAccessibilityTrusted() const override { return trusted; }
     bool locationServicesEnabled() const override { return true; }
-    LocationStatus locationStatus() const override { return location; }
-    void requestLocationWhenInUse() override { ++locationRequests; }
-    bool openSettings(const QUrl &destination) override
+    Location locationAuthorization() const override { return location; }
+    void requestLocationAuthorization() override { ++locationRequests; }
+    bool openSettings(const QUrl &destination)
     {
         opened.append(destination);
         return opens;
     }
 
     bool trusted = false;
-    LocationStatus location = LocationStatus::notDetermined;
+    Location location = Location::notDetermined;
     int locationRequests = 0;
     bool opens = true;
     QList<QUrl> opened;
 };
 
 /// Answers the authorisation at once, or holds the answer until the test gives it.
-class FakeCenter final : public NotificationCenter {
+class FakeCenter final : public platform::Notifications {
 public:
     explicit FakeCenter(TaskScope &scope) : m_scope(scope) { }
 
@@ -48,7 +49,7 @@ public:
         ++requests;
         co_return grantOnRequest;
     }
-    QCoro::Task<Result<>> add(QString, QString, QString, bool) override { co_return Result<>(); }
+    QCoro::Task<Result<>> post(QString, QString, bool) override { co_return Result<>(); }
 
     void answer()
     {
@@ -115,12 +116,13 @@ protected:
     OrluneNotifications notifications{center};
     RememberedSettings settings;
     FakeEngine engine;
-    ComponentPermissions gate{{clock, system, helper, notifications, settings}};
+    ComponentPermissions gate{
+        {clock, system, [this](const QUrl &url) { return system.openSettings(url); }, helper, notifications, settings}};
 };
 
 TEST_F(PermissionGateTest, AnAuthorisedNotificationPermissionIsFoundAndTheComponentSwitchedOnWithoutSetup)
 {
-    center.status = NotificationCenter::Authorization::provisional;
+    center.status = platform::Notifications::Authorization::provisional;
     EXPECT_TRUE(gate.interceptEnable(u"agentNotifications"_s, true));
     clock.settle();
     EXPECT_EQ(engine.granted, QStringList{u"agentNotifications"_s});
@@ -170,8 +172,8 @@ TEST_F(PermissionGateTest, LocationIsAskedForOnceThenSentToSettingsAndOnlyAlways
     clock.settle();
     EXPECT_EQ(system.locationRequests, 1);
 
-    system.location = SystemPermissions::LocationStatus::authorizedWhenInUse;
-    emit system.locationAuthorizationChanged();
+    system.location = platform::Permissions::Location::authorizedWhenInUse;
+    gate.locationAuthorizationChanged();
     clock.settle();
     EXPECT_TRUE(gate.setupPresented());
     EXPECT_EQ(gate.message(), u"Not enabled yet. Complete the step above, then choose Check Again."_s);
@@ -180,7 +182,7 @@ TEST_F(PermissionGateTest, LocationIsAskedForOnceThenSentToSettingsAndOnlyAlways
     clock.settle();
     EXPECT_EQ(system.opened, QList<QUrl>{ComponentPermissionTexts::settingsURL(P::location)});
 
-    system.location = SystemPermissions::LocationStatus::authorizedAlways;
+    system.location = platform::Permissions::Location::authorizedAlways;
     gate.applicationDidBecomeActive();
     clock.settle();
     EXPECT_EQ(engine.granted, QStringList{u"armOnWiFi"_s});
@@ -190,7 +192,7 @@ TEST_F(PermissionGateTest, LocationIsAskedForOnceThenSentToSettingsAndOnlyAlways
 TEST_F(PermissionGateTest, ALateAnswerAfterANewerIntentChangesNothing)
 {
     center.holdAnswers = true;
-    center.status = NotificationCenter::Authorization::authorized;
+    center.status = platform::Notifications::Authorization::authorized;
     EXPECT_TRUE(gate.interceptEnable(u"bagCheck"_s, true));
     clock.settle();
     EXPECT_FALSE(gate.interceptEnable(u"capsLock"_s, true)); // a newer intent

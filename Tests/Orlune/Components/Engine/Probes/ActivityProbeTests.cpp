@@ -20,12 +20,12 @@ TEST(WorkProcesses, CountsTheJobProgramsByTheirLowerCasedFileName)
 
 TEST_F(ProbeTest, TheChosenApplicationsCountAsJobsToo)
 {
-    mac.change(R"({"processes": [{"pid": 20, "command": "/usr/bin/scp"}],
+    mac.change(R"({"processes": [{"pid": 20, "comm": "/usr/bin/scp"}, {"pid": 21, "args": ["/usr/bin/wget", "-c"]}],
                    "applications": [{"pid": 30, "bundleId": "org.example.Encoder"}, {"pid": 31, "bundleId": "x"}]})");
     defaults.setStrings(u"finishJobsThenSleep.bundleIDs"_s, {u"org.example.Encoder"_s});
     probes.workProcesses.currentIDs();
     clock.settle();
-    EXPECT_EQ(probes.workProcesses.currentIDs(), (QSet<QString>{u"20"_s, u"30"_s}));
+    EXPECT_EQ(probes.workProcesses.currentIDs(), (QSet<QString>{u"20"_s, u"21"_s, u"30"_s}));
 }
 
 TEST_F(ProbeTest, TheNetworkIsBusyOnlyAfterMoreThanAQuarterMebibyteInOneSample)
@@ -71,11 +71,13 @@ TEST_F(ProbeTest, AShortcutThatCannotStartIsLoggedAsSuch)
     EXPECT_FALSE(logged(u"ran shortcut Lid Opened"_s));
 }
 
-TEST_F(ProbeTest, WiFiNamesTheNetworkOrNothing)
+TEST_F(ProbeTest, WiFiNamesTheNetworkOnlyToThoseAllowedToLocate)
 {
     EXPECT_EQ(probes.wifi.currentSSID(), std::nullopt);
     mac.change(u"wifiSsid"_s, u"Studio"_s);
     EXPECT_EQ(probes.wifi.currentSSID(), u"Studio"_s);
+    mac.change(u"locationAuthorization"_s, u"denied"_s);
+    EXPECT_EQ(probes.wifi.currentSSID(), std::nullopt) << "the name is withheld without Location";
 }
 
 class AgentPresenceTest : public ProbeTest {
@@ -86,7 +88,7 @@ protected:
         QJsonArray processes;
         for (qsizetype index = 0; index < pids.size(); ++index) {
             const int parent = index + 1 < pids.size() ? pids[index + 1] : root;
-            processes.append(QJsonObject{{u"pid"_s, pids[index]}, {u"parent"_s, parent}, {u"command"_s, u"x"_s}});
+            processes.append(QJsonObject{{u"pid"_s, pids[index]}, {u"ppid"_s, parent}, {u"comm"_s, u"zsh"_s}});
         }
         mac.change(u"processes"_s, processes);
     }

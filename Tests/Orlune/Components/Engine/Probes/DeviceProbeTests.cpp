@@ -1,3 +1,5 @@
+#include "Platform/Notifications.h"
+#include "Platform/Permissions.h"
 #include "Tests/Orlune/Components/Engine/Probes/ProbeFixture.h"
 
 namespace orlune::test {
@@ -201,6 +203,30 @@ TEST_F(VolumesTest, DrivesLeftEjectedByChoiceAreOnlyCounted)
     EXPECT_TRUE(logged(u"eject on sleep: 2 drive(s) stay ejected by choice"_s));
     clock.settle();
     EXPECT_TRUE(mac.effects(u"volume.mount"_s).isEmpty());
+}
+
+} // namespace orlune::test
+
+namespace orlune::test {
+
+TEST_F(ProbeTest, ThePermissionGateSeesTheMachinesPermissionsAndNotifications)
+{
+    mac.change(R"({"locationAuthorization": "notDetermined", "locationRequestAnswer": "authorizedWhenInUse",
+                   "notificationAuthorization": "provisional"})");
+    platform::Permissions &permissions = machine->permissions();
+    using Location = platform::Permissions::Location;
+    permissions.requestLocationAuthorization();
+    EXPECT_TRUE(eventually([&] { return permissions.locationAuthorization() == Location::authorizedWhenInUse; }));
+    EXPECT_TRUE(permissions.openSettings(QUrl(u"x-settings:location"_s)));
+    EXPECT_EQ(mac.effects(u"settings.open"_s).size(), 1);
+
+    platform::Notifications &notifications = machine->notifications();
+    EXPECT_EQ(await(notifications.authorization()), platform::Notifications::Authorization::provisional);
+    EXPECT_TRUE(await(notifications.post(u"Bag Check"_s, u"Body"_s, false)));
+    EXPECT_TRUE(await(notifications.post(u"Bag Check"_s, u"Body"_s, false)));
+    EXPECT_EQ(mac.effects(u"notification.post"_s).size(), 2);
+    mac.setFault(u"notification.post"_s, u"fail"_s);
+    EXPECT_FALSE(await(notifications.post(u"Bag Check"_s, u"Body"_s, true)));
 }
 
 } // namespace orlune::test

@@ -1,0 +1,193 @@
+#include "Orlune/Agents/AgentScanner.h"
+
+#include "Orlune/Agents/Sessions/AgentTaskCorrelation.h"
+#include "Orlune/Agents/Sessions/OpenCodeSessionState.h"
+#include "Shared/Foundation/Clock.h"
+#include "Shared/Foundation/Text.h"
+
+namespace orlune {
+
+namespace {
+
+constexpr Seconds appStartupGrace = 45s;
+constexpr Seconds adoptedSessionFreshness = 600s;
+constexpr Seconds permissionDelay = 3s;
+
+// Desktop apps whose state is that of their command-line agent's newest session.
+std::optional<QString> commandLineSibling(const QString &provider)
+{
+    if (provider == u"Codex App")
+        return u"Codex"_s;
+    if (provider == u"Claude")
+        return u"Claude Code"_s;
+    return std::nullopt;
+}
+
+bool needsTree(const AgentProcessDescriptor &candidate, const QString &home)
+{
+    return candidate.provider == u"Codex App" || OpenCodeSessionState::database(candidate.provider, home);
+}
+
+} // namespace
+
+AgentScanner::AgentScanner(std::shared_ptr<platform::AgentProcesses> machine, const Clock &clock, QString home,
+                           QProcessEnvironment environment)
+    : m_machine(std::move(machine))
+    , m_clock(clock)
+    , m_home(std::move(home))
+    , m_environment(std::move(environment))
+    , m_apps(m_machine, m_home)
+{
+}
+
+QList<AgentThread> AgentScanner::scan()
+{
+    const std::scoped_lock lock(m_scanning);
+    const QList<AgentProcessDescriptor> found = candidates(m_clock.now());
+    if (found.isEmpty())
+        return {};
+
+    const QList<AgentSessionSnapshot> snapshots = m_sessionFiles.snapshots(m_home, found);
+    const bool claudeRuns =
+        std::ranges::any_of(found, [](const auto &process) { return process.provider == u"Claude Code"; });
+    const ClaudeRegistrySnapshot registry = claudeRuns
+        ? ClaudeSessionRegistry::load(
+            ClaudeSessionRegistry::candidateRoots(m_home, m_machine->applicationSupport(), m_environment))
+        : ClaudeRegistrySnapshot();
+    const QSet<qint32> busy = busyCandidates(found);
+    const AgentBackgroundScanner::ProcessTree tree = treeIfNeeded(found);
+
+    const Inputs inputs{snapshots, found, registry, busy, tree};
+    QList<AgentThread> threads;
+    for (const AgentProcessDescriptor &candidate : found)
+        threads.append(decide(candidate, inputs));
+    std::ranges::stable_sort(threads, {}, &AgentThread::id);
+    return threads;
+}
+
+QList<AgentProcessDescriptor> AgentScanner::candidates(Date now)
+{
+    const std::optional<QList<platform::ListedProcess>> listing = m_machine->processes();
+    if (!listing)
+        return {};
+    QList<AgentProcessDescriptor> found =
+        AgentBackgroundScanner::distinct(AgentBackgroundScanner::parseProcesses(*listing, now, *m_machine));
+    // The lowest pids, which are the longest-running agents as often as not.
+    if (found.size() > AgentBackgroundScanner::processLimit)
+        found.resize(AgentBackgroundScanner::processLimit);
+    for (AgentProcessDescriptor &candidate : found) {
+        candidate.parentPID.reset();
+        candidate.isLauncher = false;
+        if (!candidate.sessionID)
+            candidate.cwd = m_machine->workingDirectory(candidate.pid);
+    }
+    return found;
+}
+
+QSet<qint32> AgentScanner::busyCandidates(const QList<AgentProcessDescriptor> &candidates)
+{
+    QList<qint32> pids;
+    QHash<qint32, QString> apps;
+    QHash<qint32, QString> bundles;
+    for (const AgentProcessDescriptor &candidate : candidates) {
+        if (AgentProcessDescriptor::processOnlyProviderNames().contains(candidate.provider))
+            pids.append(candidate.pid);
+        if (candidate.isApp) {
+            apps.insert(candidate.pid, candidate.appName.value_or(QString()));
+            if (candidate.bundle)
+                bundles.insert(candidate.pid, *candidate.bundle);
+        }
+    }
+    if (pids.isEmpty())
+        return {};
+    return AgentBackgroundScanner::busyAgents(pids, m_machine->usage().value_or(QList<platform::ProcessUsage>()), apps,
+                                              bundles);
+}
+
+AgentBackgroundScanner::ProcessTree AgentScanner::treeIfNeeded(const QList<AgentProcessDescriptor> &candidates)
+{
+    if (std::ranges::none_of(candidates, [&](const auto &candidate) { return needsTree(candidate, m_home); }))
+        return {};
+    return AgentBackgroundScanner::ProcessTree::from(m_machine->tree().value_or(QList<platform::ProcessParent>()));
+}
+
+AgentThread AgentScanner::decide(const AgentProcessDescriptor &candidate, const Inputs &inputs)
+{
+    const Date now = m_clock.now();
+    AgentTaskCorrelation::Correlation correlated =
+        AgentTaskCorrelation::correlation(candidate, inputs.snapshots, inputs.candidates);
+    AgentTaskState state = correlated.state;
+    AgentSessionSnapshot session = correlated.session.value_or(AgentSessionSnapshot{.provider = candidate.provider});
+    if (!session.sessionID)
+        session.sessionID = candidate.sessionID;
+    if (!session.cwd)
+        session.cwd = candidate.cwd;
+
+    const std::optional<ClaudeRegistryRecord> record =
+        ClaudeSessionRegistry::record(candidate, session.sessionID, inputs.registry);
+    if (record) {
+        if (!session.sessionID)
+            session.sessionID = record->sessionID;
+        if (!session.cwd)
+            session.cwd = record->cwd;
+        if (!session.host)
+            session.host = record->host;
+        if (!session.updatedAt)
+            session.updatedAt = record->statusUpdatedAt;
+    }
+    const AgentDisplayName name =
+        ClaudeSessionRegistry::displayName(candidate.provider, record, session.sessionID, session.cwd);
+    session.name = name.name;
+    session.nameSource = name.source;
+
+    // A transcript's own state is never overridden by the index.
+    if (state == AgentTaskState::unknown && record)
+        if (const std::optional<AgentTaskState> claim = ClaudeSessionRegistry::claimedState(*record, candidate))
+            state = *claim;
+
+    if (AgentProcessDescriptor::processOnlyProviderNames().contains(candidate.provider))
+        state = inputs.busy.contains(candidate.pid) ? AgentTaskState::working : AgentTaskState::unknown;
+    if (candidate.isApp && candidate.startedAt && now - *candidate.startedAt < appStartupGrace)
+        state = AgentTaskState::unknown;
+    const std::optional<QString> sibling = commandLineSibling(candidate.provider);
+    if (sibling)
+        state = AgentTaskState::unknown;
+
+    if (const std::optional<QString> database = OpenCodeSessionState::database(candidate.provider, m_home)) {
+        QStringList excluded;
+        for (const AgentProcessDescriptor &other : inputs.candidates)
+            if (other.pid != candidate.pid && other.provider == candidate.provider && other.cwd && *other.cwd != u"/")
+                excluded.append(*other.cwd);
+        const std::optional<QString> folder = candidate.isApp ? std::nullopt : candidate.cwd;
+        if (const auto row = OpenCodeSessionState::latest(*database, folder, candidate.startedAt, excluded))
+            if (const auto decided =
+                    OpenCodeSessionState::state(*row, inputs.tree.hasWorkingChild(candidate.pid), now, permissionDelay))
+                state = *decided;
+    }
+
+    if (candidate.isApp)
+        if (const auto read = m_apps.read(candidate.provider, candidate.startedAt, candidate.pid, now))
+            state = *read;
+
+    if (sibling) {
+        const std::optional<AgentSessionSnapshot> adopted =
+            AgentSessionState::newest(inputs.snapshots, *sibling, candidate.startedAt, now, adoptedSessionFreshness);
+        if (adopted && adopted->state != AgentTaskState::unknown)
+            state = adopted->state;
+    }
+    if (candidate.provider == u"Codex App" && state == AgentTaskState::unknown && inputs.tree.runsShell(candidate.pid))
+        state = AgentTaskState::working;
+
+    return AgentThread{.id = AgentThread::makeID(candidate.provider, candidate.pid),
+                       .provider = candidate.provider,
+                       .pid = candidate.pid,
+                       .state = state,
+                       .displayName = session.name,
+                       .host = session.host,
+                       .sessionID = session.sessionID,
+                       .activity = session.activity,
+                       .updatedAt = session.updatedAt,
+                       .isApp = candidate.isApp};
+}
+
+} // namespace orlune

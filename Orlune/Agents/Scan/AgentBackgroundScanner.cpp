@@ -1,0 +1,198 @@
+#include "Orlune/Agents/Scan/AgentBackgroundScanner.h"
+
+#include "Shared/Foundation/Text.h"
+
+namespace orlune {
+
+namespace {
+
+std::optional<qint64> digits(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 9 || !std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return text.toLongLong();
+}
+
+std::optional<AgentProcessDescriptor> describe(const platform::ListedProcess &process, const ProcessLine &line,
+                                               Date now, const platform::AgentProcesses &machine)
+{
+    const std::optional<ProcessRecognition> recognised = AgentRecognition::recognize(line, machine);
+    if (!recognised)
+        return std::nullopt;
+    return AgentProcessDescriptor{.pid = process.pid,
+                                  .provider = recognised->provider,
+                                  .sessionID = recognised->sessionID,
+                                  .cwd = std::nullopt,
+                                  .startedAt = now - Seconds(process.elapsedSeconds),
+                                  .parentPID = process.parentPid,
+                                  .isLauncher = recognised->isLauncher,
+                                  .isApp = recognised->isApp,
+                                  .appName = recognised->appName,
+                                  .bundle = recognised->bundle};
+}
+
+} // namespace
+
+QList<AgentProcessDescriptor> AgentBackgroundScanner::parseProcesses(const QList<platform::ListedProcess> &listing,
+                                                                     Date now, const platform::AgentProcesses &machine)
+{
+    QList<AgentProcessDescriptor> found;
+    for (const platform::ListedProcess &process : listing) {
+        if (process.pid < 1)
+            continue;
+        std::optional<AgentProcessDescriptor> agent =
+            describe(process, ProcessLine::make(process.command, process.arguments), now, machine);
+        // A tool installed as a script runs under its interpreter's name, and the kernel's name is the script's.
+        if (!agent && !process.kernelName.isEmpty() && process.kernelName != process.command)
+            agent = describe(process, ProcessLine::make(process.kernelName, process.arguments), now, machine);
+        if (agent)
+            found.append(std::move(*agent));
+    }
+    std::ranges::stable_sort(found, {}, &AgentProcessDescriptor::pid);
+    return found;
+}
+
+QList<AgentProcessDescriptor> AgentBackgroundScanner::distinct(const QList<AgentProcessDescriptor> &processes)
+{
+    QList<AgentProcessDescriptor> kept;
+    for (const AgentProcessDescriptor &process : processes) {
+        const bool wrapsAgent = process.isLauncher && std::ranges::any_of(processes, [&](const auto &other) {
+                                    return other.parentPID == process.pid && other.provider == process.provider;
+                                });
+        const bool insideApp =
+            process.isApp && process.parentPID && std::ranges::any_of(processes, [&](const auto &other) {
+                return other.pid == *process.parentPID && other.isApp && other.provider == process.provider;
+            });
+        if (!wrapsAgent && !insideApp)
+            kept.append(process);
+    }
+    return kept;
+}
+
+QSet<qint32> AgentBackgroundScanner::busyAgents(const QList<qint32> &pids, const QList<platform::ProcessUsage> &usage,
+                                                const QHash<qint32, QString> &apps,
+                                                const QHash<qint32, QString> &bundles, double threshold)
+{
+    QHash<qint32, double> cpu;
+    QHash<qint32, QList<qint32>> children;
+    QHash<qint32, QString> commands;
+    for (const platform::ProcessUsage &process : usage) {
+        cpu.insert(process.pid, process.cpuPercent);
+        children[process.parentPid].append(process.pid);
+        if (!process.command.isEmpty())
+            commands.insert(process.pid, process.command);
+    }
+
+    QSet<qint32> busy;
+    for (const qint32 root : pids) {
+        const bool isApp = apps.contains(root);
+        const QString appName = apps.value(root);
+        const QString rootCommand = commands.value(root);
+        const QString bundle =
+            bundles.value(root, rootCommand.isEmpty() ? QString() : AgentRecognition::bundlePrefix(rootCommand));
+        const auto ownProcess = [&](qint32 pid) {
+            if (pid == root)
+                return true;
+            const QString command = commands.value(pid);
+            if (!bundle.isEmpty() && !command.isEmpty() && command.startsWith(bundle))
+                return true;
+            return !appName.isEmpty()
+                && (command.startsWith(appName + u" Helper"_s) || command.startsWith(appName + u':'));
+        };
+        double sum = 0;
+        QList<qint32> stack{root};
+        QSet<qint32> visited;
+        while (!stack.isEmpty()) {
+            const qint32 pid = stack.takeLast();
+            if (visited.size() >= treeLimit)
+                break;
+            if (visited.contains(pid))
+                continue;
+            visited.insert(pid);
+            if (!isApp || !ownProcess(pid))
+                sum += cpu.value(pid, 0);
+            stack.append(children.value(pid));
+        }
+        if (sum >= threshold)
+            busy.insert(root);
+    }
+    return busy;
+}
+
+std::optional<double> AgentBackgroundScanner::elapsed(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    double total = 0;
+    QStringView clock = text;
+    if (const qsizetype dash = text.indexOf(u'-'); dash >= 0) {
+        const std::optional<qint64> days = digits(text.left(dash));
+        if (!days)
+            return std::nullopt;
+        total = double(*days) * 86400;
+        clock = text.mid(dash + 1);
+    }
+    const QList<QStringView> parts = clock.split(u':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    QList<qint64> values;
+    for (const QStringView part : parts) {
+        const std::optional<qint64> value = digits(part);
+        if (!value)
+            return std::nullopt;
+        values.append(*value);
+    }
+    if (values.last() >= 60 || values[values.size() - 2] >= 60 || (values.size() == 3 && values.first() >= 24))
+        return std::nullopt;
+    qint64 clockSeconds = 0;
+    for (const qint64 value : values)
+        clockSeconds = clockSeconds * 60 + value;
+    return total + double(clockSeconds);
+}
+
+AgentBackgroundScanner::ProcessTree
+AgentBackgroundScanner::ProcessTree::from(const QList<platform::ProcessParent> &listing)
+{
+    ProcessTree tree;
+    for (const platform::ProcessParent &process : listing) {
+        tree.children[process.parentPid].append(process.pid);
+        tree.commands.insert(process.pid, process.command.toLower());
+    }
+    return tree;
+}
+
+bool AgentBackgroundScanner::ProcessTree::runsShell(qint32 pid) const
+{
+    QList<qint32> stack = children.value(pid);
+    QSet<qint32> visited;
+    while (!stack.isEmpty()) {
+        const qint32 next = stack.takeLast();
+        if (visited.contains(next))
+            return false;
+        visited.insert(next);
+        if (const auto command = commands.constFind(next);
+            command != commands.cend() && AgentRecognition::shells().contains(command->section(u'/', -1)))
+            return true;
+        stack.append(children.value(next));
+    }
+    return false;
+}
+
+bool AgentBackgroundScanner::ProcessTree::hasWorkingChild(qint32 pid) const
+{
+    QList<qint32> stack = children.value(pid);
+    QSet<qint32> visited;
+    while (!stack.isEmpty()) {
+        const qint32 next = stack.takeLast();
+        if (visited.contains(next))
+            return false;
+        visited.insert(next);
+        const QString command = commands.value(next);
+        if (!command.contains(u"opencode") && !command.contains(u"kilo"))
+            return true;
+        stack.append(children.value(next));
+    }
+    return false;
+}
+
+} // namespace orlune

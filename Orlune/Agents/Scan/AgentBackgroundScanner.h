@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Orlune/Agents/Scan/AgentProcessDescriptor.h"
+#include "Platform/AgentProcesses.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace orlune {
+
+/// The steps of one scan that need nothing but their inputs.
+namespace AgentBackgroundScanner {
+
+constexpr int processLimit = 24;
+constexpr double busyThreshold = 5.0;
+constexpr int treeLimit = 512;
+
+/// The agent processes of a listing, by ascending pid.
+QList<AgentProcessDescriptor> parseProcesses(const QList<platform::ListedProcess> &listing, Date now,
+                                             const platform::AgentProcesses &machine);
+/// Without launchers whose agent is listed too, and without an app's own child processes.
+QList<AgentProcessDescriptor> distinct(const QList<AgentProcessDescriptor> &processes);
+
+/// The roots whose process tree uses at least `threshold` percent of a core. For an app, only work outside its own
+/// bundle and helpers counts.
+QSet<qint32> busyAgents(const QList<qint32> &pids, const QList<platform::ProcessUsage> &usage,
+                        const QHash<qint32, QString> &apps, const QHash<qint32, QString> &bundles = {},
+                        double threshold = busyThreshold);
+
+/// "[[dd-]hh:]mm:ss" in seconds.
+std::optional<double> elapsed(QStringView text);
+
+/// Children by parent, and lower-case command names, of one tree listing.
+struct ProcessTree {
+    QHash<qint32, QList<qint32>> children;
+    QHash<qint32, QString> commands;
+
+    static ProcessTree from(const QList<platform::ProcessParent> &listing);
+    /// A shell anywhere below the process, the process itself not counted.
+    bool runsShell(qint32 pid) const;
+    /// Something below the process that is not one of OpenCode's or Kilo's own processes.
+    bool hasWorkingChild(qint32 pid) const;
+};
+
+} // namespace AgentBackgroundScanner
+
+} // namespace orlune

@@ -1,0 +1,294 @@
+#include "Orlune/Agents/Scan/AgentProcessDescriptor.h"
+
+#include "Platform/AgentProcesses.h"
+#include "Shared/Foundation/Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orlune {
+
+namespace {
+
+const QStringList launchers{u"node"_s, u"nodejs"_s, u"bun"_s};
+const QStringList codexValueOptions{u"-c"_s, u"--config"_s,  u"-m"_s, u"--model"_s,   u"-C"_s, u"--cd"_s,
+                                    u"-p"_s, u"--profile"_s, u"-s"_s, u"--sandbox"_s, u"-a"_s, u"--ask-for-approval"_s,
+                                    u"-i"_s, u"--image"_s};
+const QStringList sessionOptions{u"--session-id"_s, u"--resume"_s};
+constexpr QStringView appMarker = u".app/Contents/MacOS/";
+// Recognised by the desktop app of ChatGPT that is really the Codex app.
+constexpr QStringView codexAppBundleIdentifier = u"com.openai.codex";
+
+QString lastComponent(const QString &path)
+{
+    return path.section(u'/', -1);
+}
+
+bool isLauncher(const QString &executable)
+{
+    return launchers.contains(lastComponent(executable));
+}
+
+bool validSessionID(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 128 || text == u"latest" || text == u"last" || text.startsWith(u'-'))
+        return false;
+    for (const char32_t scalar : text.toUcs4()) {
+        if (scalar == U'_' || scalar == U'-' || QChar::isLetterOrNumber(scalar) || QChar::isMark(scalar))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// An executable path with a blank inside a bundle, which was cut in two where the arguments were flattened.
+bool splitPathGuard(const ProcessLine &line, const platform::AgentProcesses &machine)
+{
+    if (line.arguments.isEmpty())
+        return false;
+    const QString &first = line.arguments.first();
+    if (!first.startsWith(u'/') || machine.isExecutable(first) || !line.argumentText.startsWith(first + u' '))
+        return false;
+    const QStringList pieces = line.argumentText.mid(first.size()).split(u' ', Qt::SkipEmptyParts);
+    for (const QString &piece : pieces) {
+        if (piece.startsWith(u'-'))
+            return false;
+        if (piece.contains(u".app/") || piece.contains(u".framework/"))
+            return true;
+    }
+    return false;
+}
+
+struct AppMatch {
+    QString executable;
+    QString name;
+    QString provider;
+    QString bundle;
+};
+
+std::optional<AppMatch> bundledApp(const ProcessLine &line, const platform::AgentProcesses &machine)
+{
+    std::optional<QString> executable = AgentRecognition::bundledExecutable(line.argumentText, line.comm, machine);
+    if (!executable && line.commandText.size() >= 18)
+        executable = AgentRecognition::bundledExecutable(line.commandText.mid(17), line.commandText.left(16), machine);
+    if (!executable)
+        return std::nullopt;
+    const QString name = lastComponent(*executable);
+    const QString provider = AgentProcessDescriptor::desktopAppProviders().value(name);
+    if (provider.isEmpty())
+        return AppMatch{};
+    const QString bundle = executable->section(u'/', 0, -4);
+    if (name == u"ChatGPT" && machine.bundleIdentifier(bundle) != codexAppBundleIdentifier)
+        return AppMatch{};
+    return AppMatch{*executable, name, provider, bundle + u'/'};
+}
+
+// Where apps are folders with their resources beside the executable, the name is matched without regard to case.
+std::optional<AppMatch> folderApp(const QString &executable, const platform::AgentProcesses &machine)
+{
+    if (!executable.startsWith(u'/'))
+        return std::nullopt;
+    const QString folder = QFileInfo(executable).path();
+    if (!machine.exists(folder + u"/resources/app.asar"_s) && !machine.exists(folder + u"/resources/app"_s))
+        return std::nullopt;
+    const QString name = lastComponent(executable);
+    const QHash<QString, QString> &apps = AgentProcessDescriptor::desktopAppProviders();
+    for (auto app = apps.cbegin(); app != apps.cend(); ++app)
+        if (app.key() != u"ChatGPT" && app.key().compare(name, Qt::CaseInsensitive) == 0)
+            return AppMatch{executable, app.key(), app.value(), folder + u'/'};
+    return AppMatch{};
+}
+
+} // namespace
+
+const QHash<QString, QString> &AgentProcessDescriptor::processOnlyProviders()
+{
+    static const QHash<QString, QString> table{
+        {u"opencode"_s, u"OpenCode"_s},
+        {u"pi"_s, u"Pi"_s},
+        {u"cursor-agent"_s, u"Cursor Agent"_s},
+        {u"amp"_s, u"Amp"_s},
+        {u"cline"_s, u"Cline"_s},
+        {u"kilo"_s, u"Kilo"_s},
+        {u"kilocode"_s, u"Kilo"_s},
+        {u"aider"_s, u"Aider"_s},
+        {u"qwen"_s, u"Qwen Code"_s},
+        {u"dsh"_s, u"DeepSeek Harness"_s},
+        {u"hermes"_s, u"Hermes Agent"_s},
+    };
+    return table;
+}
+
+const QHash<QString, QString> &AgentProcessDescriptor::desktopAppProviders()
+{
+    static const QHash<QString, QString> table{
+        {u"DeepSeek Harness"_s, u"DeepSeek Harness"_s},
+        {u"Claude"_s, u"Claude"_s},
+        {u"Codex"_s, u"Codex App"_s},
+        {u"Cursor"_s, u"Cursor"_s},
+        {u"OpenCode"_s, u"OpenCode"_s},
+        {u"Windsurf"_s, u"Windsurf"_s},
+        {u"Devin"_s, u"Devin"_s},
+        {u"Kiro"_s, u"Kiro"_s},
+        {u"Hermes"_s, u"Hermes Agent"_s},
+        {u"Hermes Agent"_s, u"Hermes Agent"_s},
+        {u"ChatGPT"_s, u"Codex App"_s},
+    };
+    return table;
+}
+
+const QSet<QString> &AgentProcessDescriptor::processOnlyProviderNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> all;
+        for (const QString &provider : processOnlyProviders())
+            all.insert(provider);
+        for (const QString &provider : desktopAppProviders())
+            all.insert(provider);
+        return all;
+    }();
+    return names;
+}
+
+std::optional<QString> AgentProcessDescriptor::providerFor(const QString &executable, const QStringList &arguments)
+{
+    const QString name = lastComponent(executable).toLower();
+    if (name == u"claude" || name == u"claude.exe")
+        return u"Claude Code"_s;
+    if (name == u"codex")
+        return u"Codex"_s;
+    if (const auto tool = processOnlyProviders().constFind(name); tool != processOnlyProviders().cend())
+        return *tool;
+    if (!launchers.contains(name))
+        return std::nullopt;
+    for (const QString &argument : arguments.mid(0, 4)) {
+        if (argument.endsWith(u"/@anthropic-ai/claude-code/cli.js"))
+            return u"Claude Code"_s;
+        if (argument.endsWith(u"/@openai/codex/bin/codex.js"))
+            return u"Codex"_s;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AgentProcessDescriptor::explicitSessionID(const QStringList &arguments)
+{
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString &argument = arguments[index];
+        const bool hasNext = index + 1 < arguments.size();
+        for (const QString &option : sessionOptions) {
+            if (argument == option && hasNext && validSessionID(arguments[index + 1]))
+                return arguments[index + 1];
+            if (argument.startsWith(option + u'=') && validSessionID(argument.mid(option.size() + 1)))
+                return argument.mid(option.size() + 1);
+        }
+        if (argument == u"resume" && hasNext && validSessionID(arguments[index + 1]))
+            return arguments[index + 1];
+    }
+    return std::nullopt;
+}
+
+ProcessLine ProcessLine::make(const QString &comm, const QStringList &arguments)
+{
+    const QString argumentText = arguments.join(u' ');
+    return {comm, argumentText, argumentText.isEmpty() ? comm : comm + u' ' + argumentText, arguments};
+}
+
+std::optional<ProcessRecognition> AgentRecognition::recognize(const ProcessLine &line,
+                                                              const platform::AgentProcesses &machine)
+{
+    QString executable = line.comm;
+    if (!line.arguments.isEmpty() && line.comm.size() < line.arguments.first().size()
+        && line.arguments.first().startsWith(line.comm))
+        executable = line.arguments.first();
+
+    ProcessRecognition recognised;
+    const std::optional<AppMatch> app = machine.appLayout() == platform::AppLayout::bundles
+        ? bundledApp(line, machine)
+        : folderApp(executable, machine);
+    if (app) {
+        if (app->provider.isEmpty())
+            return std::nullopt;
+        recognised.provider = app->provider;
+        recognised.isApp = true;
+        recognised.appName = app->name;
+        recognised.bundle = app->bundle;
+        executable = app->executable;
+    } else {
+        if (splitPathGuard(line, machine))
+            return std::nullopt;
+        std::optional<QString> provider = AgentProcessDescriptor::providerFor(executable, line.arguments);
+        if (!provider)
+            return std::nullopt;
+        recognised.provider = *provider;
+        // A command-line agent inside an app bundle is marked as that app's.
+        if (executable.contains(appMarker)) {
+            recognised.isApp = true;
+            recognised.appName = lastComponent(executable);
+            recognised.bundle = bundlePrefix(executable);
+        }
+    }
+
+    if (recognised.provider == u"Codex") {
+        QStringList codexArguments = line.arguments;
+        if (isLauncher(executable)) {
+            for (qsizetype index = 0; index < std::min<qsizetype>(4, codexArguments.size()); ++index)
+                if (codexArguments[index].endsWith(u"/codex.js")) {
+                    codexArguments = codexArguments.mid(index);
+                    break;
+                }
+        }
+        const std::optional<QString> subcommand = codexSubcommand(codexArguments);
+        if (subcommand == u"app-server" || subcommand == u"exec-server")
+            return std::nullopt;
+    }
+    recognised.sessionID = AgentProcessDescriptor::explicitSessionID(line.arguments);
+    recognised.isLauncher = isLauncher(executable);
+    return recognised;
+}
+
+std::optional<QString> AgentRecognition::bundledExecutable(const QString &commandLine, const QString &truncated,
+                                                           const platform::AgentProcesses &machine)
+{
+    if (!commandLine.startsWith(truncated))
+        return std::nullopt;
+    const qsizetype marker = commandLine.indexOf(appMarker);
+    if (marker < 0)
+        return std::nullopt;
+    const QString bundleName = commandLine.left(marker).split(u'/', Qt::SkipEmptyParts).value(-1, {});
+    if (bundleName.isEmpty())
+        return std::nullopt;
+    const qsizetype nameStart = marker + appMarker.size();
+    if (!QStringView(commandLine).mid(nameStart).startsWith(bundleName))
+        return std::nullopt;
+    const qsizetype nameEnd = nameStart + bundleName.size();
+    if (nameEnd < commandLine.size() && commandLine[nameEnd] != u' ')
+        return std::nullopt;
+    const QString candidate = commandLine.left(nameEnd);
+    return machine.isExecutable(candidate) ? std::optional(candidate) : std::nullopt;
+}
+
+QString AgentRecognition::bundlePrefix(const QString &command)
+{
+    const qsizetype app = command.indexOf(u".app/");
+    return app < 0 ? command : command.left(app + 5);
+}
+
+std::optional<QString> AgentRecognition::codexSubcommand(const QStringList &arguments)
+{
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString &argument = arguments[index];
+        if (codexValueOptions.contains(argument))
+            ++index;
+        else if (!argument.startsWith(u'-'))
+            return argument;
+    }
+    return std::nullopt;
+}
+
+const QSet<QString> &AgentRecognition::shells()
+{
+    static const QSet<QString> names{u"zsh"_s, u"bash"_s, u"sh"_s, u"fish"_s, u"dash"_s, u"-zsh"_s, u"-bash"_s};
+    return names;
+}
+
+} // namespace orlune

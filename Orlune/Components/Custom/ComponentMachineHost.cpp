@@ -1,0 +1,114 @@
+#include "Orlune/Components/Custom/ComponentMachineHost.h"
+
+#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Support/Diagnostics.h"
+#include "Platform/Displays.h"
+#include "Platform/Machine.h"
+#include "Platform/Notifications.h"
+#include "Platform/SleepNotices.h"
+
+namespace orlune {
+
+namespace {
+
+QSet<QString> bundleIDsOf(const QList<platform::Applications::Running> &running)
+{
+    QSet<QString> ids;
+    for (const platform::Applications::Running &application : running) {
+        if (!application.bundleId.isEmpty())
+            ids.insert(application.bundleId);
+    }
+    return ids;
+}
+
+double secondsSince(std::optional<Date> start, Date now)
+{
+    return start ? (now - *start).count() : 0;
+}
+
+} // namespace
+
+ComponentMachineHost::ComponentMachineHost(PowerEngine &power, platform::Machine &machine, Clock &clock)
+    : m_power(power)
+    , m_machine(machine)
+    , m_clock(clock)
+    , m_runningBundleIDs(clock,
+                         [&applications = machine.applications()] { return bundleIDsOf(applications.running()); })
+    , m_tasks(clock)
+{
+}
+
+ComponentMachineHost::~ComponentMachineHost() = default;
+
+ComponentEnvironment ComponentMachineHost::sample()
+{
+    ComponentEnvironment env;
+    env.runningBundleIDs = m_runningBundleIDs.value();
+    env.lidClosed = m_power.lidClosed();
+    env.sessionActive = m_power.isArmed();
+    env.onCharger = !m_power.onBattery();
+    env.batteryPercent = m_power.batteryPercent();
+    env.externalDisplay = m_machine.displays().externalCount() > 0;
+    env.now = m_clock.now();
+    env.sessionSeconds = secondsSince(m_power.armedAt(), m_clock.now());
+    env.closedSeconds = secondsSince(m_power.closedSince(), m_clock.now());
+    return env;
+}
+
+bool ComponentMachineHost::isArmed() const
+{
+    return m_power.isArmed();
+}
+
+std::optional<Date> ComponentMachineHost::armedAt() const
+{
+    return m_power.armedAt();
+}
+
+std::optional<Date> ComponentMachineHost::closedSince() const
+{
+    return m_power.closedSince();
+}
+
+bool ComponentMachineHost::isAutomaticOwner(const QString &owner) const
+{
+    return m_power.isAutomaticOwner(owner);
+}
+
+void ComponentMachineHost::requestAutomaticArm(const QString &owner, const QString &source)
+{
+    std::ignore = m_power.requestAutomaticArm(owner, source, ArmSessionLifetime::oneClose);
+}
+
+void ComponentMachineHost::releaseAutomaticArm(const QString &owner, const QString &reason)
+{
+    m_power.releaseAutomaticArm(owner, reason);
+}
+
+void ComponentMachineHost::disarm(const QString &reason)
+{
+    m_power.disarm(reason);
+}
+
+void ComponentMachineHost::notify(const QString &title, const QString &body)
+{
+    m_tasks.start([this, title, body] { return post(title, body); });
+}
+
+QCoro::Task<> ComponentMachineHost::post(QString title, QString body)
+{
+    // Built outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Result<>> posting = m_machine.notifications().post(title, body, true);
+    const Result<> posted = co_await m_tasks.guarded(std::move(posting));
+    if (!posted)
+        Diagnostics::log(u"notification not shown: "_s + title + u": "_s + posted.error().message);
+}
+
+Handle ComponentMachineHost::observeWake(std::function<void()> didWake)
+{
+    const QMetaObject::Connection connection =
+        QObject::connect(&m_machine.sleepNotices(), &platform::SleepNotices::hasPoweredOn, std::move(didWake));
+    return Handle([connection] { QObject::disconnect(connection); });
+}
+
+} // namespace orlune

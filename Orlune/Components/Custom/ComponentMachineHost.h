@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Orlune/Components/Custom/ComponentRuntimeHost.h"
+#include "Platform/Applications.h"
+#include "Platform/CachedRead.h"
+#include "Shared/Foundation/TaskScope.h"
+
+namespace orlune {
+
+namespace platform {
+class Machine;
+} // namespace platform
+
+class PowerEngine;
+
+/// The runtime's view of the real Mac: the power engine's state and owners, the running applications, the wake
+/// notice and the notifications.
+class ComponentMachineHost final : public ComponentRuntimeHost {
+public:
+    ComponentMachineHost(PowerEngine &power, platform::Machine &machine, Clock &clock);
+    ~ComponentMachineHost() override;
+
+    ComponentEnvironment sample() override;
+    Date now() const override { return m_clock.now(); }
+    bool isArmed() const override;
+    std::optional<Date> armedAt() const override;
+    std::optional<Date> closedSince() const override;
+    bool isAutomaticOwner(const QString &owner) const override;
+    void requestAutomaticArm(const QString &owner, const QString &source) override;
+    void releaseAutomaticArm(const QString &owner, const QString &reason) override;
+    void disarm(const QString &reason) override;
+    void notify(const QString &title, const QString &body) override;
+    Handle observeWake(std::function<void()> didWake) override;
+
+private:
+    QCoro::Task<> post(QString title, QString body);
+
+    PowerEngine &m_power;
+    platform::Machine &m_machine;
+    Clock &m_clock;
+    /// Listing the applications may block, so a tick reads what the last look found.
+    CachedRead<QSet<QString>> m_runningBundleIDs;
+    TaskScope m_tasks;
+};
+
+} // namespace orlune

@@ -1,0 +1,74 @@
+#include "Orlune/Kit/Quick/FlowLayoutItem.h"
+
+#include <cmath>
+#include <limits>
+
+namespace orlune {
+
+FlowLayoutItem::FlowLayoutItem(QQuickItem *parent) : QQuickItem(parent)
+{
+    connect(this, &FlowLayoutItem::layoutChanged, this, &QQuickItem::polish);
+}
+
+void FlowLayoutItem::setSpacing(double spacing)
+{
+    m_flow.spacing = spacing;
+    emit layoutChanged();
+}
+
+void FlowLayoutItem::setLineSpacing(double lineSpacing)
+{
+    m_flow.lineSpacing = lineSpacing;
+    emit layoutChanged();
+}
+
+void FlowLayoutItem::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemChildAddedChange) {
+        QQuickItem *child = value.item;
+        connect(child, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
+        connect(child, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
+        connect(child, &QQuickItem::baselineOffsetChanged, this, &QQuickItem::polish);
+    }
+    if (change == ItemChildAddedChange || change == ItemChildRemovedChange)
+        polish();
+    QQuickItem::itemChange(change, value);
+}
+
+void FlowLayoutItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        polish();
+}
+
+QList<FlowLayout::Metrics> FlowLayoutItem::metrics() const
+{
+    QList<FlowLayout::Metrics> result;
+    for (QQuickItem *child : childItems()) {
+        const QSizeF size(child->implicitWidth(), child->implicitHeight());
+        const double baseline = child->baselineOffset() > 0 ? child->baselineOffset() : size.height();
+        result.append({size, baseline, child->property("inlineSeparator").toBool(),
+                       child->property("inlinePunctuation").toBool()});
+    }
+    return result;
+}
+
+void FlowLayoutItem::updatePolish()
+{
+    const QList<FlowLayout::Metrics> all = metrics();
+    const double available = widthValid() && width() > 0 ? width() : std::numeric_limits<double>::infinity();
+    const auto points = m_flow.place(all, available);
+    const QList<QQuickItem *> children = childItems();
+    for (int i = 0; i < children.size(); ++i) {
+        children[i]->setVisible(points[i].has_value());
+        if (points[i]) {
+            children[i]->setPosition(*points[i]);
+            children[i]->setSize(all[i].size);
+        }
+    }
+    const QSizeF size = m_flow.sizeThatFits(all, available);
+    setImplicitSize(size.width(), size.height());
+}
+
+} // namespace orlune

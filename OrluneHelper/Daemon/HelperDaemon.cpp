@@ -1,0 +1,224 @@
+#include "OrluneHelper/Daemon/HelperDaemon.h"
+
+#include "OrluneHelper/Daemon/HelperLog.h"
+#include "Shared/Foundation/Files.h"
+#include "Shared/HelperProtocol/HelperFrame.h"
+#include "Shared/HelperProtocol/HelperService.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orlune::helper {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A client that starts a frame and stops sending is cut off, so it holds nothing of the helper for long.
+constexpr std::chrono::milliseconds partialFrameLimit = 10s;
+
+QString undecodableMessage()
+{
+    return u"The helper received a request it could not decode."_s;
+}
+
+} // namespace
+
+/// The hashes of executables already checked, by file identity: the application is large, and connects often.
+struct HelperDaemon::ExecutableHashes {
+    struct Hashes {
+        QString sha1;
+        QString sha256;
+    };
+
+    std::optional<Hashes> of(int pid)
+    {
+        const auto file = FileDescriptor::open(u"/proc/%1/exe"_s.arg(pid), O_RDONLY);
+        struct stat identity { };
+        if (!file || ::fstat(file.get(), &identity) != 0)
+            return std::nullopt;
+        const auto key = std::tuple(identity.st_dev, identity.st_ino, identity.st_size, identity.st_mtim.tv_sec,
+                                    identity.st_mtim.tv_nsec);
+        if (const auto known = m_known.find(key); known != m_known.end())
+            return known->second;
+
+        QCryptographicHash sha1(QCryptographicHash::Sha1);
+        QCryptographicHash sha256(QCryptographicHash::Sha256);
+        char buffer[65536];
+        for (;;) {
+            const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+            if (count < 0)
+                return std::nullopt;
+            if (count == 0)
+                break;
+            sha1.addData(QByteArrayView(buffer, count));
+            sha256.addData(QByteArrayView(buffer, count));
+        }
+        const Hashes hashes{QString::fromLatin1(sha1.result().toHex()), QString::fromLatin1(sha256.result().toHex())};
+        m_known.emplace(key, hashes);
+        return hashes;
+    }
+
+    std::map<std::tuple<dev_t, ino_t, off_t, time_t, long>, Hashes> m_known;
+};
+
+struct HelperDaemon::Connection {
+    explicit Connection(QLocalSocket *socket) : socket(socket) { }
+
+    QLocalSocket *socket;
+    HelperFrame::Reader reader;
+    QTimer partialFrame;
+};
+
+HelperDaemon::HelperDaemon(platform::HelperHost &host, PeerRequirement requirement)
+    : m_host(host)
+    , m_requirement(std::move(requirement))
+    , m_operations(std::make_unique<Operations>(
+          host, HelperService::systemPath(host.systemRoot(), HelperService::stateDirectoryPath)))
+    , m_hashes(std::make_unique<ExecutableHashes>())
+{
+    m_queries.setMaxThreadCount(8);
+    m_mutations.setMaxThreadCount(64);
+}
+
+HelperDaemon::~HelperDaemon()
+{
+    m_server.close();
+    m_queries.waitForDone();
+    m_mutations.waitForDone();
+}
+
+bool HelperDaemon::start()
+{
+    // No request may run while interrupted records are being settled, so this comes before the socket exists.
+    HelperLog::write(m_operations->recoverJournalAtStartup());
+    if (!listen())
+        return false;
+    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server.nextPendingConnection())
+            accept(socket);
+    });
+    return true;
+}
+
+bool HelperDaemon::listen()
+{
+    const QString path = HelperService::systemPath(m_host.systemRoot(), HelperService::socketPath);
+    const QFileInfo info(path);
+    if (const auto created = Files::createDirectory(info.absolutePath(), 0755); !created) {
+        HelperLog::write(u"cannot create "_s + info.absolutePath() + u": "_s + created.error().description());
+        return false;
+    }
+    // A socket's address holds 107 bytes, and a folder's path alone can be longer; the folder's descriptor is short.
+    m_socketFolder = FileDescriptor::open(info.absolutePath(), O_PATH | O_DIRECTORY);
+    const QString shortPath = u"/proc/self/fd/%1/%2"_s.arg(m_socketFolder.get()).arg(info.fileName());
+    QLocalServer::removeServer(shortPath);
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server.listen(shortPath)) {
+        HelperLog::write(u"cannot listen on "_s + path + u": "_s + m_server.errorString());
+        return false;
+    }
+    // Only the user who installed the helper may open the socket; the peer check is a second line behind that.
+    m_allowedUser = m_requirement.user.value_or(::getuid());
+    if (m_requirement.user && ::geteuid() == 0)
+        (void)!::chown(QFile::encodeName(path).constData(), *m_requirement.user, gid_t(-1));
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+    return true;
+}
+
+std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid)
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return u"its credentials cannot be read"_s;
+    pid = peer.pid;
+    if (peer.uid != m_allowedUser)
+        return u"user %1 is not the user who installed the helper"_s.arg(peer.uid);
+    const auto hashes = m_hashes->of(peer.pid);
+    if (!hashes)
+        return u"its executable cannot be read"_s;
+    if (!m_requirement.admits(hashes->sha1, hashes->sha256))
+        return u"its executable is neither the application nor the watchdog"_s;
+    return std::nullopt;
+}
+
+void HelperDaemon::accept(QLocalSocket *socket)
+{
+    int pid = 0;
+    if (const auto refused = refusal(int(socket->socketDescriptor()), pid)) {
+        HelperLog::write(u"refused connection from pid %1: "_s.arg(pid) + *refused);
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    HelperLog::write(u"accepted connection from pid %1"_s.arg(pid));
+
+    auto *connection = new Connection(socket);
+    connection->partialFrame.setSingleShot(true);
+    connection->partialFrame.setInterval(partialFrameLimit);
+    connect(&connection->partialFrame, &QTimer::timeout, socket, [socket] {
+        HelperLog::write(u"closing a connection that sent half a frame"_s);
+        socket->abort();
+    });
+    connect(socket, &QLocalSocket::readyRead, this, [this, connection] { receive(*connection); });
+    connect(socket, &QLocalSocket::disconnected, this, [socket] {
+        HelperLog::write(u"connection invalidated"_s);
+        socket->deleteLater();
+    });
+    connect(socket, &QObject::destroyed, this, [connection] { delete connection; });
+    receive(*connection);
+}
+
+void HelperDaemon::receive(Connection &connection)
+{
+    connection.reader.append(connection.socket->readAll());
+    for (;;) {
+        QByteArray payload;
+        const auto state = connection.reader.next(payload);
+        if (state == HelperFrame::Reader::State::oversized) {
+            HelperLog::write(u"closing a connection that sent an oversized frame"_s);
+            connection.socket->abort();
+            return;
+        }
+        if (state == HelperFrame::Reader::State::needMore)
+            break;
+        if (const auto request = HelperRequest::decode(payload))
+            dispatch(connection, *request);
+        else
+            connection.socket->write(
+                HelperFrame::encode(HelperReply::failure(QUuid::createUuid(), undecodableMessage()).encode()));
+    }
+    if (connection.reader.isPartial())
+        connection.partialFrame.start();
+    else
+        connection.partialFrame.stop();
+}
+
+void HelperDaemon::dispatch(Connection &connection, const HelperRequest &request)
+{
+    QPointer<QLocalSocket> socket = connection.socket;
+    QThreadPool &pool = HelperOperations::isMutation(request.operation) ? m_mutations : m_queries;
+    pool.start([this, socket, request] {
+        const QByteArray frame = HelperFrame::encode(m_operations->perform(request).encode());
+        // A client that has gone away is no error: its reply is dropped.
+        QMetaObject::invokeMethod(
+            this,
+            [socket, frame] {
+                if (socket && socket->state() == QLocalSocket::ConnectedState)
+                    socket->write(frame);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace orlune::helper

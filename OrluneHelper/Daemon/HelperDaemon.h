@@ -1,0 +1,52 @@
+#pragma once
+
+#include "OrluneHelper/Daemon/PeerPolicy.h"
+#include "OrluneHelper/Operations/Operations.h"
+#include "Shared/Foundation/FileDescriptor.h"
+
+#include <QLocalServer>
+#include <QThreadPool>
+
+#include <memory>
+
+class QLocalSocket;
+
+namespace orlune::helper {
+
+/// The helper's listener: a socket that only the installing user can open, a peer check before a request is read,
+/// and the requests run beside each other, each answered on its own connection.
+class HelperDaemon : public QObject {
+    Q_OBJECT
+public:
+    HelperDaemon(platform::HelperHost &host, PeerRequirement requirement);
+    ~HelperDaemon() override;
+
+    /// Settles the journal and starts listening. Gives false, after logging why, when the socket cannot be made.
+    bool start();
+
+    Operations &operations() { return *m_operations; }
+
+private:
+    struct Connection;
+
+    bool listen();
+    void accept(QLocalSocket *socket);
+    /// Why the peer is refused, or nothing.
+    std::optional<QString> refusal(int descriptor, int &pid);
+    void receive(Connection &connection);
+    void dispatch(Connection &connection, const HelperRequest &request);
+
+    platform::HelperHost &m_host;
+    PeerRequirement m_requirement;
+    std::unique_ptr<Operations> m_operations;
+    QLocalServer m_server;
+    FileDescriptor m_socketFolder;
+    unsigned m_allowedUser = 0;
+    /// Queries have threads of their own, so that however many mutations wait for their turn, queries are answered.
+    QThreadPool m_queries;
+    QThreadPool m_mutations;
+    struct ExecutableHashes;
+    std::unique_ptr<ExecutableHashes> m_hashes;
+};
+
+} // namespace orlune::helper

@@ -1,0 +1,36 @@
+#include "OrluneHelper/Settings/OperationContext.h"
+
+namespace orlune::helper {
+
+using namespace Qt::StringLiterals;
+
+HelperReply applySetting(OperationContext &context, const HelperRequest &request, const QString &componentID,
+                         const SettingChange &change)
+{
+    const auto saved =
+        context.backups.save({componentID, change.leaseOperation, change.previous, change.written, context.now()});
+    if (!saved)
+        return HelperReply::failure(request.id, change.saveFailurePrefix + saved.error().message);
+
+    if (const auto running = context.journal.markRunning(request.id, context.now()); !running)
+        return HelperReply::failure(request.id,
+                                    u"Refusing to "_s + change.verb
+                                        + u": the request journal could not record that the write "
+                                          u"started ("_s
+                                        + running.error().message + u"). No setting was changed."_s);
+
+    if (const auto written = change.write(); !written) {
+        // A lease from an earlier change now says the helper wrote this request's value. If the setting still reads
+        // as it did, it says the earlier value again, so that a restore recognises the helper's own change.
+        if (saved->earlier && change.readAgain() == change.previous)
+            (void)context.backups.revert(*saved);
+        return HelperReply::failure(request.id, written.error().message);
+    }
+
+    QMap<QString, QString> details = change.details;
+    details.insert(u"previous"_s, saved->stored.previous);
+    details.insert(u"current"_s, change.written);
+    return {request.id, true, change.successMessage, details};
+}
+
+} // namespace orlune::helper

@@ -1,0 +1,254 @@
+#include "Platform/Linux/LinuxAgentProcesses.h"
+
+#include "Shared/Foundation/FileDescriptor.h"
+#include "Shared/Foundation/Text.h"
+#include "Shared/Foundation/UserFolders.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orlune::platform {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A scan asks for its three listings within moments of each other; they come from one reading.
+constexpr auto passLifetime = 2s;
+constexpr qsizetype commandLineLimit = 256 * 1024;
+
+QByteArray readSmall(int folder, const char *name, qsizetype limit)
+{
+    const int descriptor = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    const FileDescriptor file(descriptor);
+    QByteArray bytes;
+    char buffer[4096];
+    while (bytes.size() < limit) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        bytes.append(buffer, count);
+    }
+    return bytes;
+}
+
+struct Stat {
+    QString name;
+    char state = '?';
+    int parentPid = 0;
+    quint64 cpuTicks = 0;
+    quint64 startTicks = 0;
+};
+
+// The name is in parentheses and may hold anything, parentheses and blanks included, so it ends at the last ")".
+std::optional<Stat> parseStat(const QByteArray &line)
+{
+    const qsizetype open = line.indexOf('(');
+    const qsizetype close = line.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).trimmed().split(' ');
+    // From the state on: state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime ... start
+    if (fields.size() < 20)
+        return std::nullopt;
+    Stat stat;
+    stat.name = QString::fromUtf8(line.mid(open + 1, close - open - 1));
+    stat.state = fields[0].isEmpty() ? '?' : fields[0][0];
+    stat.parentPid = fields[1].toInt();
+    stat.cpuTicks = fields[11].toULongLong() + fields[12].toULongLong();
+    stat.startTicks = fields[19].toULongLong();
+    return stat;
+}
+
+QStringList splitArguments(const QByteArray &bytes)
+{
+    QStringList arguments;
+    for (const QByteArray &argument : bytes.split('\0'))
+        arguments.append(QString::fromUtf8(argument));
+    // The list ends with a NUL of its own.
+    if (!arguments.isEmpty() && arguments.last().isEmpty())
+        arguments.removeLast();
+    return arguments;
+}
+
+double secondsSinceBoot(const QString &procRoot)
+{
+    QFile file(procRoot + u"/uptime"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readLine().split(' ').value(0).toDouble();
+}
+
+// The executable's path as it was started, or the kernel's name of it.
+QString commandOf(const QString &kernelName, const QStringList &arguments)
+{
+    return !arguments.isEmpty() && !arguments.first().isEmpty() ? arguments.first() : kernelName;
+}
+
+} // namespace
+
+LinuxAgentProcesses::LinuxAgentProcesses(QString procRoot)
+    : m_procRoot(std::move(procRoot))
+    , m_ticksPerSecond(std::max(1L, ::sysconf(_SC_CLK_TCK)))
+{
+}
+
+std::optional<LinuxAgentProcesses::Pass> LinuxAgentProcesses::readPass()
+{
+    DIR *root = ::opendir(QFile::encodeName(m_procRoot).constData());
+    if (!root)
+        return std::nullopt;
+    Pass pass{std::chrono::steady_clock::now(), {}};
+    QHash<Key, std::pair<QString, QStringList>> commandLines;
+    while (const dirent *entry = ::readdir(root)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid < 1 || *end != '\0')
+            continue;
+        const int folder = ::openat(::dirfd(root), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            continue;
+        const FileDescriptor owned(folder);
+        const std::optional<Stat> stat = parseStat(readSmall(folder, "stat", 4096));
+        if (!stat || stat->state == 'Z')
+            continue;
+        const Key key{int(pid), stat->startTicks};
+        // The arguments of a run seldom change, and reading them is half the cost of a listing; the name changes
+        // with every exec.
+        auto known = m_commandLines.constFind(key);
+        std::pair<QString, QStringList> commandLine = known != m_commandLines.cend() && known->first == stat->name
+            ? *known
+            : std::pair(stat->name, splitArguments(readSmall(folder, "cmdline", commandLineLimit)));
+        commandLines.insert(key, commandLine);
+        pass.samples.append({key, stat->parentPid, stat->cpuTicks, stat->name, std::move(commandLine.second)});
+    }
+    ::closedir(root);
+    m_commandLines = std::move(commandLines);
+    return pass;
+}
+
+const LinuxAgentProcesses::Pass *LinuxAgentProcesses::refresh()
+{
+    std::optional<Pass> pass = readPass();
+    if (!pass)
+        return nullptr;
+    if (m_current) {
+        m_previousTicks.clear();
+        for (const Sample &sample : m_current->samples)
+            m_previousTicks.insert(sample.key, sample.cpuTicks);
+        m_previousAt = m_current->at;
+    }
+    m_current = std::move(pass);
+    return &*m_current;
+}
+
+const LinuxAgentProcesses::Pass *LinuxAgentProcesses::recentPass()
+{
+    if (!m_current || std::chrono::steady_clock::now() - m_current->at > passLifetime)
+        return refresh();
+    return &*m_current;
+}
+
+std::optional<QList<ListedProcess>> LinuxAgentProcesses::processes()
+{
+    const std::scoped_lock lock(m_mutex);
+    // Each scan starts from a new reading, which the other two listings of that scan share.
+    const Pass *pass = refresh();
+    if (!pass)
+        return std::nullopt;
+    const double now = secondsSinceBoot(m_procRoot);
+    QList<ListedProcess> listed;
+    listed.reserve(pass->samples.size());
+    for (const Sample &sample : pass->samples)
+        listed.append({.pid = sample.key.pid,
+                       .parentPid = sample.parentPid,
+                       .elapsedSeconds = std::max(0.0, now - double(sample.key.startTicks) / double(m_ticksPerSecond)),
+                       .command = commandOf(sample.kernelName, sample.arguments),
+                       .kernelName = sample.kernelName,
+                       .arguments = sample.arguments});
+    return listed;
+}
+
+std::optional<QList<ProcessUsage>> LinuxAgentProcesses::usage()
+{
+    const std::scoped_lock lock(m_mutex);
+    const Pass *pass = recentPass();
+    if (!pass)
+        return std::nullopt;
+    const double window = std::chrono::duration<double>(pass->at - m_previousAt).count();
+    QList<ProcessUsage> usage;
+    for (const Sample &sample : pass->samples) {
+        // The change since the last reading, never the lifetime average: a tool that rested for an hour and now
+        // spins is busy now. A run first seen now has no earlier reading and counts as resting until the next.
+        const auto before = m_previousTicks.constFind(sample.key);
+        const double percent = before == m_previousTicks.cend() || window <= 0 || sample.cpuTicks < *before
+            ? 0
+            : double(sample.cpuTicks - *before) / double(m_ticksPerSecond) / window * 100;
+        usage.append({sample.key.pid, sample.parentPid, percent, commandOf(sample.kernelName, sample.arguments)});
+    }
+    return usage;
+}
+
+std::optional<QList<ProcessParent>> LinuxAgentProcesses::tree()
+{
+    const std::scoped_lock lock(m_mutex);
+    const Pass *pass = recentPass();
+    if (!pass)
+        return std::nullopt;
+    QList<ProcessParent> tree;
+    for (const Sample &sample : pass->samples)
+        tree.append({sample.key.pid, sample.parentPid, sample.kernelName});
+    return tree;
+}
+
+std::optional<QString> LinuxAgentProcesses::workingDirectory(int pid)
+{
+    const QString link = m_procRoot + u'/' + QString::number(pid) + u"/cwd"_s;
+    const QString target = QFile::symLinkTarget(link);
+    struct stat folder = {};
+    // A folder that was removed has no links left; its old path may name another folder by now.
+    if (target.isEmpty() || ::stat(QFile::encodeName(link).constData(), &folder) != 0 || folder.st_nlink == 0)
+        return std::nullopt;
+    return target;
+}
+
+std::optional<QString> LinuxAgentProcesses::executablePath(int pid)
+{
+    const QString folder = m_procRoot + u'/' + QString::number(pid);
+    struct stat owner = {};
+    if (pid < 1 || ::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid != ::geteuid())
+        return std::nullopt;
+    const QString link = folder + u"/exe"_s;
+    const QString target = QFile::symLinkTarget(link);
+    struct stat executable = {};
+    if (target.isEmpty() || ::stat(QFile::encodeName(link).constData(), &executable) != 0 || executable.st_nlink == 0)
+        return std::nullopt;
+    return target;
+}
+
+bool LinuxAgentProcesses::isExecutable(const QString &path) const
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.isExecutable();
+}
+
+bool LinuxAgentProcesses::exists(const QString &path) const
+{
+    return QFileInfo::exists(path);
+}
+
+QString LinuxAgentProcesses::applicationSupport() const
+{
+    return UserFolders::desktopConfiguration();
+}
+
+} // namespace orlune::platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace orlune {
+
+/// The helper's messages on a stream socket: a four-byte big-endian length, then that many bytes of JSON.
+namespace HelperFrame {
+
+/// Far above any request or reply, far below what could hurt a root daemon that buffers it.
+inline constexpr qint64 maximumPayload = 64 * 1024;
+
+QByteArray encode(const QByteArray &payload);
+
+/// Collects the bytes of a stream and hands out whole frames.
+class Reader {
+public:
+    enum class State { needMore, frame, oversized };
+
+    void append(const QByteArray &bytes) { m_buffer += bytes; }
+
+    /// `frame` puts the next payload into `payload`. After `oversized` the stream cannot be trusted any more.
+    State next(QByteArray &payload);
+
+    /// Some bytes of a frame have come, and not all of them.
+    bool isPartial() const { return !m_buffer.isEmpty(); }
+
+private:
+    QByteArray m_buffer;
+};
+
+} // namespace HelperFrame
+
+} // namespace orlune

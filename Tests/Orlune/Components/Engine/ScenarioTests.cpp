@@ -1,0 +1,240 @@
+#include "Orlune/App/AppDelegate.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Support/Diagnostics.h"
+#include "Tests/Support/App/ApplicationTest.h"
+
+namespace orlune::test {
+
+namespace {
+
+class ComponentScenarios;
+struct Scenario;
+void PrintTo(const Scenario &scenario, std::ostream *stream);
+using Step = std::function<void(ComponentScenarios &)>;
+using Check = std::function<bool(ComponentScenarios &)>;
+
+/// One component doing its job through the whole application, and undoing it.
+struct Scenario {
+    const char *component;
+    /// Options and the machine before the launch.
+    QByteArray options = "{}";
+    QByteArray machine = "{}";
+    /// What starts the component's work, and what shows that it happened.
+    Step act;
+    Check done;
+    /// What ends it, and how long that takes.
+    Step end;
+    Seconds wait = 3s;
+    Check undone;
+};
+
+void PrintTo(const Scenario &scenario, std::ostream *stream)
+{
+    *stream << scenario.component;
+}
+
+class ComponentScenarios : public ApplicationTest, public ::testing::WithParamInterface<Scenario> {
+public:
+    using ApplicationTest::clock;
+    using ApplicationTest::mac;
+    using ApplicationTest::open;
+
+    bool armed() const { return app->power->isArmed(); }
+    bool owns(const char *owner) const { return app->power->isAutomaticOwner(QString::fromLatin1(owner)); }
+    bool heldAssertion(const QString &name) const
+    {
+        QSet<qint64> ids;
+        for (const QJsonObject &effect : mac.effects()) {
+            if (effect[u"effect"] == u"assertion.create"_s && effect[u"name"] == name)
+                ids.insert(effect[u"id"].toInteger());
+            else if (effect[u"effect"] == u"assertion.release"_s)
+                ids.remove(effect[u"id"].toInteger());
+        }
+        return !ids.isEmpty();
+    }
+    bool logs(const QString &message) const
+    {
+        Diagnostics::drain();
+        return logged(message);
+    }
+    void closeLid()
+    {
+        mac.change(u"lidClosed"_s, true);
+        clock.advance(0.5s);
+    }
+    void openLid()
+    {
+        mac.change(u"lidClosed"_s, false);
+        clock.advance(0.5s);
+    }
+};
+
+auto armedBy(const char *owner)
+{
+    return [owner](ComponentScenarios &test) { return test.owns(owner); };
+}
+
+auto change(const char *keys)
+{
+    return [keys](ComponentScenarios &test) {
+        test.mac.change(QByteArray(keys));
+        test.clock.advance(3s);
+    };
+}
+
+auto disarmedWith(const char *reason)
+{
+    return [reason](ComponentScenarios &test) {
+        return !test.armed() && test.logs(u"disarmed ("_s + QString::fromLatin1(reason) + u")"_s);
+    };
+}
+
+auto effect(const char *name)
+{
+    return [name](ComponentScenarios &test) { return !test.mac.effects(QString::fromLatin1(name)).isEmpty(); };
+}
+
+auto notified(const char *title)
+{
+    return [title](ComponentScenarios &) {
+        Diagnostics::drain();
+        const QString line = u"notification: "_s + QString::fromLatin1(title) + u" — "_s;
+        return std::ranges::any_of(logMessages(), [&](const QString &message) { return message.startsWith(line); });
+    };
+}
+
+const Scenario scenarios[]{
+    {.component = "alwaysOnPluggedIn",
+     .act = [](ComponentScenarios &) {},
+     .done = armedBy("alwaysOnPluggedIn"),
+     .end = change(R"({"onBattery": true})"),
+     .undone = disarmedWith("Always On While Plugged In let go")},
+    {.component = "awakeWhileConnected",
+     .options = R"({"awakeWhileConnected.graceMinutes": 1})",
+     .act = change(R"({"remoteSessions": 1})"),
+     .done = armedBy("awakeWhileConnected"),
+     .end = change(R"({"remoteSessions": 0})"),
+     .wait = 65s,
+     .undone = disarmedWith("Awake While Connected let go")},
+    {.component = "armOnWiFi",
+     .options = R"({"armOnWiFi.ssid": "Home"})",
+     .act = change(R"({"wifiSsid": "Home"})"),
+     .done = armedBy("armOnWiFi"),
+     .end = change(R"({"wifiSsid": "Cafe"})"),
+     .wait = 65s,
+     .undone = disarmedWith("Arm on a Wi-Fi Network let go")},
+    {.component = "armWhileAppRuns",
+     .options = R"({"armWhileAppRuns.bundleID": "org.example.Render"})",
+     .act = change(R"({"applications": [{"pid": 300, "bundleId": "org.example.Render"}]})"),
+     .done = armedBy("armWhileAppRuns"),
+     .end = change(R"({"applications": []})"),
+     .undone = disarmedWith("Arm While an App Runs let go")},
+    {.component = "armWhenDriveConnects",
+     .options = R"({"armWhenDriveConnects.volumeIDs": ["U-1"]})",
+     .act = change(R"({"volumes": [{"name": "Backup", "uuid": "U-1"}]})"),
+     .done = armedBy("armWhenDriveConnects"),
+     .end = change(R"({"volumes": []})"),
+     .undone = disarmedWith("Arm When a Drive Connects let go")},
+    {.component = "finishJobsThenSleep",
+     .act = change(R"({"processes": [{"pid": 4711, "comm": "/usr/bin/rsync"}]})"),
+     .done = armedBy("finishJobsThenSleep"),
+     .end = change(R"({"processes": []})"),
+     .wait = 125s,
+     .undone = disarmedWith("Finish Jobs, Then Sleep let go")},
+    {.component = "keepAwake",
+     .act = [](ComponentScenarios &) {},
+     .done =
+         [](ComponentScenarios &test) { return test.heldAssertion(u"Orlune: lid-open Keep Awake"_s) && !test.armed(); },
+     .end = [](ComponentScenarios &test) { test.closeLid(); },
+     .undone =
+         [](ComponentScenarios &test) {
+             return !test.heldAssertion(u"Orlune: lid-open Keep Awake"_s)
+                 && !test.heldAssertion(u"Orlune: lid-open Keep Awake display"_s);
+         }},
+    {.component = "quietClose",
+     .act = [](ComponentScenarios &test) { test.closeLid(); },
+     .done = [](ComponentScenarios &test) { return test.mac.value(u"audio"_s)[u"muted"] == QJsonValue(true); },
+     .end = [](ComponentScenarios &test) { test.openLid(); },
+     .undone = [](ComponentScenarios &test) { return test.mac.value(u"audio"_s)[u"muted"] == QJsonValue(false); }},
+    {.component = "bagCheck",
+     .act =
+         [](ComponentScenarios &test) {
+             test.closeLid();
+             test.clock.advance(61s);
+         },
+     .done = notified("Bag Check"),
+     .end = [](ComponentScenarios &test) { test.openLid(); },
+     .undone = [](ComponentScenarios &test) { return test.mac.effects(u"notification.post"_s).size() == 1; }},
+    {.component = "sleepWhenIdle",
+     .options = R"({"sleepWhenIdle.minutes": 2})",
+     .act =
+         [](ComponentScenarios &test) {
+             test.open(u"orlune://arm"_s);
+             test.closeLid();
+         },
+     .done = [](ComponentScenarios &test) { return test.armed(); },
+     .end = [](ComponentScenarios &) {},
+     .wait = 125s,
+     .undone = disarmedWith("nothing was working")},
+    {.component = "sleepTimer",
+     .options = R"({"sleepTimer.minutes": 2})",
+     .act = [](ComponentScenarios &test) { test.open(u"orlune://arm"_s); },
+     .done = [](ComponentScenarios &test) { return test.armed(); },
+     .end = [](ComponentScenarios &) {},
+     .wait = 130s,
+     .undone =
+         [](ComponentScenarios &test) {
+             return disarmedWith("the sleep timer ended")(test) && effect("system.sleep")(test);
+         }},
+    {.component = "batteryBudget",
+     .options = R"({"batteryBudget.percent": 5})",
+     .machine = R"({"onBattery": true, "batteryPercent": 80})",
+     .act =
+         [](ComponentScenarios &test) {
+             test.open(u"orlune://arm"_s);
+             test.closeLid();
+         },
+     .done = [](ComponentScenarios &test) { return test.armed(); },
+     .end = change(R"({"batteryPercent": 74})"),
+     .undone =
+         [](ComponentScenarios &test) {
+             return disarmedWith("the battery budget ran out")(test) && notified("Battery Budget")(test);
+         }},
+    {.component = "lidShortcuts",
+     .options = R"({"lidShortcuts.close": "Dim", "lidShortcuts.open": "Brighten"})",
+     .act = [](ComponentScenarios &test) { test.closeLid(); },
+     .done = effect("shortcut.run"),
+     .end = [](ComponentScenarios &test) { test.openLid(); },
+     .undone = [](ComponentScenarios &test) { return test.mac.effects(u"shortcut.run"_s).size() == 2; }},
+};
+
+} // namespace
+
+TEST_P(ComponentScenarios, DoesItsJobAndUndoesIt)
+{
+    const Scenario &scenario = GetParam();
+    const QString component = QString::fromLatin1(scenario.component);
+    const QJsonObject options = json(scenario.options);
+    for (auto option = options.begin(); option != options.end(); ++option)
+        defaults.set(option.key(), option.value());
+    defaults.setStrings(u"enabledComponentIDs"_s, {});
+    mac.change(scenario.machine);
+    launch();
+    open(u"orlune://set?component="_s + component);
+    ASSERT_TRUE(app->components->engine->isEnabled(component));
+
+    scenario.act(*this);
+    clock.advance(3s);
+    EXPECT_TRUE(scenario.done(*this)) << "it did not do its job";
+    scenario.end(*this);
+    clock.advance(scenario.wait);
+    EXPECT_TRUE(scenario.undone(*this)) << "it did not undo it";
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, ComponentScenarios, ::testing::ValuesIn(scenarios),
+                         [](const auto &info) { return std::string(info.param.component); });
+
+} // namespace orlune::test

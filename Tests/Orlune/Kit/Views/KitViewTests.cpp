@@ -1,0 +1,117 @@
+#include "Orlune/Kit/Quick/KitQml.h"
+#include "Orlune/Kit/Quick/PaintedItems.h"
+#include "Orlune/Kit/Theme/AppAppearance.h"
+#include "Orlune/Kit/Theme/PixelType.h"
+#include "Orlune/Support/UserDefaults.h"
+#include "Platform/Simulated/SimulatedDesktopAppearance.h"
+#include "Platform/Simulated/SimulatedMac.h"
+#include "Tests/Support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+using namespace orlune;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Kit {
+    platform::SimulatedMac mac{QDir::homePath() + u"/mac"_s};
+    platform::SimulatedDesktopAppearance desktop{mac};
+    UserDefaults defaults{QDir::homePath() + u"/prefs.json"_s};
+    AppAppearance appearance{defaults, desktop, std::nullopt};
+};
+
+Kit &kit()
+{
+    static Kit shared;
+    return shared;
+}
+
+/// Where to keep the pictures, read before the sandbox clears the environment.
+QString renderFolder;
+
+/// Renders the gallery; with ORLUNE_RENDER_DIR set the picture is kept there to look at.
+QImage render(bool dark, QQuickView &view)
+{
+    kit().appearance.setChoice(dark ? AppearanceChoice::dark : AppearanceChoice::light);
+    view.setSource(QUrl(u"qrc:/Tests/Kit/Gallery.qml"_s));
+    EXPECT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+    view.show();
+    const QImage image = view.grabWindow();
+    if (!renderFolder.isEmpty())
+        image.save(renderFolder + (dark ? u"/kit-gallery-dark.png"_s : u"/kit-gallery-light.png"_s));
+    return image;
+}
+
+} // namespace
+
+TEST(KitViews, TheGalleryDrawsInBothAppearances)
+{
+    ASSERT_TRUE(PixelType::registerBundledFonts());
+    EXPECT_EQ(QFontInfo(PixelType::font(PixelType::body(13))).family(), u"OrlunePixel"_s);
+    EXPECT_EQ(PixelType::resolvedFontSummary(),
+              u"display=OrlunePixel-Bold@19.0 body=OrlunePixel@14.25 mono=OrlunePixelMono@11.5"_s);
+    registerKitQmlTypes(kit().appearance);
+    for (bool dark : {false, true}) {
+        QQuickView view;
+        const QImage image = render(dark, view);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(2, 2), Theme::color(Theme::Token::window).resolve(dark));
+        auto *onSwitch = view.rootObject()->findChild<QQuickItem *>(u"switchOn"_s);
+        ASSERT_TRUE(onSwitch);
+        const QPointF inside = onSwitch->mapToScene({4, 10}) * image.devicePixelRatio();
+        EXPECT_EQ(image.pixelColor(inside.toPoint()), Theme::color(Theme::Token::gold).resolve(dark));
+    }
+}
+
+TEST(KitViews, AMorphRunsOnlyWhileItMoves)
+{
+    registerKitQmlTypes(kit().appearance);
+    MorphingTextItem text;
+    text.setFont(PixelType::font(PixelType::display(19)));
+    text.setText(u"Components"_s);
+    text.setReduceMotion(true);
+    text.setReduceMotion(false);
+    text.setText(u"Components"_s);
+    EXPECT_FALSE(text.animating()) << "the same text again is no change";
+    text.setText(u"General"_s);
+    EXPECT_TRUE(text.animating());
+    text.setReduceMotion(true);
+    EXPECT_FALSE(text.animating());
+    text.setText(u"About"_s);
+    EXPECT_FALSE(text.animating()) << "under Reduce Motion the text swaps at once";
+}
+
+TEST(KitViews, ASpriteTicksOnlyWhenItsLoopCanShow)
+{
+    ComponentSpriteItem sprite;
+    sprite.setProperty("componentId", u"keepAwake"_s);
+    sprite.setOn(true);
+    EXPECT_TRUE(sprite.ticking());
+    sprite.setProperty("paneActive", false);
+    EXPECT_FALSE(sprite.ticking());
+    sprite.setProperty("paneActive", true);
+    sprite.setReduceMotion(true);
+    EXPECT_FALSE(sprite.ticking());
+    ComponentSpriteItem still;
+    still.setProperty("componentId", u"capsLock"_s);
+    still.setOn(true);
+    EXPECT_FALSE(still.ticking());
+}
+
+int main(int argc, char **argv)
+{
+    renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
+    test::prepareTests(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const QGuiApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,98 @@
+#include "Platform/Linux/LinuxApplications.h"
+#include "Platform/Linux/LinuxProcesses.h"
+#include "Platform/Linux/LinuxShortcuts.h"
+#include "Tests/Support/Program.h"
+#include "Tests/Support/Testing.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace orlune::test {
+
+TEST(LinuxProcesses, ProcessesAndTheirParentsComeFromProc)
+{
+    const platform::LinuxProcessTable table;
+    EXPECT_EQ(table.parentOf(int(::getpid())), int(::getppid()));
+    EXPECT_EQ(table.parentOf(0), std::nullopt);
+    const QList<platform::ProcessTable::Entry> processes = table.processes();
+    EXPECT_TRUE(std::any_of(processes.begin(), processes.end(), [](const auto &process) {
+        return process.pid == ::getpid() && process.command == QCoreApplication::applicationFilePath();
+    }));
+    EXPECT_TRUE(platform::LinuxNetworkCounters().totalBytes().has_value());
+}
+
+TEST(LinuxProcesses, ApplicationsAreKnownByTheEntriesThatStartThem)
+{
+    const QString folder = homePath(u"share/applications"_s);
+    writeFile(folder + u"/org.example.Editor.desktop"_s,
+              "[Desktop Entry]\nName=Editor\nExec=env LANG=C /opt/editor/bin/editor --new-window, %F\n"
+              "[Desktop Action New]\nExec=other\n");
+    writeFile(folder + u"/kde/terminal.desktop"_s, "[Desktop Entry]\nExec=\"/usr/bin/term\" -e\n");
+    writeFile(folder + u"/broken.desktop"_s, "[Desktop Entry]\nName=Nothing to run\n");
+
+    EXPECT_EQ(platform::LinuxApplications::entriesByProgram({folder}),
+              (QHash<QString, QString>{{u"editor"_s, u"org.example.Editor"_s}, {u"term"_s, u"kde-terminal"_s}}));
+    EXPECT_EQ(platform::LinuxApplications().frontmost(), std::nullopt) << "no display to ask";
+}
+
+TEST(LinuxProcesses, AShortcutIsAnExecutableInTheShortcutsFolderByItsPlainName)
+{
+    const QString marker = homePath(u"ran"_s);
+    writeFile(platform::LinuxShortcuts::folder() + u"/Lid Closed"_s, "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n",
+              0755);
+    writeFile(platform::LinuxShortcuts::folder() + u"/Not executable"_s, "#!/bin/sh\n", 0644);
+    writeFile(homePath(u"outside"_s), "#!/bin/sh\n", 0755);
+
+    platform::LinuxShortcuts shortcuts;
+    EXPECT_TRUE(shortcuts.run(u"Lid Closed"_s));
+    EXPECT_TRUE(eventually([&] { return QFile::exists(marker); }));
+    for (const QString &name : {u"Not executable"_s, u"Missing"_s, u"../../../../outside"_s, u".hidden"_s})
+        EXPECT_FALSE(shortcuts.run(name)) << name;
+}
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, quint16(strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply->atom;
+    free(reply);
+    return found;
+}
+
+} // namespace
+
+TEST(LinuxProcesses, TheFrontmostApplicationOwnsTheActiveWindow)
+{
+    Program server(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s});
+    ASSERT_TRUE(eventually([&] { return server.output().contains(u'\n'); }, 20s)) << server.errors();
+    qputenv("DISPLAY", ":" + server.output().trimmed().toUtf8());
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(homePath(u"nothing"_s)));
+    writeFile(homePath(u".local/share/applications/org.example.Tests.desktop"_s),
+              "[Desktop Entry]\nExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) + " --all\n");
+
+    platform::LinuxApplications applications;
+    EXPECT_EQ(applications.frontmost(), std::nullopt) << "no window is active yet";
+
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const quint32 pid = quint32(::getpid());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                        32, 1, &pid);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, atom(connection, "_NET_ACTIVE_WINDOW"),
+                        XCB_ATOM_WINDOW, 32, 1, &window);
+    xcb_flush(connection);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+
+    EXPECT_EQ(applications.frontmost(), (platform::Applications::Running{int(pid), u"org.example.Tests"_s}));
+    xcb_disconnect(connection);
+}
+
+} // namespace orlune::test
