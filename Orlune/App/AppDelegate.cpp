@@ -4,11 +4,17 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
+#include "Orlune/App/MenuEngineSource.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Kit/Quick/KitQml.h"
+#include "Orlune/Kit/Theme/AppAppearance.h"
+#include "Orlune/Kit/Theme/PixelType.h"
+#include "Orlune/Panel/MenuBarController.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
@@ -17,7 +23,11 @@
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
 #include "Platform/SleepNotices.h"
+#include "Shared/Foundation/Console.h"
 #include "Shared/Foundation/Text.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
 
 namespace orlune {
 
@@ -73,17 +83,66 @@ void AppDelegate::launch()
     armHomeServerIfNeeded(u"launch"_s);
     components.start();
     connect(&components, &ComponentEngine::componentEnablementChanged, this, &AppDelegate::componentEnablementChanged);
+    // Coming back from System Settings checks every permission again.
+    if (const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, m_app.components->permissions.get(),
+                [&permissions = *m_app.components->permissions](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        permissions.applicationDidBecomeActive();
+                });
+    }
     m_app.componentRuntime->start();
     m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
     m_app.appState->refreshFromEngine();
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
     Diagnostics::log(u"lid observer baseline: "_s + (power.lidClosed() ? u"closed"_s : u"open"_s));
+    m_app.agentMonitor->onChange = [&state = *m_app.appState] { state.refreshFromEngine(); };
     m_app.agentMonitor->start();
+    makeMenuBar();
+}
+
+void AppDelegate::makeMenuBar()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    // Drawn in software everywhere, so that what the tests capture is what users see.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    PixelType::registerBundledFonts();
+    if (qEnvironmentVariable("ORLUNE_FONT_DIAGNOSTICS") == u"1")
+        Console::print(u"fonts: "_s + PixelType::resolvedFontSummary());
+    m_app.appearance->apply();
+    registerKitQmlTypes(*m_app.appearance);
+    PowerEngine &power = *m_app.power;
+    m_menuSource =
+        std::make_unique<MenuEngineSource>(*m_app.components->engine, *m_app.agentMonitor, m_app.defaults, m_app.clock);
+    MenuActions actions;
+    actions.arm = [this, &power] {
+        power.arm(u"you"_s, ArmSessionLifetime::oneClose);
+        m_menuBar->rebuild();
+    };
+    actions.disarm = [this, &power] {
+        power.disarm(u"you"_s);
+        m_menuBar->rebuild();
+    };
+    actions.openComponents = [this] { openSettingsWindow(u"components"_s); };
+    actions.openSettings = [this] { openSettingsWindow(u"general"_s); };
+    actions.showAbout = [this] { openSettingsWindow(u"about"_s); };
+    actions.quit = [this] { quit(); };
+    m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
+}
+
+void AppDelegate::openSettingsWindow(const QString &tab)
+{
+    Diagnostics::log(u"settings: open "_s + tab);
 }
 
 void AppDelegate::handle(const QStringList &urls)
 {
+    // Without a status area, launching Orlune again is the way to its panel.
+    const bool launchedAgain = std::exchange(m_launchUrlsHandled, true);
+    if (urls.isEmpty() && launchedAgain && m_menuBar && !m_menuBar->hasStatusItem())
+        m_menuBar->panel().showMenu();
     if (urls.isEmpty())
         return;
     m_commandReceived = true;

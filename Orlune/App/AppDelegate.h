@@ -10,6 +10,8 @@
 namespace orlune {
 
 struct Application;
+class MenuBarController;
+class MenuEngineSource;
 
 /// Brings the application up in one fixed order, and turns every quit into an orderly cleanup.
 class AppDelegate : public QObject {
@@ -34,6 +36,9 @@ public:
     /// The automatic arm of Home Server, on the charger, within its hourly budget.
     void armHomeServerIfNeeded(const QString &reason);
 
+    /// Shows the settings in the panel on that tab: "general", "components", "about" or a screen's route.
+    void openSettingsWindow(const QString &tab);
+
     /// A URL command arrived in this run, so no guide opens by itself.
     bool commandReceived() const { return m_commandReceived; }
     /// The log was there before this launch wrote to it: Orlune ran here before.
@@ -49,6 +54,7 @@ private:
     void saveRearmBudget();
     QSet<QString> enabledLoginItemComponents() const;
     QCoro::Task<> cleanUp();
+    void makeMenuBar();
 
     Application &m_app;
     UrlCommands m_urlCommands;
@@ -58,6 +64,9 @@ private:
     bool m_commandReceived = false;
     bool m_diagnosticsExisted = false;
     TaskScope m_tasks;
+    std::unique_ptr<MenuEngineSource> m_menuSource;
+    std::unique_ptr<MenuBarController> m_menuBar;
+    bool m_launchUrlsHandled = false;
 };
 
 } // namespace orlune

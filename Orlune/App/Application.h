@@ -14,6 +14,7 @@ struct Probes;
 
 class AgentActivity;
 class AgentMonitor;
+class AppAppearance;
 class AppLiveness;
 class AppState;
 class CapsLockLight;
@@ -66,6 +67,7 @@ struct Application {
     const std::unique_ptr<AgentActivity> agents;
     const std::unique_ptr<LidAccessories> accessories;
     const std::unique_ptr<BuiltInComponents> components;
+    const std::unique_ptr<AppAppearance> appearance;
 };
 
 } // namespace orlune

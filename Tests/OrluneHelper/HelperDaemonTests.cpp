@@ -14,11 +14,16 @@ using HelperDaemon = HelperFixture;
 TEST_F(HelperDaemon, ServesEveryOperationToThePermittedClient)
 {
     helper = startHelper();
-    EXPECT_EQ(ok(request(HelperOperation::ping)).message, u"pong"_s);
+    const HelperRequest ping = request(HelperOperation::ping);
+    const auto pong = await(HelperConnection::performAsync(socketPath(), ping, 5s));
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->id, ping.id);
+    EXPECT_EQ(pong->message, u"pong"_s);
     const HelperReply status = ok(request(HelperOperation::status));
     EXPECT_EQ(status.details[u"protocol"_s], u"5"_s);
     EXPECT_EQ(status.details[u"fanPercent"_s], u"supported"_s);
     EXPECT_EQ(status.details[u"lowPowerMode"_s], u"supported"_s);
+    EXPECT_EQ(status.details[u"scheduleWake"_s], u"supported"_s);
 
     ok(setting(HelperOperation::lowPowerMode, true));
     EXPECT_EQ(mac.value(u"lowPowerMode"), 1);
@@ -147,8 +152,20 @@ TEST_F(HelperDaemon, QueriesAreAnsweredWhileMutationsHangAndAClientThatLeavesEnd
     EXPECT_EQ(ok(request(HelperOperation::wakeSchedules)).details[u"count"_s], u"0"_s);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
 
-    waiting.clear();
+    mac.setFault(u"smc.write"_s, u"hang"_s);
+    auto fans = HelperConnection::open(socketPath(), 5s);
+    HelperRequest fanChange = request(HelperOperation::fanPercent);
+    fanChange.intValue = 50;
+    ASSERT_TRUE(fans->sendRaw(frameOf(fanChange.encode()), 5s));
     mac.setFault(u"pmset.set"_s, {});
+    EXPECT_TRUE(eventually([&] { return mac.value(u"lowPowerMode") == 1; }));
+    EXPECT_TRUE(eventually([&] {
+        return ok(request(HelperOperation::status)).details[u"fanPercent.reason"_s]
+            == u"fan control is busy with a change that has not finished"_s;
+    }));
+
+    waiting.clear();
+    mac.setFault(u"smc.write"_s, {});
     EXPECT_TRUE(eventually([&] { return mac.value(u"lowPowerMode") == 1; }));
     EXPECT_TRUE(ok(request(HelperOperation::ping)).ok);
     EXPECT_TRUE(helper->isRunning());

@@ -5,7 +5,7 @@
 
 namespace orlune {
 
-FlowLayoutItem::FlowLayoutItem(QQuickItem *parent) : QQuickItem(parent)
+FlowLayoutItem::FlowLayoutItem(QQuickItem *parent) : ChildLayoutItem(parent)
 {
     connect(this, &FlowLayoutItem::layoutChanged, this, &QQuickItem::polish);
 }
@@ -20,26 +20,6 @@ void FlowLayoutItem::setLineSpacing(double lineSpacing)
 {
     m_flow.lineSpacing = lineSpacing;
     emit layoutChanged();
-}
-
-void FlowLayoutItem::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    if (change == ItemChildAddedChange) {
-        QQuickItem *child = value.item;
-        connect(child, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
-        connect(child, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
-        connect(child, &QQuickItem::baselineOffsetChanged, this, &QQuickItem::polish);
-    }
-    if (change == ItemChildAddedChange || change == ItemChildRemovedChange)
-        polish();
-    QQuickItem::itemChange(change, value);
-}
-
-void FlowLayoutItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.width() != oldGeometry.width())
-        polish();
 }
 
 QList<FlowLayout::Metrics> FlowLayoutItem::metrics() const

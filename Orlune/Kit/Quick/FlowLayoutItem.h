@@ -2,13 +2,13 @@
 
 #include "Orlune/Kit/Layout/FlowLayout.h"
 
-#include <QQuickItem>
+#include "Orlune/Kit/Quick/ChildLayoutItem.h"
 
 namespace orlune {
 
 /// Lays its children out like running text on shared baselines. A child marks itself with the properties
 /// `inlineSeparator` or `inlinePunctuation`; its `baselineOffset` is its first text baseline.
-class FlowLayoutItem : public QQuickItem {
+class FlowLayoutItem : public ChildLayoutItem {
     Q_OBJECT
     Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY layoutChanged)
     Q_PROPERTY(double lineSpacing READ lineSpacing WRITE setLineSpacing NOTIFY layoutChanged)
@@ -24,8 +24,6 @@ signals:
     void layoutChanged();
 
 protected:
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void updatePolish() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Orlune/Kit/Controls/PixelShape.h"
 #include "Orlune/Kit/Layout/InlineChipText.h"
+#include "Orlune/Kit/Quick/ComponentGridItem.h"
 #include "Orlune/Kit/Quick/FlowLayoutItem.h"
 #include "Orlune/Kit/Quick/InlineValueModel.h"
 #include "Orlune/Kit/Quick/PaintedItems.h"
@@ -81,6 +82,8 @@ void registerKitQmlTypes(AppAppearance &appearance)
     qmlRegisterType<PixelTextItem>(uri, 1, 0, "PixelText");
     qmlRegisterType<SymbolItem>(uri, 1, 0, "Symbol");
     qmlRegisterType<ComponentSpriteItem>(uri, 1, 0, "ComponentSprite");
+    qmlRegisterType<CustomComponentSpriteItem>(uri, 1, 0, "CustomComponentSprite");
+    qmlRegisterType<ComponentGridItem>(uri, 1, 0, "ComponentGrid");
     qmlRegisterType<MorphingTextItem>(uri, 1, 0, "MorphingText");
     qmlRegisterType<FlowLayoutItem>(uri, 1, 0, "FlowLayout");
     qmlRegisterType<SpringMotion>(uri, 1, 0, "SpringMotion");
@@ -97,7 +100,7 @@ void registerKitQmlTypes(AppAppearance &appearance)
     static KitFunctions functions;
     shared("Kit", &functions);
     for (const char *view : {"PixelButton", "PixelSwitch", "PixelCheckToggle", "PixelMenu", "InlineCycleChip",
-                             "InlineValueChip", "InlineChipText", "EdgeScrollView", "PixelPanel"})
+                             "InlineValueChip", "InlineChipText", "EdgeScrollView", "PixelPanel", "PixelSwitchToggle"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/Kit/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 

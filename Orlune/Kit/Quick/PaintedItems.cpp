@@ -4,6 +4,7 @@
 #include "Orlune/Kit/Controls/PixelText.h"
 #include "Orlune/Kit/Motion/AppMotion.h"
 #include "Orlune/Kit/Sprites/ComponentSprites.h"
+#include "Orlune/Kit/Sprites/GoldenSpritePalette.h"
 #include "Orlune/Support/AppResources.h"
 #include "Shared/Foundation/Text.h"
 
@@ -125,6 +126,30 @@ void SymbolItem::paint(QPainter *painter)
     painter->drawImage(QRectF((width() - side) / 2, (height() - side) / 2, side, side), tinted);
 }
 
+CustomComponentSpriteItem::CustomComponentSpriteItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setImplicitSize(64, 64);
+    connect(this, &CustomComponentSpriteItem::changed, this, [this] { update(); });
+}
+
+void CustomComponentSpriteItem::setLines(const QStringList &lines)
+{
+    m_lines = lines;
+    m_grid = CustomComponentSprite::grid(lines);
+    emit changed();
+}
+
+void CustomComponentSpriteItem::paint(QPainter *painter)
+{
+    // Cells are always two points, centred, whatever space the item is given.
+    const QHash<QChar, QColor> colours = GoldenSpritePalette::colors(m_on, m_dark);
+    const QPointF origin((width() - 64) / 2, (height() - 64) / 2);
+    for (int r = 0; r < m_grid.size(); ++r)
+        for (int c = 0; c < m_grid[r].size(); ++c)
+            if (const QString &cell = m_grid[r][c]; cell.size() == 1 && colours.contains(cell[0]))
+                painter->fillRect(QRectF(origin + QPointF(2 * c, 2 * r), QSizeF(2, 2)), colours[cell[0]]);
+}
+
 ComponentSpriteItem::ComponentSpriteItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setImplicitSize(28, 28);
@@ -177,13 +202,24 @@ void ComponentSpriteItem::setReduceMotion(bool reduce)
     emit changed();
 }
 
+void ComponentSpriteItem::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    // A hidden sprite, or one in a hidden window, ticks no clock.
+    if (change == ItemSceneChange && value.window)
+        connect(value.window, &QWindow::visibleChanged, this, &ComponentSpriteItem::updateTimers);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
+        updateTimers();
+}
+
 void ComponentSpriteItem::updateTimers()
 {
     const bool wasTicking = ticking();
     const bool dissolving = m_dissolve.isActive() && m_reveal != (m_on ? 1 : 0);
     if (!dissolving)
         m_dissolve.stop();
-    const bool idle = ComponentSprites::runsIdleLoop(m_componentId, m_on, m_paneActive && isVisible(), m_reduceMotion);
+    const bool shown = isVisible() && (!window() || window()->isVisible());
+    const bool idle = ComponentSprites::runsIdleLoop(m_componentId, m_on, m_paneActive && shown, m_reduceMotion);
     if (idle && !m_idle.isActive())
         m_idle.start();
     else if (!idle)

@@ -80,6 +80,29 @@ private:
     QColor m_color = Qt::black;
 };
 
+/// A custom component's icon.txt as a 64 by 64 point picture, two points a cell, in the gold ramp.
+class CustomComponentSpriteItem : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QStringList lines READ lines WRITE setLines NOTIFY changed)
+    Q_PROPERTY(bool isOn MEMBER m_on NOTIFY changed)
+    Q_PROPERTY(bool isHovered MEMBER m_hovered NOTIFY changed)
+    Q_PROPERTY(bool dark MEMBER m_dark NOTIFY changed)
+public:
+    explicit CustomComponentSpriteItem(QQuickItem *parent = nullptr);
+    void paint(QPainter *painter) override;
+    QStringList lines() const { return m_lines; }
+    void setLines(const QStringList &lines);
+signals:
+    void changed();
+
+private:
+    QStringList m_lines;
+    QList<QStringList> m_grid;
+    bool m_on = false;
+    bool m_hovered = false;
+    bool m_dark = false;
+};
+
 /// A built-in component's sprite: the off picture below, the on picture above it revealed cell by cell.
 class ComponentSpriteItem : public QQuickPaintedItem {
     Q_OBJECT
@@ -103,6 +126,9 @@ public:
 signals:
     void changed();
     void tickingChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void updateTimers();

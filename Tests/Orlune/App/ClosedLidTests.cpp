@@ -179,6 +179,7 @@ TEST_F(ClosedLidTest, AClosingSoundGetsWhatIsLeftOfTheBudgetBeforeTheSleep)
 {
     mac.change(QByteArray(R"({"soundPlaysFor": 30, "soundDuration": 2})"));
     switched.enabled = {u"lidCloseSound"_s};
+    defaults.setStrings(u"enabledComponentIDs"_s, {u"lidCloseSound"_s});
     launch();
     clock.setWaitsForBackgroundWork(false);
     open(u"orlune://arm"_s);

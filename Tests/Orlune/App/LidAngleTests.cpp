@@ -90,6 +90,7 @@ TEST_F(LidAngleTest, ASilentSensorIsMarkedStaleAndStartedAgainEveryTenSeconds)
 TEST_F(LidAngleTest, TheChimeStartsAsTheLidPassesThirtyDegreesOncePerClose)
 {
     switched.enabled = {u"lidCloseSound"_s};
+    defaults.setStrings(u"enabledComponentIDs"_s, {u"lidCloseSound"_s});
     launch();
     open(u"orlune://arm"_s);
     tilt({40, 31, 30});
@@ -107,6 +108,7 @@ TEST_F(LidAngleTest, TheChimeStartsAsTheLidPassesThirtyDegreesOncePerClose)
 TEST_F(LidAngleTest, AChimeThatFailsIsTriedOnceMoreAQuarterSecondLater)
 {
     switched.enabled = {u"lidCloseSound"_s};
+    defaults.setStrings(u"enabledComponentIDs"_s, {u"lidCloseSound"_s});
     mac.setFault(u"sound.play"_s, u"fail"_s);
     launch();
     open(u"orlune://arm"_s);

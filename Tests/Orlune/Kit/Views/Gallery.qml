@@ -5,7 +5,7 @@ import Orlune.Kit
 Rectangle {
     id: root
     width: 560
-    height: 640
+    height: 720
     color: Theme.window
     property int minutes: 45
     property bool screenOn: true
@@ -34,6 +34,7 @@ Rectangle {
             Text { text: "12:45 3/8"; font: PixelType.mono(11.5); color: Theme.ink; anchors.verticalCenter: parent.verticalCenter }
             PixelText { text: "No components"; pixel: 2; color: Theme.ink }
         }
+        PixelSwitchToggle { width: 360; text: "Guard the battery"; isOn: root.screenOn; onAction: root.screenOn = !root.screenOn }
         PixelMenu {
             width: 360
             title: "Appearance"
@@ -65,6 +66,39 @@ Rectangle {
             Repeater {
                 model: ["checkmark.circle.fill", "info.circle", "exclamationmark.triangle.fill", "lock.shield", "square.grid.2x2", "chevron.down", "xmark", "plus", "trash", "magnifyingglass", "sparkles", "no.such.symbol"]
                 delegate: Symbol { required property string modelData; name: modelData; color: Theme.ink; width: 18; height: 18 }
+            }
+        }
+        Row {
+            spacing: 12
+            CustomComponentSprite {
+                isOn: true
+                dark: Theme.dark
+                lines: {
+                    const rows = []
+                    for (let r = 0; r < 32; ++r) {
+                        let row = ""
+                        for (let c = 0; c < 32; ++c) {
+                            const d = Math.hypot(r - 15.5, c - 15.5)
+                            row += d < 6 ? "w" : d < 9 ? "l" : d < 12 ? "s" : d < 14 ? "d" : d < 15 ? "n" : "."
+                        }
+                        rows.push((r < 10 ? "0" : "") + r + "|" + row)
+                    }
+                    return rows
+                }
+            }
+            ComponentGrid {
+                width: 440
+                spacing: 12
+                Repeater {
+                    model: 4
+                    delegate: PixelPanel {
+                        required property int index
+                        implicitHeight: 20 + index * 6
+                        cut: 4
+                        fill: Theme.card
+                        border: Theme.accent(["AGENTS", "KEYBOARD", "SECURITY", "POWER"][index])
+                    }
+                }
             }
         }
         EdgeScrollView {

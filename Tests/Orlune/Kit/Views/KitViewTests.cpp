@@ -2,9 +2,7 @@
 #include "Orlune/Kit/Quick/PaintedItems.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
-#include "Orlune/Support/UserDefaults.h"
-#include "Platform/Simulated/SimulatedDesktopAppearance.h"
-#include "Platform/Simulated/SimulatedMac.h"
+#include "Tests/Orlune/Kit/Views/TestAppearance.h"
 #include "Tests/Support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Kit {
-    platform::SimulatedMac mac{QDir::homePath() + u"/mac"_s};
-    platform::SimulatedDesktopAppearance desktop{mac};
-    UserDefaults defaults{QDir::homePath() + u"/prefs.json"_s};
-    AppAppearance appearance{defaults, desktop, std::nullopt};
-};
-
-Kit &kit()
+test::TestAppearance &kit()
 {
-    static Kit shared;
-    return shared;
+    return test::TestAppearance::shared();
 }
 
 /// Where to keep the pictures, read before the sandbox clears the environment.

@@ -1,0 +1,257 @@
+#include "Orlune/Panel/FluidOpen.h"
+
+#include "Orlune/Kit/Theme/AppAppearance.h"
+#include "Shared/Foundation/Text.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+
+namespace orlune {
+
+namespace {
+
+constexpr int margin = 6;
+
+} // namespace
+
+FluidOpen::FluidOpen(AppAppearance &appearance, QObject *parent) : QObject(parent), m_appearance(appearance)
+{
+    m_refreshTimer.setInterval(1000);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        if (m_refresh)
+            m_refresh();
+    });
+}
+
+FluidOpen::~FluidOpen() = default;
+
+void FluidOpen::configure(QList<MenuItem> menu, AnchorProvider anchor, Perform perform)
+{
+    m_menu = std::move(menu);
+    m_anchor = std::move(anchor);
+    m_perform = std::move(perform);
+    if (m_submenu >= m_menu.size() || (m_submenu >= 0 && m_menu[m_submenu].submenu.isEmpty()))
+        back();
+    emit rowsChanged();
+}
+
+QVariantMap FluidOpen::row(const MenuItem &item)
+{
+    return {{u"title"_s, item.title},
+            {u"identifier"_s, item.identifier},
+            {u"checked"_s, item.checked},
+            {u"separator"_s, item.separator},
+            {u"status"_s, item.isStatus},
+            {u"shortcut"_s, item.shortcut},
+            {u"hasSubmenu"_s, !item.submenu.isEmpty()}};
+}
+
+QVariantList FluidOpen::rows() const
+{
+    QVariantList list;
+    for (const MenuItem &item : m_menu)
+        list.append(row(item));
+    return list;
+}
+
+QVariantList FluidOpen::submenuRows() const
+{
+    QVariantList list;
+    if (m_submenu >= 0 && m_submenu < m_menu.size())
+        for (const MenuItem &item : m_menu[m_submenu].submenu)
+            list.append(row(item));
+    return list;
+}
+
+QString FluidOpen::submenuTitle() const
+{
+    return m_submenu >= 0 && m_submenu < m_menu.size() ? m_menu[m_submenu].title : QString();
+}
+
+void FluidOpen::ensureWindow()
+{
+    if (m_window)
+        return;
+    m_window = std::make_unique<QQuickView>();
+    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
+    m_window->installEventFilter(this);
+    m_window->setTitle(u"Orlune"_s);
+    m_window->setColor(Qt::transparent);
+    m_window->setResizeMode(QQuickView::SizeViewToRootObject);
+    m_window->rootContext()->setContextProperty(u"panel"_s, this);
+    m_window->setSource(QUrl(u"qrc:/Orlune/Panel/Panel.qml"_s));
+    connect(m_window.get(), &QWindow::activeChanged, this, [this] {
+        // Only a loss of focus while presented counts: hiding the panel ourselves also takes its focus.
+        if (m_presented && m_window && !m_window->isActive() && m_window->isVisible())
+            windowDeactivated();
+    });
+    connect(m_window.get(), &QQuickView::widthChanged, this, &FluidOpen::place);
+    connect(m_window.get(), &QQuickView::heightChanged, this, &FluidOpen::place);
+}
+
+bool FluidOpen::isVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+void FluidOpen::toggleMenu()
+{
+    // The click on the status item that took the focus away has already closed the panel: it stays closed.
+    if (!isVisible() && m_hiddenByFocus.isValid() && m_hiddenByFocus.elapsed() < 250) {
+        m_hiddenByFocus.invalidate();
+        return;
+    }
+    if (isVisible())
+        dismiss();
+    else
+        showMenu();
+}
+
+void FluidOpen::showMenu()
+{
+    m_submenu = -1;
+    present(u"menu"_s);
+}
+
+void FluidOpen::showSettings(const QUrl &content)
+{
+    if (m_settings != content) {
+        m_settings = content;
+        emit settingsChanged();
+    }
+    present(u"settings"_s);
+}
+
+void FluidOpen::present(const QString &route)
+{
+    ensureWindow();
+    m_highlight = -1;
+    if (std::exchange(m_route, route) != route)
+        emit routeChanged();
+    emit rowsChanged();
+    place();
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+    // The pointer is held while open, so a click anywhere else closes the panel, with or without a window manager.
+    QTimer::singleShot(0, m_window.get(), [window = m_window.get()] {
+        if (window->isVisible())
+            window->setMouseGrabEnabled(true);
+    });
+    m_refreshTimer.start();
+    if (!std::exchange(m_presented, true))
+        emit presentedChanged();
+}
+
+void FluidOpen::dismiss()
+{
+    m_refreshTimer.stop();
+    if (std::exchange(m_presented, false))
+        emit presentedChanged();
+    if (m_window) {
+        m_window->setMouseGrabEnabled(false);
+        m_window->hide();
+    }
+}
+
+bool FluidOpen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window.get() && event->type() == QEvent::MouseButtonPress) {
+        const QPointF at = static_cast<QMouseEvent *>(event)->position();
+        // Held, the press never reaches what lies under it, the status item included: closing is all it does.
+        if (!QRectF(QPointF(), m_window->size()).contains(at)) {
+            dismiss();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FluidOpen::windowDeactivated()
+{
+    m_hiddenByFocus.start();
+    dismiss();
+}
+
+void FluidOpen::place()
+{
+    if (!m_window)
+        return;
+    const std::optional<QRect> anchor = m_anchor ? m_anchor() : std::nullopt;
+    QScreen *screen = anchor ? QGuiApplication::screenAt(anchor->center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = m_window->size();
+    QPoint at;
+    if (!anchor) {
+        // No status item to hang from: the panel takes the screen's top right corner.
+        at = {area.right() - size.width() - margin, area.top() + margin};
+    } else {
+        const bool below = anchor->center().y() < area.center().y();
+        at = {anchor->center().x() - size.width() / 2,
+              below ? anchor->bottom() + margin : anchor->top() - size.height() - margin};
+    }
+    at.setX(
+        std::clamp(at.x(), area.left() + margin, std::max(area.left() + margin, area.right() - size.width() - margin)));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    m_window->setPosition(at);
+}
+
+void FluidOpen::activate(int index)
+{
+    const QList<MenuItem> &level = m_submenu >= 0 && m_submenu < m_menu.size() ? m_menu[m_submenu].submenu : m_menu;
+    if (index < 0) {
+        back();
+        return;
+    }
+    if (index >= level.size())
+        return;
+    const MenuItem item = level[index];
+    if (item.separator || item.isStatus)
+        return;
+    if (!item.submenu.isEmpty() && m_submenu < 0) {
+        m_submenu = index;
+        m_highlight = -1;
+        if (std::exchange(m_route, u"submenu"_s) != u"submenu"_s)
+            emit routeChanged();
+        emit rowsChanged();
+        return;
+    }
+    if (item.action == MenuAction::none)
+        return;
+    // Done once the menu is out of the way; opening the settings brings the panel back on their route.
+    dismiss();
+    if (m_perform)
+        m_perform(item);
+}
+
+void FluidOpen::back()
+{
+    if (m_route == u"menu"_s && m_submenu < 0)
+        return;
+    m_submenu = -1;
+    m_highlight = -1;
+    m_route = u"menu"_s;
+    emit routeChanged();
+    emit rowsChanged();
+}
+
+QStringList FluidOpen::debugHighlightedTitles() const
+{
+    if (m_highlight == -1 || !m_window)
+        return {};
+    if (m_highlight == -2)
+        return {u"Back"_s};
+    const QVariantList level = m_submenu >= 0 ? submenuRows() : rows();
+    return m_highlight < level.size() ? QStringList{level[m_highlight].toMap().value(u"title"_s).toString()}
+                                      : QStringList{};
+}
+
+} // namespace orlune

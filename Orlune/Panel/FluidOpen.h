@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Orlune/Panel/StatusMenu.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+class QQuickView;
+class QQuickItem;
+
+namespace orlune {
+
+class AppAppearance;
+
+/// The borderless panel under the status item: it opens with a spring, slides between the menu, a submenu and the
+/// settings, follows pointer and keyboard, refreshes every second while open, and closes on Escape or a click
+/// outside. Hidden, it ticks no clock and draws no frame.
+class FluidOpen : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantList submenuRows READ submenuRows NOTIFY rowsChanged)
+    Q_PROPERTY(QString submenuTitle READ submenuTitle NOTIFY rowsChanged)
+    Q_PROPERTY(QString route READ route NOTIFY routeChanged)
+    Q_PROPERTY(bool presented READ presented NOTIFY presentedChanged)
+    Q_PROPERTY(QUrl settingsSource READ settingsSource NOTIFY settingsChanged)
+public:
+    using AnchorProvider = std::function<std::optional<QRect>()>;
+    using Perform = std::function<void(const MenuItem &)>;
+
+    explicit FluidOpen(AppAppearance &appearance, QObject *parent = nullptr);
+    ~FluidOpen() override;
+
+    void configure(QList<MenuItem> menu, AnchorProvider anchor, Perform perform);
+    /// Opens the menu when hidden, closes it when open, as a click on the status item does.
+    void toggleMenu();
+    void showMenu();
+    /// Opens the panel on its settings route, showing that view.
+    void showSettings(const QUrl &content);
+    Q_INVOKABLE void dismiss();
+    /// Called each second while open, to rebuild what the menu shows.
+    void setRefresh(std::function<void()> refresh) { m_refresh = std::move(refresh); }
+
+    bool isVisible() const;
+    QQuickView *debugPanelWindow() const { return m_window.get(); }
+    /// The titles of the highlighted rows, the Back row first.
+    QStringList debugHighlightedTitles() const;
+
+    QVariantList rows() const;
+    QVariantList submenuRows() const;
+    QString submenuTitle() const;
+    QString route() const { return m_route; }
+    bool presented() const { return m_presented; }
+    QUrl settingsSource() const { return m_settings; }
+
+    /// From the view: a row of the current level was chosen (-1 is the Back row).
+    Q_INVOKABLE void activate(int index);
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void setHighlight(int index) { m_highlight = index; }
+
+signals:
+    void rowsChanged();
+    void routeChanged();
+    void presentedChanged();
+    void settingsChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ensureWindow();
+    void present(const QString &route);
+    void place();
+    void windowDeactivated();
+    static QVariantMap row(const MenuItem &item);
+
+    AppAppearance &m_appearance;
+    std::unique_ptr<QQuickView> m_window;
+    QList<MenuItem> m_menu;
+    AnchorProvider m_anchor;
+    Perform m_perform;
+    std::function<void()> m_refresh;
+    QString m_route = QStringLiteral("menu");
+    int m_submenu = -1;
+    int m_highlight = -1;
+    bool m_presented = false;
+    QUrl m_settings;
+    QTimer m_refreshTimer;
+    QElapsedTimer m_hiddenByFocus;
+};
+
+} // namespace orlune

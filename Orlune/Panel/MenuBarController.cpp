@@ -1,0 +1,164 @@
+#include "Orlune/Panel/MenuBarController.h"
+
+#include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
+#include "Orlune/Kit/Sprites/BrandIcon.h"
+#include "Orlune/Panel/MenuSource.h"
+#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Support/Diagnostics.h"
+#include "Shared/Foundation/Text.h"
+
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace orlune {
+
+MenuBarController::MenuBarController(PowerEngine &power, MenuSource &components, AppAppearance &appearance,
+                                     MenuActions actions)
+    : m_power(power)
+    , m_components(components)
+    , m_actions(std::move(actions))
+    , m_panel(appearance)
+{
+    if (!makeStatusItem()) {
+        Diagnostics::log(u"menu bar: the desktop has no status area yet; launch Orlune again to open its panel"_s);
+        // A status area that starts a little after Orlune, as at login, still gets the mark.
+        m_retries = std::make_unique<QTimer>();
+        m_retries->setInterval(2000);
+        connect(m_retries.get(), &QTimer::timeout, this, [this] {
+            if (makeStatusItem() || ++m_retryCount >= 15)
+                m_retries.reset();
+        });
+        m_retries->start();
+    }
+    m_panel.setRefresh([this] { rebuild(); });
+    connect(&power, &PowerEngine::stateChanged, this, &MenuBarController::rebuild);
+    connect(&components, &MenuSource::changed, this, &MenuBarController::rebuild);
+    rebuild();
+}
+
+bool MenuBarController::makeStatusItem()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    m_statusItem = std::make_unique<QSystemTrayIcon>();
+    m_statusItem->setToolTip(u"Orlune"_s);
+    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+        if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
+            togglePanel();
+    });
+    m_shownLight.reset();
+    updateMark();
+    m_statusItem->show();
+    return true;
+}
+
+MenuBarController::~MenuBarController() = default;
+
+bool MenuBarController::hasStatusItem() const
+{
+    return m_statusItem != nullptr;
+}
+
+std::optional<QRect> MenuBarController::anchorFrame() const
+{
+    if (!m_statusItem)
+        return std::nullopt;
+    const QRect frame = m_statusItem->geometry();
+    return frame.isValid() && !frame.isEmpty() ? std::optional(frame) : std::nullopt;
+}
+
+StatusMenuInputs MenuBarController::inputs() const
+{
+    StatusMenuInputs in;
+    in.armed = m_power.isArmed();
+    in.statusLine = m_power.statusLine();
+    in.armSource = m_power.armSource();
+    in.armSourceName = ComponentCatalog::definition(in.armSource) ? ComponentCatalog::name(in.armSource) : QString();
+    in.agentStatusOn = m_components.isEnabled(u"agentStatus"_s);
+    if (in.agentStatusOn)
+        in.agents = m_components.agents();
+    in.keepAwakeOn = m_components.isEnabled(u"keepAwake"_s);
+    in.keepingAwake = m_components.isKeepingAwake();
+    in.keepAwakeMinutes = m_components.keepAwakeMinutes();
+    in.cleaningLockOn = m_components.isEnabled(u"cleaningLock"_s);
+    return in;
+}
+
+void MenuBarController::rebuild()
+{
+    m_menu = StatusMenu::build(inputs());
+    m_panel.configure(
+        m_menu, [this] { return anchorFrame(); }, [this](const MenuItem &item) { perform(item); });
+    updateMark();
+}
+
+void MenuBarController::updateMark()
+{
+    if (!m_statusItem)
+        return;
+    const AgentLight light = m_components.isEnabled(u"agentLight"_s) ? m_components.agentLight() : AgentLight::none;
+    if (m_shownLight == light)
+        return;
+    m_shownLight = light;
+    QIcon icon;
+    for (double scale : {1.0, 2.0})
+        icon.addPixmap(QPixmap::fromImage(BrandIcon::statusImage(StatusMenu::tint(light), scale)));
+    m_statusItem->setIcon(icon);
+}
+
+void MenuBarController::togglePanel()
+{
+    if (!m_panel.isVisible()) {
+        if (!std::exchange(m_interacted, true) && m_actions.firstInteraction)
+            m_actions.firstInteraction();
+        rebuild();
+    }
+    m_panel.toggleMenu();
+}
+
+void MenuBarController::perform(const MenuItem &item)
+{
+    const auto call = [](const std::function<void()> &action) {
+        if (action)
+            action();
+    };
+    switch (item.action) {
+    case MenuAction::arm:
+        call(m_actions.arm);
+        break;
+    case MenuAction::disarm:
+        call(m_actions.disarm);
+        break;
+    case MenuAction::keepAwake:
+        m_components.startKeepAwake(item.argument);
+        break;
+    case MenuAction::stopKeepAwake:
+        m_components.stopKeepAwake();
+        break;
+    case MenuAction::cleaningLock:
+        m_components.beginCleaningLock();
+        break;
+    case MenuAction::focusAgent:
+        if (item.argument)
+            m_components.focusAgent(*item.argument);
+        break;
+    case MenuAction::openComponents:
+        call(m_actions.openComponents);
+        break;
+    case MenuAction::openSettings:
+        call(m_actions.openSettings);
+        break;
+    case MenuAction::showAbout:
+        call(m_actions.showAbout);
+        break;
+    case MenuAction::quit:
+        call(m_actions.quit);
+        break;
+    case MenuAction::none:
+        break;
+    }
+    rebuild();
+}
+
+} // namespace orlune

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Orlune/Panel/FluidOpen.h"
+#include "Orlune/Panel/GlassPolicy.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QSystemTrayIcon;
+class QTimer;
+
+namespace orlune {
+
+class AppAppearance;
+class MenuSource;
+class PowerEngine;
+
+/// The delegate's menu actions, as the composition root connects them.
+struct MenuActions {
+    std::function<void()> arm;
+    std::function<void()> disarm;
+    std::function<void()> openComponents;
+    std::function<void()> openSettings;
+    std::function<void()> showAbout;
+    std::function<void()> quit;
+    /// The first click on the status item in a run.
+    std::function<void()> firstInteraction;
+};
+
+/// The status item with the brand mark, and the menu it opens in the panel.
+class MenuBarController : public QObject {
+    Q_OBJECT
+public:
+    MenuBarController(PowerEngine &power, MenuSource &components, AppAppearance &appearance, MenuActions actions);
+    ~MenuBarController() override;
+
+    /// Rebuilds the menu and the mark from the engines and hands the menu to the panel.
+    void rebuild();
+    /// The status item's action.
+    void togglePanel();
+    /// Where the status item is on screen, or nothing without one.
+    std::optional<QRect> anchorFrame() const;
+    /// False where the desktop has no tray: then launching Orlune again opens the panel.
+    bool hasStatusItem() const;
+
+    FluidOpen &panel() { return m_panel; }
+    const QList<MenuItem> &menu() const { return m_menu; }
+    GlassPolicy &glass() { return m_glass; }
+    StatusMenuInputs inputs() const;
+
+private:
+    bool makeStatusItem();
+    void perform(const MenuItem &item);
+    void updateMark();
+
+    PowerEngine &m_power;
+    MenuSource &m_components;
+    MenuActions m_actions;
+    FluidOpen m_panel;
+    GlassPolicy m_glass;
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    std::unique_ptr<QTimer> m_retries;
+    int m_retryCount = 0;
+    QList<MenuItem> m_menu;
+    std::optional<AgentLight> m_shownLight;
+    bool m_interacted = false;
+};
+
+} // namespace orlune

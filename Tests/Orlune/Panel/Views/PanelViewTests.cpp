@@ -1,0 +1,137 @@
+#include "Orlune/Kit/Quick/KitQml.h"
+#include "Orlune/Kit/Quick/SpringMotion.h"
+#include "Orlune/Kit/Theme/AppAppearance.h"
+#include "Orlune/Kit/Theme/PixelType.h"
+#include "Orlune/Panel/FluidOpen.h"
+#include "Tests/Orlune/Kit/Views/TestAppearance.h"
+#include "Tests/Support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+
+using namespace orlune;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString renderFolder;
+
+test::TestAppearance &shared()
+{
+    return test::TestAppearance::shared();
+}
+
+MenuItem item(const QString &title, MenuAction action, QList<MenuItem> submenu = {})
+{
+    MenuItem made;
+    made.title = title;
+    made.action = action;
+    made.submenu = std::move(submenu);
+    return made;
+}
+
+QList<MenuItem> sampleMenu()
+{
+    MenuItem status;
+    status.title = u"Off. Closing the lid sleeps your Mac."_s;
+    status.isStatus = true;
+    MenuItem line;
+    line.separator = true;
+    MenuItem hour = item(u"1 hour"_s, MenuAction::keepAwake);
+    hour.argument = 60;
+    hour.checked = true;
+    return {
+        status,
+        line,
+        item(u"Arm Orlune"_s, MenuAction::arm),
+        item(u"Keep Awake With Lid Open"_s, MenuAction::none, {item(u"Indefinitely"_s, MenuAction::keepAwake), hour}),
+        line,
+        item(u"Quit Orlune"_s, MenuAction::quit)};
+}
+
+void save(FluidOpen &panel, const QString &name)
+{
+    if (renderFolder.isEmpty())
+        return;
+    // The picture is taken once every spring of the panel has come to rest.
+    const auto springs = panel.debugPanelWindow()->rootObject()->findChildren<SpringMotion *>();
+    const auto moving = [&] {
+        return std::any_of(springs.begin(), springs.end(), [](auto *s) { return s->running(); });
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (moving() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    panel.debugPanelWindow()->grabWindow().save(renderFolder + u'/' + name + u".png"_s);
+}
+
+} // namespace
+
+TEST(FluidOpen, OpensSlidesIntoASubmenuAndBack)
+{
+    PixelType::registerBundledFonts();
+    registerKitQmlTypes(shared().appearance);
+    for (bool dark : {false, true}) {
+        shared().appearance.setChoice(dark ? AppearanceChoice::dark : AppearanceChoice::light);
+        FluidOpen panel(shared().appearance);
+        QList<MenuAction> performed;
+        panel.configure(
+            sampleMenu(), [] { return std::optional(QRect(600, 0, 24, 24)); },
+            [&](const MenuItem &chosen) { performed.append(chosen.action); });
+        panel.toggleMenu();
+        ASSERT_TRUE(panel.isVisible());
+        EXPECT_EQ(panel.debugPanelWindow()->status(), QQuickView::Ready);
+        EXPECT_EQ(panel.debugPanelWindow()->width(), 320);
+        EXPECT_EQ(panel.debugPanelWindow()->x(), QRect(600, 0, 24, 24).center().x() - 160)
+            << "centred under its anchor";
+        save(panel, dark ? u"panel-menu-dark"_s : u"panel-menu-light"_s);
+
+        panel.activate(0);
+        panel.activate(1);
+        EXPECT_TRUE(panel.isVisible()) << "status lines and separators choose nothing";
+        panel.activate(3);
+        EXPECT_EQ(panel.route(), u"submenu"_s);
+        EXPECT_EQ(panel.submenuRows().size(), 2);
+        EXPECT_EQ(panel.submenuTitle(), u"Keep Awake With Lid Open"_s);
+        panel.setHighlight(-2);
+        EXPECT_EQ(panel.debugHighlightedTitles(), QStringList{u"Back"_s});
+        save(panel, dark ? u"panel-submenu-dark"_s : u"panel-submenu-light"_s);
+
+        panel.activate(-1);
+        EXPECT_EQ(panel.route(), u"menu"_s);
+        panel.activate(2);
+        EXPECT_EQ(performed, QList<MenuAction>{MenuAction::arm});
+        EXPECT_FALSE(panel.isVisible()) << "a chosen action puts the menu away";
+        panel.toggleMenu();
+        panel.toggleMenu();
+        EXPECT_FALSE(panel.isVisible());
+    }
+}
+
+TEST(FluidOpen, TakesTheTopRightCornerWithoutAnAnchor)
+{
+    registerKitQmlTypes(shared().appearance);
+    FluidOpen panel(shared().appearance);
+    panel.configure(
+        sampleMenu(), [] { return std::nullopt; }, [](const MenuItem &) {});
+    panel.showMenu();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(panel.debugPanelWindow()->x() + panel.debugPanelWindow()->width(), area.right() - 6);
+    EXPECT_EQ(panel.debugPanelWindow()->y(), area.top() + 6);
+    panel.dismiss();
+}
+
+int main(int argc, char **argv)
+{
+    renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
+    test::prepareTests(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const QGuiApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}

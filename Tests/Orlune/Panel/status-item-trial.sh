@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Drives the real application under Xvfb, with a status area, by pointer and keyboard: the status item opens the
+# panel, the Keep Awake submenu holds and shows its mark, "Arm Orlune" arms the simulated Mac, rapid toggling ends
+# in the right state and Escape closes the panel.
+# Usage: status-item-trial.sh BUNDLE (KEEP_TRIAL=1 keeps its folder, logs included)
+set -euo pipefail
+app="$1/Contents/MacOS/Orlune"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    # The application first, so it is gone before the display it draws on.
+    local pid tries
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid=${pids[i]}
+        kill "$pid" 2>/dev/null || true
+        for ((tries = 0; tries < 100; tries++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    [ -n "${KEEP_TRIAL:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# wait_for SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || { echo "timed out waiting for: $*" >&2; return 1; }
+        sleep 0.05
+    done
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 10 test -s "$work/display"
+export DISPLAY=":$(cat "$work/display")"
+wmdocker >"$work/tray.log" 2>&1 &
+pids+=($!)
+wait_for 10 xdotool search --name '^Docker$'
+
+mkdir -p "$work/home/Library/Preferences" "$work/mac"
+echo '{"enabledComponentIDs": ["keepAwake"]}' >"$work/home/Library/Preferences/orlune.app.json"
+env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/home" ORLUNE_SIMULATED_MAC="$work/mac" "$app" >"$work/app.log" 2>&1 &
+pids+=($!)
+tray=$(xdotool search --name '^Docker$' | head -1)
+wait_for 20 xdotool search --name '^Orlune$'
+xdotool windowmap "$tray"
+wait_for 10 bash -c "xwininfo -id $tray | grep -q IsViewable"
+
+panel_state() {
+    local window
+    for window in $(xdotool search --name '^Orlune$'); do
+        xwininfo -id "$window" | grep -q 'Width: 320' && { xwininfo -id "$window" | grep -o 'Is[A-Za-z]*'; return; }
+    done
+    echo IsUnMapped
+}
+is_open() { [ "$(panel_state)" = IsViewable ]; }
+is_closed() { [ "$(panel_state)" != IsViewable ]; }
+
+# Pixels of the light theme's gold in the panel's left margin, where a row's check mark stands.
+marks() {
+    local window
+    for window in $(xdotool search --name '^Orlune$'); do
+        if xwininfo -id "$window" | grep -q 'Width: 320'; then
+            # The panel holds the pointer, so the picture is taken of the whole screen.
+            local x y
+            x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+            y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+            import -window root png:- | convert png:- -crop "40x400+$x+$y" -depth 8 txt:- | grep -ci "#856000" || true
+            return
+        fi
+    done
+    echo 0
+}
+has_mark() { [ "$(marks)" -gt 0 ]; }
+
+# The status item sits in the tray's top left cell.
+xdotool mousemove 13 13 click 1
+wait_for 5 is_open
+echo "PASS: a click on the status item opens the panel"
+
+# Keep Awake is on, so its hold runs and its row carries the mark; a duration from its submenu keeps it running.
+wait_for 5 has_mark
+xdotool key Down Down Right Down Down Return
+wait_for 5 is_closed
+wait_for 5 grep -q 'lid-open Keep Awake' "$work/mac/effects.jsonl"
+xdotool click 1
+wait_for 5 is_open
+wait_for 5 has_mark
+echo "PASS: the Keep Awake submenu starts a hold and shows its mark"
+
+# The first choice below the status line is "Arm Orlune".
+xdotool key Down Return
+wait_for 5 grep -q lidCloseControl.enable "$work/mac/effects.jsonl"
+wait_for 5 is_closed
+echo "PASS: Arm Orlune arms"
+
+xdotool mousemove 13 13 click 1
+wait_for 5 is_open
+for _ in 1 2 3 4; do xdotool click 1; done
+wait_for 5 is_open
+for _ in 1 2 3; do xdotool click 1; done
+wait_for 5 is_closed
+echo "PASS: rapid toggling ends in the right state"
+
+xdotool click 1
+wait_for 5 is_open
+xdotool key Escape
+wait_for 5 is_closed
+echo "PASS: Escape closes the panel"
