@@ -72,7 +72,6 @@ QCoro::Task<bool> SleepHandshake::awaitPreparation(TaskScope &scope, Seconds tim
     Timer timer;
     QCoro::Task<bool> answered = scope.fromCallback<bool>([&](std::function<void(bool)> answer) {
         TaskScope *own = running->get();
-        // Moved into the coroutine, so that nothing of it is left in the closure when the closure goes.
         own->start([own, operation, answer]() mutable {
             return runThenAnswer(*own, std::move(operation), std::move(answer));
         });
