@@ -5,6 +5,9 @@
 #include "Shared/HelperProtocol/HelperService.h"
 #include "Tests/Support/Testing.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <csignal>
 
 namespace orlune::test {
@@ -169,6 +172,19 @@ TEST_F(HelperDaemon, QueriesAreAnsweredWhileMutationsHangAndAClientThatLeavesEnd
     EXPECT_TRUE(eventually([&] { return mac.value(u"lowPowerMode") == 1; }));
     EXPECT_TRUE(ok(request(HelperOperation::ping)).ok);
     EXPECT_TRUE(helper->isRunning());
+}
+
+TEST_F(HelperDaemon, TakesTheSocketThatTheServiceManagerPasses)
+{
+    QDir().mkpath(QFileInfo(socketPath()).path());
+    // The service manager passes on only the environment it is told to, and the simulated Mac must be part of it.
+    const Program manager(u"/usr/bin/systemd-socket-activate"_s,
+                          {u"--listen="_s + socketPath(), u"--setenv=ORLUNE_SIMULATED_MAC"_s, u"--setenv=HOME"_s,
+                           Bundle::current().helper()});
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(socketPath()); }));
+    EXPECT_EQ(ok(request(HelperOperation::ping)).message, u"pong"_s);
+    EXPECT_EQ(ok(setting(HelperOperation::lowPowerMode, true)).message, u"Low power mode enabled."_s);
+    EXPECT_EQ(mac.value(u"lowPowerMode"), 1);
 }
 
 TEST_F(HelperDaemon, RefusesToStartButAsRootWithAnIdentityAndStopsOnSignal)

@@ -43,6 +43,7 @@ public:
 
     bool armed() const { return app->power->isArmed(); }
     const PowerEngine &power() const { return *app->power; }
+    const ComponentEngine &components() const { return *app->components->engine; }
     bool owns(const char *owner) const { return app->power->isAutomaticOwner(QString::fromLatin1(owner)); }
     bool heldAssertion(const QString &name) const
     {
@@ -235,6 +236,30 @@ const Scenario scenarios[]{
      .end = [](ComponentScenarios &test) { test.mac.change(u"wakes"_s, 1); },
      .undone =
          [](ComponentScenarios &test) { return test.mac.value(u"volumes"_s)[0][u"mounted"] == QJsonValue(true); }},
+    {.component = "capsLock",
+     .act = change(R"({"capsLock": true})"),
+     .done = [](ComponentScenarios &test) { return test.armed(); },
+     .end = change(R"({"capsLock": false})"),
+     .undone = disarmedWith("Caps Lock turned off")},
+    {.component = "lidCloseSound",
+     .act =
+         [](ComponentScenarios &test) {
+             test.open(u"orlune://arm"_s);
+             test.closeLid();
+         },
+     .done = effect("sound.play"),
+     .end = [](ComponentScenarios &test) { test.openLid(); },
+     .undone = [](ComponentScenarios &test) { return test.mac.effects(u"sound.play"_s).size() == 1; }},
+    {.component = "cleaningLock",
+     .options = R"({"cleaningLock.seconds": 15})",
+     .act = [](ComponentScenarios &) {},
+     .done = effect("input.grab"),
+     .end = [](ComponentScenarios &) {},
+     .wait = 20s,
+     .undone =
+         [](ComponentScenarios &test) {
+             return effect("input.release")(test) && !test.components().isEnabled(u"cleaningLock"_s);
+         }},
     {.component = "lidShortcuts",
      .options = R"({"lidShortcuts.close": "Dim", "lidShortcuts.open": "Brighten"})",
      .act = [](ComponentScenarios &test) { test.closeLid(); },
