@@ -16,8 +16,9 @@ namespace orlune {
 
 BuiltInComponents::BuiltInComponents(const Needs &needs)
     : m_absentHelper(needs.helper ? nullptr : std::make_unique<AbsentHelper>())
+    , m_unprotected(needs.protectedSettings ? nullptr : std::make_unique<UnprotectedSettings>())
     , helper(needs.helper ? *needs.helper : *m_absentHelper)
-    , protectedSettings(std::make_unique<UnprotectedSettings>())
+    , protectedSettings(needs.protectedSettings ? *needs.protectedSettings : *m_unprotected)
     , passwordAfterClose(std::make_unique<PasswordAfterClose>())
     , sleepUntilReset(std::make_unique<SleepUntilReset>())
     , settings(std::make_unique<RememberedSettings>())
@@ -29,7 +30,7 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
           ComponentContext{
               needs.clock, needs.defaults, needs.power, needs.agents, *facts, needs.machine.powerAssertions(),
               [this](const QString &title, const QString &body, bool sound) { notify(title, body, sound); }},
-          needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, *settings,
+          needs.accessories, helper, protectedSettings, *passwordAfterClose, *sleepUntilReset, *settings,
           *permissions}))
     , tasks(needs.clock)
 {

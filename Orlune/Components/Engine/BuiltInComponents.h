@@ -44,6 +44,8 @@ struct BuiltInComponents {
         LidAccessories &accessories;
         /// The privileged helper; without one it counts as not installed.
         HelperInstallation *helper = nullptr;
+        /// The protected components' settings; without them every such component is refused.
+        ProtectedSettings *protectedSettings = nullptr;
     };
 
     explicit BuiltInComponents(const Needs &needs);
@@ -54,10 +56,11 @@ struct BuiltInComponents {
 
 private:
     const std::unique_ptr<HelperInstallation> m_absentHelper;
+    const std::unique_ptr<ProtectedSettings> m_unprotected;
 
 public:
     HelperInstallation &helper;
-    const std::unique_ptr<ProtectedSettings> protectedSettings;
+    ProtectedSettings &protectedSettings;
     const std::unique_ptr<PasswordAfterClose> passwordAfterClose;
     const std::unique_ptr<SleepUntilReset> sleepUntilReset;
     const std::unique_ptr<RememberedSettings> settings;

@@ -1,0 +1,117 @@
+#include "Orlune/App/AppDelegate.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Protected/ProtectedComponents.h"
+#include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/UserFolders.h"
+#include "Shared/HelperProtocol/HelperService.h"
+#include "Shared/HelperProtocol/LivenessRecord.h"
+#include "Tests/Orlune/HelperClient/ServicesFixture.h"
+#include "Tests/Support/App/ApplicationTest.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+
+#include <unistd.h>
+
+namespace orlune::test {
+
+namespace {
+
+QString sha256(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+class ProtectedSession : public ApplicationTest {
+protected:
+    ~ProtectedSession() override { killServices(mac); }
+
+    /// The real helper, installed as the application installs it, taking this test for the application.
+    void installHelper()
+    {
+        ASSERT_EQ(runOrlune(u"--install-helper-admin"_s).second.value(2), u"reachable: true"_s);
+        killServices(mac);
+        writeFile(mac.directory() + HelperService::peerConfigPath,
+                  u"app=%1\nwatchdog=%2\nuser=%3\n"_s.arg(sha256(u"/proc/self/exe"_s))
+                      .arg(sha256(Bundle::current().watchdog()))
+                      .arg(::getuid())
+                      .toUtf8());
+    }
+
+    void settle(const std::function<bool()> &condition)
+    {
+        EXPECT_TRUE(eventually([&] {
+            clock.advance(100ms);
+            return condition();
+        }));
+    }
+};
+
+} // namespace
+
+TEST_F(ProtectedSession, AClosedArmedSessionOnBatteryAppliesTheSessionSettingsAndTheWatchdogPutsThemBack)
+{
+    installHelper();
+    mac.change(R"({"onBattery": true})");
+    defaults.set(u"enabledComponentIDs"_s,
+                 QJsonArray{u"lowPowerWhileClosed"_s, u"fanBoost"_s, u"passwordAfterClose"_s, u"sleepMeansSleep"_s});
+    launch();
+    settle([&] { return mac.value(u"batteryWakeSources")[u"powernap"] == 0; });
+
+    delegate->armFromMenu();
+    mac.change(R"({"lidClosed": true})");
+    settle([&] {
+        return mac.value(u"lowPowerMode") == 1 && mac.value(u"touchIDUnlock") == false
+            && app->protectedComponents->isApplied(u"fanBoost"_s);
+    });
+
+    // The application dies here: the watchdog finds its armed record.
+    LivenessRecord dead;
+    dead.pid = int(::getpid());
+    dead.processStartTime = 1;
+    dead.armed = true;
+    dead.generation = 9;
+    writeFile(UserFolders::support() + u"/liveness.json"_s, *dead.encode(), 0600);
+    Program watchdog(Bundle::current().watchdog());
+    EXPECT_EQ(watchdog.finish(), 0);
+    EXPECT_EQ(mac.value(u"lowPowerMode"), 0);
+    EXPECT_EQ(mac.value(u"touchIDUnlock"), true);
+    EXPECT_EQ(mac.value(u"fans")[0][u"mode"], 0);
+    EXPECT_EQ(mac.value(u"batteryWakeSources")[u"powernap"], 0) << "a persistent setting stays";
+}
+
+TEST_F(ProtectedSession, AnOrderlyQuitPutsTheSessionSettingsBack)
+{
+    installHelper();
+    mac.change(R"({"onBattery": true})");
+    defaults.set(u"enabledComponentIDs"_s, QJsonArray{u"lowPowerWhileClosed"_s, u"passwordAfterClose"_s});
+    launch();
+    delegate->armFromMenu();
+    mac.change(R"({"lidClosed": true})");
+    settle([&] { return mac.value(u"lowPowerMode") == 1 && mac.value(u"touchIDUnlock") == false; });
+
+    quit();
+    EXPECT_EQ(mac.value(u"lowPowerMode"), 0);
+    EXPECT_EQ(mac.value(u"touchIDUnlock"), true);
+}
+
+TEST(ProtectedPlans, SayWhatTheHelperSetsForEachComponent)
+{
+    EXPECT_EQ(ProtectedPlan::forComponent(u"lowPowerWhileClosed"_s, false, 100), std::nullopt);
+    EXPECT_EQ(ProtectedPlan::forComponent(u"lowPowerWhileClosed"_s, true, 100)->boolValue, true);
+    EXPECT_EQ(ProtectedPlan::forComponent(u"fanBoost"_s, true, 140)->intValue, 100);
+    EXPECT_EQ(ProtectedPlan::forComponent(u"passwordAfterClose"_s, true, 0)->boolValue, false);
+    EXPECT_EQ(ProtectedPlan::forComponent(u"stayOffWhenOpened"_s, true, 0)->operation, HelperOperation::bootOnLidOpen);
+    EXPECT_EQ(ProtectedPlan::forComponent(u"homeServer"_s, true, 0)->operation,
+              HelperOperation::autoRestartAfterPowerLoss);
+    EXPECT_EQ(ProtectedPlan::forComponent(u"keepAwake"_s, true, 0), std::nullopt);
+}
+
+} // namespace orlune::test
