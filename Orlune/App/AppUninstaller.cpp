@@ -9,6 +9,7 @@
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Protected/ProtectedComponents.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/LoginItemService.h"
@@ -32,16 +33,13 @@ const QString notRestored = u"Orlune couldn't put back every system setting it c
                             "backups are kept. Quit and reopen Orlune, then try again."_s;
 
 /// Every setting the helper holds a lease for, persistent ones too. Without a helper nothing was ever changed.
-QCoro::Task<bool> restoreEverythingBeforeDelete(HelperClient &helper)
+QCoro::Task<bool> restoreEverythingBeforeDelete(HelperClient &helper, ProtectedComponents &components)
 {
     helper.refreshInstallState();
     if (helper.installState() != HelperClient::InstallState::installed)
         co_return true;
-    const HelperRequest restoreAll(HelperOperation::restoreAll, u"Orlune is being deleted"_s);
-    const HelperReply reply = co_await helper.perform(restoreAll, restoreAllLimit);
-    if (!reply.ok)
-        Diagnostics::log(u"delete orlune: the helper could not restore everything: "_s + reply.message);
-    co_return reply.ok;
+    const bool restored = co_await components.restoreEverythingBeforeDelete(restoreAllLimit);
+    co_return restored;
 }
 
 void removeTree(const QString &path)
@@ -80,7 +78,7 @@ QCoro::Task<std::optional<QString>> AppUninstaller::deleteEverything(Application
     app.power->shutDown();
     const bool settingsRestored = co_await app.components->engine->awaitShutdownRestoration(8s);
     (void)co_await app.power->awaitShutdownCleanup(3s);
-    const bool everythingRestored = co_await restoreEverythingBeforeDelete(*app.helper);
+    const bool everythingRestored = co_await restoreEverythingBeforeDelete(*app.helper, *app.protectedComponents);
     if (!settingsRestored || !everythingRestored) {
         Diagnostics::log(u"delete orlune: stopped, some system settings could not be restored"_s);
         co_return notRestored;
