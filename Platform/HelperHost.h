@@ -12,6 +12,9 @@
 
 namespace orlune::platform {
 
+/// Where a Mac's system-wide paths lie on Linux.
+inline constexpr QLatin1StringView linuxSystemRoot{"/var/lib/orlune"};
+
 /// One run of a system tool: what it printed and how it ended.
 struct CommandResult {
     /// Not started, timed out, and non-zero exits are all failures.

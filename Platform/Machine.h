@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 namespace orlune::platform {
@@ -76,6 +78,9 @@ public:
     virtual SleepRequest &sleepRequest() = 0;
 
     // The helper and the watchdog
+    /// The folder under which a Mac's system-wide paths lie (the helper's socket, peer file and state): /var/lib/orlune
+    /// on Linux, the simulated Mac's folder there.
+    virtual QString systemRoot() const = 0;
 
     // The desktop
     virtual CapsLockKey &capsLockKey() = 0;

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace orlune {
 
 namespace {
@@ -266,7 +268,9 @@ int ComponentTool::createComponent(const QString &id)
             return manifest;
         manifest->replace(QLatin1StringView(templateName), quoted(id));
 
-        if (!QDir().mkpath(m_root) || !QDir().mkdir(*folder))
+        if (const auto made = Files::createDirectory(m_root); !made)
+            return ToolError{u"could not create "_s + *folder + u": "_s + made.error().description()};
+        if (::mkdir(QFile::encodeName(*folder).constData(), 0777) != 0)
             return ToolError{u"could not create "_s + *folder + u": "_s
                              + FileError{FileError::Step::write, errno}.description()};
         const auto writtenManifest = Files::writeAtomically(*folder + u"/component.json"_s, manifest->toUtf8());

@@ -86,8 +86,10 @@ void AgentMonitor::scan()
 
 QCoro::Task<> AgentMonitor::runScan(quint64 generation)
 {
-    // Made outside the co_await: GCC 12 destroys what a co_await expression captures twice.
-    QCoro::Task<QList<AgentThread>> scanning = m_tasks.inBackground([scanner = m_scanner] { return scanner->scan(); });
+    // The scan owns the scanner, which may outlive this monitor. Kept out of the co_await expression, whose
+    // temporaries this compiler may destroy twice.
+    QCoro::Task<QList<AgentThread>> scanning =
+        m_tasks.inBackground([scanner = m_scanner, now = m_tasks.clock().now()] { return scanner->scan(now); });
     QList<AgentThread> scanned = co_await scanning;
     if (generation != m_generation)
         co_return;

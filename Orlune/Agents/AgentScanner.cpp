@@ -2,7 +2,6 @@
 
 #include "Orlune/Agents/Sessions/AgentTaskCorrelation.h"
 #include "Orlune/Agents/Sessions/OpenCodeSessionState.h"
-#include "Shared/Foundation/Clock.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {
@@ -30,20 +29,19 @@ bool needsTree(const AgentProcessDescriptor &candidate, const QString &home)
 
 } // namespace
 
-AgentScanner::AgentScanner(std::shared_ptr<platform::AgentProcesses> machine, const Clock &clock, QString home,
+AgentScanner::AgentScanner(std::shared_ptr<platform::AgentProcesses> machine, QString home,
                            QProcessEnvironment environment)
     : m_machine(std::move(machine))
-    , m_clock(clock)
     , m_home(std::move(home))
     , m_environment(std::move(environment))
     , m_apps(m_machine, m_home)
 {
 }
 
-QList<AgentThread> AgentScanner::scan()
+QList<AgentThread> AgentScanner::scan(Date now)
 {
     const std::scoped_lock lock(m_scanning);
-    const QList<AgentProcessDescriptor> found = candidates(m_clock.now());
+    const QList<AgentProcessDescriptor> found = candidates(now);
     if (found.isEmpty())
         return {};
 
@@ -60,7 +58,7 @@ QList<AgentThread> AgentScanner::scan()
     const Inputs inputs{snapshots, found, registry, busy, tree};
     QList<AgentThread> threads;
     for (const AgentProcessDescriptor &candidate : found)
-        threads.append(decide(candidate, inputs));
+        threads.append(decide(candidate, inputs, now));
     std::ranges::stable_sort(threads, {}, &AgentThread::id);
     return threads;
 }
@@ -111,9 +109,8 @@ AgentBackgroundScanner::ProcessTree AgentScanner::treeIfNeeded(const QList<Agent
     return AgentBackgroundScanner::ProcessTree::from(m_machine->tree().value_or(QList<platform::ProcessParent>()));
 }
 
-AgentThread AgentScanner::decide(const AgentProcessDescriptor &candidate, const Inputs &inputs)
+AgentThread AgentScanner::decide(const AgentProcessDescriptor &candidate, const Inputs &inputs, Date now)
 {
-    const Date now = m_clock.now();
     AgentTaskCorrelation::Correlation correlated =
         AgentTaskCorrelation::correlation(candidate, inputs.snapshots, inputs.candidates);
     AgentTaskState state = correlated.state;

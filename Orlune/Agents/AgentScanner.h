@@ -13,18 +13,16 @@
 
 namespace orlune {
 
-class Clock;
-
 /// One agent scan: the processes, the transcripts, indexes and databases of the agents among them, and one thread
 /// for each agent. It runs in the background and blocks while its tools run; scans never overlap.
 class AgentScanner {
 public:
-    AgentScanner(std::shared_ptr<platform::AgentProcesses> machine, const Clock &clock, QString home,
+    AgentScanner(std::shared_ptr<platform::AgentProcesses> machine, QString home,
                  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
 
-    /// Sorted by id; empty when the processes cannot be listed or no agent runs.
-    QList<AgentThread> scan();
-    /// Returns once no scan runs. A scan reads through the machine and the clock, which belong to whoever started it.
+    /// Sorted by id; empty when the processes cannot be listed or no agent runs. `now` is when the scan began.
+    QList<AgentThread> scan(Date now);
+    /// Returns once no scan runs, so that whoever started one can take away what it reads.
     void waitUntilIdle() { const std::scoped_lock lock(m_scanning); }
 
     /// Everything that one process's state is decided from.
@@ -35,7 +33,7 @@ public:
         const QSet<qint32> &busy;
         const AgentBackgroundScanner::ProcessTree &tree;
     };
-    AgentThread decide(const AgentProcessDescriptor &candidate, const Inputs &inputs);
+    AgentThread decide(const AgentProcessDescriptor &candidate, const Inputs &inputs, Date now);
 
 private:
     QList<AgentProcessDescriptor> candidates(Date now);
@@ -43,7 +41,6 @@ private:
     AgentBackgroundScanner::ProcessTree treeIfNeeded(const QList<AgentProcessDescriptor> &candidates);
 
     std::shared_ptr<platform::AgentProcesses> m_machine;
-    const Clock &m_clock;
     QString m_home;
     QProcessEnvironment m_environment;
     std::mutex m_scanning;

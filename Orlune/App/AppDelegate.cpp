@@ -9,6 +9,7 @@
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
@@ -82,12 +83,21 @@ void AppDelegate::launch()
     armHomeServerIfNeeded(u"launch"_s);
     components.start();
     connect(&components, &ComponentEngine::componentEnablementChanged, this, &AppDelegate::componentEnablementChanged);
+    // Coming back from System Settings checks every permission again.
+    if (const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, m_app.components->permissions.get(),
+                [&permissions = *m_app.components->permissions](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        permissions.applicationDidBecomeActive();
+                });
+    }
     m_app.componentRuntime->start();
     m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
     m_app.appState->refreshFromEngine();
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
     Diagnostics::log(u"lid observer baseline: "_s + (power.lidClosed() ? u"closed"_s : u"open"_s));
+    m_app.agentMonitor->onChange = [&state = *m_app.appState] { state.refreshFromEngine(); };
     m_app.agentMonitor->start();
     makeMenuBar();
 }

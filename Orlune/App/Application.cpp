@@ -8,7 +8,8 @@
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
-#include "Orlune/Components/Engine/Facts/Unavailable.h"
+#include "Orlune/Components/Engine/Facts/MonitoredAgents.h"
+#include "Orlune/Components/Engine/Facts/PowerAccessories.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Power/CapsLockLight.h"
@@ -49,12 +50,12 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , cleaningLock(std::make_unique<CleaningLockController>(
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
     , agentMonitor(std::make_unique<AgentMonitor>(
-          std::make_shared<AgentScanner>(machine.agentProcesses(), clock, UserFolders::home()), defaults, clock))
+          std::make_shared<AgentScanner>(machine.agentProcesses(), UserFolders::home()), defaults, clock))
     , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
     , componentHost(std::make_unique<ComponentMachineHost>(*power, machine, clock))
     , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
-    , agents(std::make_unique<NoAgentDetection>())
-    , accessories(std::make_unique<NoLidAccessories>())
+    , agents(std::make_unique<MonitoredAgents>(*agentMonitor))
+    , accessories(std::make_unique<PowerAccessories>(*capsLock, *cleaningLock, *closeSound))
     , components(std::make_unique<BuiltInComponents>(
           BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories}))
     , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),

@@ -112,6 +112,15 @@ bool HelperDaemon::start()
 
 bool HelperDaemon::listen()
 {
+    m_allowedUser = m_requirement.user.value_or(::getuid());
+    // Started by the service manager for a client, the socket is already made, with its owner and mode.
+    constexpr int firstPassedDescriptor = 3;
+    if (qEnvironmentVariableIntValue("LISTEN_PID") == ::getpid() && qEnvironmentVariableIntValue("LISTEN_FDS") >= 1) {
+        if (m_server.listen(firstPassedDescriptor))
+            return true;
+        HelperLog::write(u"cannot listen on the socket passed by the service manager: "_s + m_server.errorString());
+        return false;
+    }
     const QString path = HelperService::systemPath(m_host.systemRoot(), HelperService::socketPath);
     const QFileInfo info(path);
     if (const auto created = Files::createDirectory(info.absolutePath(), 0755); !created) {
@@ -128,7 +137,6 @@ bool HelperDaemon::listen()
         return false;
     }
     // Only the user who installed the helper may open the socket; the peer check is a second line behind that.
-    m_allowedUser = m_requirement.user.value_or(::getuid());
     if (m_requirement.user && ::geteuid() == 0)
         (void)!::chown(QFile::encodeName(path).constData(), *m_requirement.user, gid_t(-1));
     ::chmod(QFile::encodeName(path).constData(), 0600);
@@ -198,10 +206,11 @@ void HelperDaemon::receive(Connection &connection)
             connection.socket->write(
                 HelperFrame::encode(HelperReply::failure(QUuid::createUuid(), undecodableMessage()).encode()));
     }
-    if (connection.reader.isPartial())
-        connection.partialFrame.start();
-    else
+    // The time runs from the first byte of a frame, so a client cannot hold on by trickling bytes.
+    if (!connection.reader.isPartial())
         connection.partialFrame.stop();
+    else if (!connection.partialFrame.isActive())
+        connection.partialFrame.start();
 }
 
 void HelperDaemon::dispatch(Connection &connection, const HelperRequest &request)

@@ -48,6 +48,15 @@ QString FanControl::supportReason()
     return probeSupportLocked().reason;
 }
 
+std::optional<FanControl::Support> FanControl::supportWithin(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_mutex, limit);
+    if (!lock.owns_lock())
+        return std::nullopt;
+    const SupportProbe probe = probeSupportLocked();
+    return Support{probe.supported, probe.reason};
+}
+
 std::optional<FanSnapshotPolicy::Snapshot> FanControl::currentSnapshot()
 {
     const std::scoped_lock lock(m_mutex);

@@ -15,6 +15,13 @@ public:
 
     bool isSupported();
     QString supportReason();
+
+    struct Support {
+        bool supported;
+        QString reason;
+    };
+    /// For a query that must not wait behind a fan change that hangs: nothing when the fans stay busy past `limit`.
+    std::optional<Support> supportWithin(std::chrono::milliseconds limit);
     std::optional<FanSnapshotPolicy::Snapshot> currentSnapshot();
 
     /// A failure hands every fan back to automatic control before it is reported.
@@ -44,7 +51,7 @@ private:
     FanResult<> restoreLocked(SmcSession &session, int fanCount);
 
     platform::FanController &m_controller;
-    std::recursive_mutex m_mutex;
+    std::recursive_timed_mutex m_mutex;
 };
 
 } // namespace orlune::helper

@@ -34,14 +34,19 @@ void capability(QMap<QString, QString> &details, const QString &name, bool suppo
 
 bool Operations::wakeStoreIsWritable() const
 {
-    const QString parent = QFileInfo(m_stateDirectory).absolutePath();
-    const QString tested = QFileInfo(m_stateDirectory).isDir() ? m_stateDirectory : parent;
+    // The store creates its folder with the missing parents, so the nearest folder that exists is the one to write.
+    QString tested = m_stateDirectory;
+    while (!QFileInfo(tested).isDir() && QFileInfo(tested).path() != tested)
+        tested = QFileInfo(tested).path();
     return ::access(QFile::encodeName(tested).constData(), W_OK) == 0;
 }
 
 HelperReply Operations::statusReply(const HelperRequest &request)
 {
-    const bool fansSupported = m_fans.isSupported();
+    // A fan change that hangs holds the fans; the status says so rather than waiting for it.
+    const auto fans = m_fans.supportWithin(2s).value_or(
+        helper::FanControl::Support{false, u"fan control is busy with a change that has not finished"_s});
+    const bool fansSupported = fans.supported;
     QMap<QString, QString> details{
         {u"version"_s, version},
         {u"protocol"_s, HelperService::protocolVersion},
@@ -66,8 +71,7 @@ HelperReply Operations::statusReply(const HelperRequest &request)
     const auto wakeSources = WakeSources::readBatteryWakeSources(m_command);
     capability(details, u"suppressWakeSources"_s, wakeSources && !wakeSources->isEmpty(),
                u"pmset does not report battery powernap, proximitywake or womp on this Mac"_s);
-    const QString fanReason = m_fans.supportReason();
-    capability(details, u"fanPercent"_s, fansSupported, fanReason);
+    capability(details, u"fanPercent"_s, fansSupported, fans.reason);
     const CommandResult touchID = m_command.run(TouchIDHelperPolicy::path, TouchIDHelperPolicy::readArguments);
     capability(details, u"touchIDUnlock"_s, touchID.succeeded() && TouchIDHelperPolicy::parse(touchID.stdout),
                u"bioutil did not report a readable Touch ID setting"_s);

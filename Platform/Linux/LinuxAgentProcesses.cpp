@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,22 +52,33 @@ struct Stat {
 };
 
 // The name is in parentheses and may hold anything, parentheses and blanks included, so it ends at the last ")".
-std::optional<Stat> parseStat(const QByteArray &line)
+// Read in place, since a scan reads one for every process.
+std::optional<Stat> parseStat(QByteArrayView line)
 {
     const qsizetype open = line.indexOf('(');
     const qsizetype close = line.lastIndexOf(')');
-    if (open < 0 || close < open)
+    if (open < 0 || close < open || close + 2 >= line.size())
         return std::nullopt;
-    const QList<QByteArray> fields = line.mid(close + 2).trimmed().split(' ');
     // From the state on: state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime ... start
-    if (fields.size() < 20)
+    std::array<QByteArrayView, 20> fields;
+    qsizetype count = 0;
+    qsizetype at = close + 2;
+    while (count < qsizetype(fields.size()) && at < line.size()) {
+        qsizetype end = at;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\n')
+            ++end;
+        fields[count++] = line.sliced(at, end - at);
+        at = end + 1;
+    }
+    if (count < qsizetype(fields.size()) || fields[0].isEmpty())
         return std::nullopt;
+    const auto number = [](QByteArrayView field) { return field.toULongLong(); };
     Stat stat;
-    stat.name = QString::fromUtf8(line.mid(open + 1, close - open - 1));
-    stat.state = fields[0].isEmpty() ? '?' : fields[0][0];
-    stat.parentPid = fields[1].toInt();
-    stat.cpuTicks = fields[11].toULongLong() + fields[12].toULongLong();
-    stat.startTicks = fields[19].toULongLong();
+    stat.name = QString::fromUtf8(line.sliced(open + 1, close - open - 1));
+    stat.state = fields[0][0];
+    stat.parentPid = int(number(fields[1]));
+    stat.cpuTicks = number(fields[11]) + number(fields[12]);
+    stat.startTicks = number(fields[19]);
     return stat;
 }
 
@@ -114,11 +127,9 @@ std::optional<LinuxAgentProcesses::Pass> LinuxAgentProcesses::readPass()
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (pid < 1 || *end != '\0')
             continue;
-        const int folder = ::openat(::dirfd(root), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0)
-            continue;
-        const FileDescriptor owned(folder);
-        const std::optional<Stat> stat = parseStat(readSmall(folder, "stat", 4096));
+        // One open for each process: the file by its path below /proc, not through its folder.
+        const QByteArray folder = QByteArray(entry->d_name) + '/';
+        const std::optional<Stat> stat = parseStat(readSmall(::dirfd(root), (folder + "stat").constData(), 4096));
         if (!stat || stat->state == 'Z')
             continue;
         const Key key{int(pid), stat->startTicks};
@@ -127,7 +138,8 @@ std::optional<LinuxAgentProcesses::Pass> LinuxAgentProcesses::readPass()
         auto known = m_commandLines.constFind(key);
         std::pair<QString, QStringList> commandLine = known != m_commandLines.cend() && known->first == stat->name
             ? *known
-            : std::pair(stat->name, splitArguments(readSmall(folder, "cmdline", commandLineLimit)));
+            : std::pair(stat->name,
+                        splitArguments(readSmall(::dirfd(root), (folder + "cmdline").constData(), commandLineLimit)));
         commandLines.insert(key, commandLine);
         pass.samples.append({key, stat->parentPid, stat->cpuTicks, stat->name, std::move(commandLine.second)});
     }

@@ -10,7 +10,8 @@ namespace orlune::platform {
 namespace {
 
 constexpr Seconds reconnectInterval = 5s;
-constexpr auto writeTimeout = std::chrono::seconds(1);
+// Short, since the main thread waits: a fade writes ten times a second.
+constexpr auto writeTimeout = std::chrono::milliseconds(250);
 
 struct Sink {
     AudioOutput::Device index = 0;

@@ -66,6 +66,8 @@ T unpack(const QVariant &value)
 }
 
 template ManagedObjects unpack<ManagedObjects>(const QVariant &);
+template Interfaces unpack<Interfaces>(const QVariant &);
+template QVariantMap unpack<QVariantMap>(const QVariant &);
 template QList<QByteArray> unpack<QList<QByteArray>>(const QVariant &);
 template QList<QDBusObjectPath> unpack<QList<QDBusObjectPath>>(const QVariant &);
 

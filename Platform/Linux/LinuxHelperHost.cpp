@@ -22,7 +22,7 @@ public:
 
 class LinuxHelperHost final : public HelperHost {
 public:
-    QString systemRoot() const override { return u"/var/lib/orlune"_s; }
+    QString systemRoot() const override { return linuxSystemRoot; }
     unsigned effectiveUserId() const override { return ::geteuid(); }
     bool isSystemOwner(unsigned user, unsigned group) const override { return user == 0 && group == 0; }
 

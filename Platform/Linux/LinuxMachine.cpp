@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxMachine.h"
 
+#include "Platform/HelperHost.h"
 #include "Platform/KernelStartTimes.h"
 #include "Platform/Linux/LinuxAgentProcesses.h"
 #include "Platform/Linux/LinuxApplications.h"
@@ -63,6 +64,7 @@ public:
     SleepRequest &sleepRequest() override { return m_sleepRequest; }
 
     // The helper and the watchdog
+    QString systemRoot() const override { return linuxSystemRoot; }
 
     // The desktop
     CapsLockKey &capsLockKey() override { return m_capsLockKey; }
@@ -97,7 +99,7 @@ private:
     LinuxAudioOutput m_audioOutput{m_clock};
     LinuxBluetooth m_bluetooth;
     LinuxVolumes m_volumes;
-    LinuxNetworkManager m_networkManager{m_clock};
+    LinuxNetworkManager m_networkManager;
     LinuxApplications m_applications;
     LinuxProcessTable m_processTable;
     LinuxRemoteLogins m_remoteLogins;

@@ -1,29 +1,22 @@
 #pragma once
 
-#include "Platform/CachedRead.h"
+#include "Platform/Linux/LinuxObjectWatch.h"
 #include "Platform/WiFiNetwork.h"
 
 namespace orlune::platform {
 
-/// The network manager's Wi-Fi devices, asked again in the background at most every two seconds.
+/// The network manager's Wi-Fi devices and access points, followed through its signals.
 class LinuxNetworkManager final : public WiFiNetwork {
 public:
-    explicit LinuxNetworkManager(Clock &clock);
+    LinuxNetworkManager();
 
-    void startWatching() override { m_state.value(); }
-    std::optional<QString> currentSsid() const override { return m_state.value().ssid; }
-    /// Whether the network manager answers at all.
-    bool isAvailable() const { return m_state.value().available; }
+    void startWatching() override { m_watch.start(); }
+    std::optional<QString> currentSsid() const override;
+    /// Whether the network manager has answered.
+    bool isAvailable() const { return !m_watch.objects().isEmpty(); }
 
 private:
-    struct State {
-        bool available = false;
-        std::optional<QString> ssid;
-    };
-
-    static State read();
-
-    mutable CachedRead<State> m_state;
+    LinuxObjectWatch m_watch;
 };
 
 } // namespace orlune::platform

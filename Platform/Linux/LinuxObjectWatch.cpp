@@ -22,10 +22,10 @@ void LinuxObjectWatch::start()
     if (!bus.isConnected())
         return;
     const QString manager = u"org.freedesktop.DBus.ObjectManager"_s;
-    bus.connect(m_service, m_path, manager, u"InterfacesAdded"_s, this, SLOT(refresh()));
-    bus.connect(m_service, m_path, manager, u"InterfacesRemoved"_s, this, SLOT(refresh()));
+    bus.connect(m_service, m_path, manager, u"InterfacesAdded"_s, this, SLOT(interfacesAdded(QDBusMessage)));
+    bus.connect(m_service, m_path, manager, u"InterfacesRemoved"_s, this, SLOT(interfacesRemoved(QDBusMessage)));
     bus.connect(m_service, QString(), u"org.freedesktop.DBus.Properties"_s, u"PropertiesChanged"_s, this,
-                SLOT(refresh()));
+                SLOT(propertiesChanged(QDBusMessage)));
     m_watcher.setConnection(bus);
     m_watcher.addWatchedService(m_service);
     connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &LinuxObjectWatch::refresh);
@@ -34,7 +34,7 @@ void LinuxObjectWatch::start()
 
 void LinuxObjectWatch::refresh()
 {
-    // One question at a time; news that arrives meanwhile asks once more when the answer is in.
+    // One question at a time. News that arrives meanwhile may be older or newer than the answer, so it asks once more.
     if (std::exchange(m_asking, true)) {
         m_askAgain = true;
         return;
@@ -53,6 +53,63 @@ void LinuxObjectWatch::refresh()
             refresh();
         emit changed();
     });
+}
+
+void LinuxObjectWatch::interfacesAdded(const QDBusMessage &message)
+{
+    const QVariantList arguments = message.arguments();
+    if (m_asking || arguments.size() < 2) {
+        refresh();
+        return;
+    }
+    const QDBusObjectPath path = arguments[0].value<QDBusObjectPath>();
+    const auto interfaces = LinuxDBus::unpack<LinuxDBus::Interfaces>(arguments[1]);
+    LinuxDBus::Interfaces &known = m_objects[path];
+    for (auto interface = interfaces.begin(); interface != interfaces.end(); ++interface)
+        known.insert(interface.key(), interface.value());
+    emit changed();
+}
+
+void LinuxObjectWatch::interfacesRemoved(const QDBusMessage &message)
+{
+    const QVariantList arguments = message.arguments();
+    if (m_asking || arguments.size() < 2) {
+        refresh();
+        return;
+    }
+    const QDBusObjectPath path = arguments[0].value<QDBusObjectPath>();
+    const QStringList interfaces = arguments[1].toStringList();
+    const auto object = m_objects.find(path);
+    if (object == m_objects.end())
+        return;
+    for (const QString &interface : interfaces)
+        object->remove(interface);
+    if (object->isEmpty())
+        m_objects.erase(object);
+    emit changed();
+}
+
+void LinuxObjectWatch::propertiesChanged(const QDBusMessage &message)
+{
+    const QVariantList arguments = message.arguments();
+    if (m_asking || arguments.size() < 3) {
+        refresh();
+        return;
+    }
+    const QString interface = arguments[0].toString();
+    const auto changed = LinuxDBus::unpack<QVariantMap>(arguments[1]);
+    const QStringList invalidated = arguments[2].toStringList();
+    const QDBusObjectPath path(message.path());
+    const auto object = m_objects.find(path);
+    // A value that was only said to be stale, or an object not heard of, is asked for anew.
+    if (!invalidated.isEmpty() || object == m_objects.end() || !object->contains(interface)) {
+        refresh();
+        return;
+    }
+    QVariantMap &properties = (*object)[interface];
+    for (auto property = changed.begin(); property != changed.end(); ++property)
+        properties.insert(property.key(), property.value());
+    emit this->changed();
 }
 
 } // namespace orlune::platform

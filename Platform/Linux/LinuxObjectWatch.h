@@ -2,13 +2,15 @@
 
 #include "Platform/Linux/LinuxDBus.h"
 
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QObject>
 
 namespace orlune::platform {
 
-/// Keeps what a system service's object manager holds in memory: asked once when watching begins, and again whenever
-/// the service says that an object or a property changed, or the service itself comes or goes. Nothing here waits.
+/// Keeps what a system service's object manager holds in memory: asked in full when watching begins and whenever the
+/// service comes or goes, and kept up to date in between from the service's news of objects and properties. Nothing
+/// here waits.
 class LinuxObjectWatch : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +28,9 @@ signals:
 
 private slots:
     void refresh();
+    void interfacesAdded(const QDBusMessage &message);
+    void interfacesRemoved(const QDBusMessage &message);
+    void propertiesChanged(const QDBusMessage &message);
 
 private:
     QString m_service;

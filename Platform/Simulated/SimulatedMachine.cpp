@@ -54,6 +54,7 @@ public:
     SleepRequest &sleepRequest() override { return m_sleepRequest; }
 
     // The helper and the watchdog
+    QString systemRoot() const override { return m_mac.directory(); }
 
     // The desktop
     CapsLockKey &capsLockKey() override { return m_capsLockKey; }

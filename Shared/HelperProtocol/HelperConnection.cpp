@@ -129,12 +129,15 @@ QCoro::Task<Result<HelperReply>> HelperConnection::performAsync(QString socketPa
                                                                 Seconds timeout)
 {
     // The blocking form already keeps to the time limit, so a worker thread waits for it instead of the caller's.
-    co_return co_await QtConcurrent::run([socketPath, request, timeout]() -> Result<HelperReply> {
-        auto connection = open(socketPath, timeout);
-        if (!connection)
-            return connection.error();
-        return connection->perform(request, timeout);
-    });
+    // Started outside the co_await: GCC 12 destroys what a co_await expression captures twice.
+    QFuture<Result<HelperReply>> performing =
+        QtConcurrent::run([socketPath, request, timeout]() -> Result<HelperReply> {
+            auto connection = open(socketPath, timeout);
+            if (!connection)
+                return connection.error();
+            return connection->perform(request, timeout);
+        });
+    co_return co_await performing;
 }
 
 } // namespace orlune

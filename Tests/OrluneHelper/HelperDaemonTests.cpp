@@ -5,6 +5,9 @@
 #include "Shared/HelperProtocol/HelperService.h"
 #include "Tests/Support/Testing.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <csignal>
 
 namespace orlune::test {
@@ -14,11 +17,16 @@ using HelperDaemon = HelperFixture;
 TEST_F(HelperDaemon, ServesEveryOperationToThePermittedClient)
 {
     helper = startHelper();
-    EXPECT_EQ(ok(request(HelperOperation::ping)).message, u"pong"_s);
+    const HelperRequest ping = request(HelperOperation::ping);
+    const auto pong = await(HelperConnection::performAsync(socketPath(), ping, 5s));
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->id, ping.id);
+    EXPECT_EQ(pong->message, u"pong"_s);
     const HelperReply status = ok(request(HelperOperation::status));
     EXPECT_EQ(status.details[u"protocol"_s], u"5"_s);
     EXPECT_EQ(status.details[u"fanPercent"_s], u"supported"_s);
     EXPECT_EQ(status.details[u"lowPowerMode"_s], u"supported"_s);
+    EXPECT_EQ(status.details[u"scheduleWake"_s], u"supported"_s);
 
     ok(setting(HelperOperation::lowPowerMode, true));
     EXPECT_EQ(mac.value(u"lowPowerMode"), 1);
@@ -147,11 +155,36 @@ TEST_F(HelperDaemon, QueriesAreAnsweredWhileMutationsHangAndAClientThatLeavesEnd
     EXPECT_EQ(ok(request(HelperOperation::wakeSchedules)).details[u"count"_s], u"0"_s);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
 
-    waiting.clear();
+    mac.setFault(u"smc.write"_s, u"hang"_s);
+    auto fans = HelperConnection::open(socketPath(), 5s);
+    HelperRequest fanChange = request(HelperOperation::fanPercent);
+    fanChange.intValue = 50;
+    ASSERT_TRUE(fans->sendRaw(frameOf(fanChange.encode()), 5s));
     mac.setFault(u"pmset.set"_s, {});
+    EXPECT_TRUE(eventually([&] { return mac.value(u"lowPowerMode") == 1; }));
+    EXPECT_TRUE(eventually([&] {
+        return ok(request(HelperOperation::status)).details[u"fanPercent.reason"_s]
+            == u"fan control is busy with a change that has not finished"_s;
+    }));
+
+    waiting.clear();
+    mac.setFault(u"smc.write"_s, {});
     EXPECT_TRUE(eventually([&] { return mac.value(u"lowPowerMode") == 1; }));
     EXPECT_TRUE(ok(request(HelperOperation::ping)).ok);
     EXPECT_TRUE(helper->isRunning());
+}
+
+TEST_F(HelperDaemon, TakesTheSocketThatTheServiceManagerPasses)
+{
+    QDir().mkpath(QFileInfo(socketPath()).path());
+    // The service manager passes on only the environment it is told to, and the simulated Mac must be part of it.
+    const Program manager(u"/usr/bin/systemd-socket-activate"_s,
+                          {u"--listen="_s + socketPath(), u"--setenv=ORLUNE_SIMULATED_MAC"_s, u"--setenv=HOME"_s,
+                           Bundle::current().helper()});
+    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(socketPath()); }));
+    EXPECT_EQ(ok(request(HelperOperation::ping)).message, u"pong"_s);
+    EXPECT_EQ(ok(setting(HelperOperation::lowPowerMode, true)).message, u"Low power mode enabled."_s);
+    EXPECT_EQ(mac.value(u"lowPowerMode"), 1);
 }
 
 TEST_F(HelperDaemon, RefusesToStartButAsRootWithAnIdentityAndStopsOnSignal)

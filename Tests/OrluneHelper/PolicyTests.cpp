@@ -1,3 +1,4 @@
+#include "OrluneHelper/Daemon/PeerPolicy.h"
 #include "OrluneHelper/Fans/FanSnapshotPolicy.h"
 #include "OrluneHelper/Fans/Smc.h"
 #include "OrluneHelper/Settings/BootPreference.h"
@@ -177,6 +178,19 @@ TEST(HelperPolicies, FanSnapshotsRoundTripAndRestoreOnlyWhatTheHelperLeft)
     EXPECT_EQ(Smc::keyString(0), u"????"_s);
     EXPECT_EQ(Smc::fourCC(u"FNum"_s), 0x464E756Du);
     EXPECT_EQ(Smc::fanKey(10, u"Md"_s), std::nullopt);
+}
+
+TEST(HelperPolicies, ThePeerRequirementPinsTheApplicationAndAValidWatchdog)
+{
+    const auto requirement = HelperPeerPolicy::adHocRequirement(QString(64, u'A'), QString(39, u'b'));
+    ASSERT_TRUE(requirement);
+    EXPECT_EQ(requirement->text, uR"((identifier "orlune.app" and cdhash H")"_s + QString(64, u'a') + uR"("))"_s);
+    EXPECT_TRUE(requirement->admits(QString(), QString(64, u'a')));
+    EXPECT_FALSE(requirement->admits(QString(40, u'b'), QString(64, u'c')));
+    EXPECT_EQ(HelperPeerPolicy::requirement(QString(40, u'F')), std::nullopt);
+    EXPECT_EQ(HelperPeerPolicy::requirement(QString(40, u'f')),
+              uR"((identifier "orlune.app" or identifier "orlune.watchdog") and certificate leaf = H")"_s
+                  + QString(40, u'f') + u'"');
 }
 
 } // namespace

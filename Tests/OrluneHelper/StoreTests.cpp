@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
 #include <sys/stat.h>
 
 namespace orlune::test {
@@ -154,6 +155,12 @@ TEST(HelperCommand, RunsToolsDirectlyInTheCLocaleAndSaysWhyARunFailed)
     EXPECT_TRUE(both.succeeded());
     EXPECT_EQ(shell(u"echo ok; echo warning >&2; exit 1"_s).summary(), u"ok (warning)"_s);
     EXPECT_EQ(shell(u"printf '\\377'"_s).stdout, u"\ufffd"_s);
+
+    // The tools run as root get none of the daemon's descriptors and none of its ignored signals.
+    ::signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(shell(u"exec ls /proc/self/fd"_s).stdout, u"0\n1\n2\n3\n"_s);
+    EXPECT_EQ(shell(u"exec grep SigIgn /proc/self/status"_s).stdout, u"SigIgn:\t0000000000000000\n"_s);
+    ::signal(SIGPIPE, SIG_DFL);
 
     qputenv("LC_ALL", "de_DE.UTF-8");
     EXPECT_EQ(shell(u"echo $LANG $LC_ALL; cat"_s).stdout, u"C C\n"_s);

@@ -6,13 +6,6 @@ namespace orlune {
 
 namespace {
 
-std::optional<qint64> digits(QStringView text)
-{
-    if (text.isEmpty() || text.size() > 9 || !std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    return text.toLongLong();
-}
-
 std::optional<AgentProcessDescriptor> describe(const platform::ListedProcess &process, const ProcessLine &line,
                                                Date now, const platform::AgentProcesses &machine)
 {
@@ -117,37 +110,6 @@ QSet<qint32> AgentBackgroundScanner::busyAgents(const QList<qint32> &pids, const
             busy.insert(root);
     }
     return busy;
-}
-
-std::optional<double> AgentBackgroundScanner::elapsed(QStringView text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    double total = 0;
-    QStringView clock = text;
-    if (const qsizetype dash = text.indexOf(u'-'); dash >= 0) {
-        const std::optional<qint64> days = digits(text.left(dash));
-        if (!days)
-            return std::nullopt;
-        total = double(*days) * 86400;
-        clock = text.mid(dash + 1);
-    }
-    const QList<QStringView> parts = clock.split(u':');
-    if (parts.size() < 2 || parts.size() > 3)
-        return std::nullopt;
-    QList<qint64> values;
-    for (const QStringView part : parts) {
-        const std::optional<qint64> value = digits(part);
-        if (!value)
-            return std::nullopt;
-        values.append(*value);
-    }
-    if (values.last() >= 60 || values[values.size() - 2] >= 60 || (values.size() == 3 && values.first() >= 24))
-        return std::nullopt;
-    qint64 clockSeconds = 0;
-    for (const qint64 value : values)
-        clockSeconds = clockSeconds * 60 + value;
-    return total + double(clockSeconds);
 }
 
 AgentBackgroundScanner::ProcessTree

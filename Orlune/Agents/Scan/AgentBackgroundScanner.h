@@ -27,9 +27,6 @@ QSet<qint32> busyAgents(const QList<qint32> &pids, const QList<platform::Process
                         const QHash<qint32, QString> &apps, const QHash<qint32, QString> &bundles = {},
                         double threshold = busyThreshold);
 
-/// "[[dd-]hh:]mm:ss" in seconds.
-std::optional<double> elapsed(QStringView text);
-
 /// Children by parent, and lower-case command names, of one tree listing.
 struct ProcessTree {
     QHash<qint32, QList<qint32>> children;

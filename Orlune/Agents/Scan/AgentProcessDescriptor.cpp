@@ -47,16 +47,20 @@ bool splitPathGuard(const ProcessLine &line, const platform::AgentProcesses &mac
     if (line.arguments.isEmpty())
         return false;
     const QString &first = line.arguments.first();
-    if (!first.startsWith(u'/') || machine.isExecutable(first) || !line.argumentText.startsWith(first + u' '))
+    if (!first.startsWith(u'/') || !line.argumentText.startsWith(first + u' '))
         return false;
+    bool bundlePiece = false;
     const QStringList pieces = line.argumentText.mid(first.size()).split(u' ', Qt::SkipEmptyParts);
     for (const QString &piece : pieces) {
         if (piece.startsWith(u'-'))
-            return false;
-        if (piece.contains(u".app/") || piece.contains(u".framework/"))
-            return true;
+            break;
+        if (piece.contains(u".app/") || piece.contains(u".framework/")) {
+            bundlePiece = true;
+            break;
+        }
     }
-    return false;
+    // The file system last: this runs for every process of every scan.
+    return bundlePiece && !machine.isExecutable(first);
 }
 
 struct AppMatch {
@@ -88,15 +92,17 @@ std::optional<AppMatch> folderApp(const QString &executable, const platform::Age
 {
     if (!executable.startsWith(u'/'))
         return std::nullopt;
-    const QString folder = QFileInfo(executable).path();
-    if (!machine.exists(folder + u"/resources/app.asar"_s) && !machine.exists(folder + u"/resources/app"_s))
-        return std::nullopt;
     const QString name = lastComponent(executable);
     const QHash<QString, QString> &apps = AgentProcessDescriptor::desktopAppProviders();
-    for (auto app = apps.cbegin(); app != apps.cend(); ++app)
-        if (app.key() != u"ChatGPT" && app.key().compare(name, Qt::CaseInsensitive) == 0)
-            return AppMatch{executable, app.key(), app.value(), folder + u'/'};
-    return AppMatch{};
+    for (auto app = apps.cbegin(); app != apps.cend(); ++app) {
+        if (app.key() == u"ChatGPT" || app.key().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString folder = QFileInfo(executable).path();
+        if (!machine.exists(folder + u"/resources/app.asar"_s) && !machine.exists(folder + u"/resources/app"_s))
+            return std::nullopt;
+        return AppMatch{executable, app.key(), app.value(), folder + u'/'};
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -254,7 +260,8 @@ std::optional<QString> AgentRecognition::bundledExecutable(const QString &comman
     const qsizetype marker = commandLine.indexOf(appMarker);
     if (marker < 0)
         return std::nullopt;
-    const QString bundleName = commandLine.left(marker).split(u'/', Qt::SkipEmptyParts).value(-1, {});
+    const QStringList pieces = commandLine.left(marker).split(u'/', Qt::SkipEmptyParts);
+    const QString bundleName = pieces.isEmpty() ? QString() : pieces.last();
     if (bundleName.isEmpty())
         return std::nullopt;
     const qsizetype nameStart = marker + appMarker.size();

@@ -143,12 +143,23 @@ void applyCodexActivity(const QJsonObject &record, AgentSessionSnapshot &snapsho
     }
 }
 
-void applyLifecycle(const QJsonObject &record, const QString &provider, AgentSessionSnapshot &snapshot)
+// Only the last lifecycle record's time is kept, so it is read once, at the end.
+void applyLifecycle(const QJsonObject &record, const QString &provider, AgentSessionSnapshot &snapshot,
+                    std::optional<QJsonValue> &lifecycleTime)
 {
     if (const std::optional<AgentTaskState> state = AgentTaskAdapter::lifecycle(record, provider)) {
         snapshot.state = *state;
-        snapshot.updatedAt = AgentTimestamps::date(record.value(u"timestamp"));
+        lifecycleTime = record.value(u"timestamp");
     }
+}
+
+bool mayMatterToCodex(QByteArrayView line, bool lifecycleWanted)
+{
+    static constexpr std::array<QByteArrayView, 4> lifecycleWords{"task_started", "task_complete", "turn_aborted",
+                                                                  "approval_request"};
+    return line.contains("session_meta")
+        || (lifecycleWanted
+            && std::ranges::any_of(lifecycleWords, [&](QByteArrayView word) { return line.contains(word); }));
 }
 
 // Up to `limit` bytes from `offset`; nothing on an error.
@@ -191,14 +202,14 @@ std::optional<Date> AgentTimestamps::date(const QJsonValue &value)
     return dateSince1970(seconds);
 }
 
-QList<QJsonObject> AgentTaskAdapter::records(QByteArrayView bytes, bool startsMidLine)
+void AgentTaskAdapter::forEachLine(QByteArrayView bytes, bool startsMidLine,
+                                   const std::function<void(QByteArrayView)> &visit)
 {
-    QList<QJsonObject> objects;
     qsizetype start = 0;
     if (startsMidLine) {
         const qsizetype firstEnd = bytes.indexOf('\n');
         if (firstEnd < 0)
-            return objects;
+            return;
         start = firstEnd + 1;
     }
     // A last piece without its line feed is still being written.
@@ -208,11 +219,30 @@ QList<QJsonObject> AgentTaskAdapter::records(QByteArrayView bytes, bool startsMi
             break;
         const QByteArrayView line = bytes.sliced(start, end - start);
         start = end + 1;
-        if (line.isEmpty() || line.size() > AgentSessionFiles::recordLimit)
-            continue;
-        if (std::optional<QJsonObject> object = Json::parseObject(line.toByteArray()))
-            objects.append(std::move(*object));
+        if (!line.isEmpty() && line.size() <= AgentSessionFiles::recordLimit)
+            visit(line);
     }
+}
+
+std::optional<QJsonObject> AgentTaskAdapter::parseRecord(QByteArrayView line)
+{
+    // Parsed in place: a tail holds a thousand records.
+    return Json::parseObject(QByteArray::fromRawData(line.data(), line.size()));
+}
+
+void AgentTaskAdapter::forEachRecord(QByteArrayView bytes, bool startsMidLine,
+                                     const std::function<void(const QJsonObject &)> &visit)
+{
+    forEachLine(bytes, startsMidLine, [&](QByteArrayView line) {
+        if (const std::optional<QJsonObject> object = parseRecord(line))
+            visit(*object);
+    });
+}
+
+QList<QJsonObject> AgentTaskAdapter::records(QByteArrayView bytes, bool startsMidLine)
+{
+    QList<QJsonObject> objects;
+    forEachRecord(bytes, startsMidLine, [&](const QJsonObject &object) { objects.append(object); });
     return objects;
 }
 
@@ -257,18 +287,66 @@ AgentSessionSnapshot AgentTaskAdapter::snapshot(const QString &provider, QByteAr
                                                 bool tailStartsMidLine)
 {
     AgentSessionSnapshot snapshot{.provider = provider};
-    for (const QJsonObject &record : records(header, false)) {
+    std::optional<QJsonValue> lifecycleTime;
+    forEachRecord(header, false, [&](const QJsonObject &record) {
         applyMetadata(record, provider, snapshot);
-        applyLifecycle(record, provider, snapshot);
-    }
-    for (const QJsonObject &record : records(tail, tailStartsMidLine)) {
-        applyMetadata(record, provider, snapshot);
+        applyLifecycle(record, provider, snapshot, lifecycleTime);
+    });
+
+    // The tail is read from its end: what counts is its last lifecycle record, its last id and folder, and its last
+    // tool call with what followed it, so reading usually stops after a few records of a thousand. The outcome is that
+    // of applying every record in order.
+    QList<QByteArrayView> lines;
+    forEachLine(tail, tailStartsMidLine, [&](QByteArrayView line) { lines.append(line); });
+    const auto applyActivity = [&](const QJsonObject &record, AgentSessionSnapshot &target) {
         if (provider == u"Claude Code")
-            applyClaudeActivity(record, snapshot);
+            applyClaudeActivity(record, target);
         else if (provider == u"Codex")
-            applyCodexActivity(record, snapshot);
-        applyLifecycle(record, provider, snapshot);
+            applyCodexActivity(record, target);
+    };
+    AgentSessionSnapshot latest{.provider = provider};
+    std::optional<QJsonValue> latestLifecycleTime;
+    QList<QJsonObject> sinceLastCall;
+    bool foundCall = false;
+    for (qsizetype index = lines.size() - 1; index >= 0; --index) {
+        const bool metadataFound = latest.sessionID && latest.cwd;
+        if (latestLifecycleTime && foundCall && metadataFound)
+            break;
+        // Before Codex's last tool call, only its turns and its session's description can still matter, and each
+        // names itself.
+        if (foundCall && provider == u"Codex" && !mayMatterToCodex(lines[index], !latestLifecycleTime))
+            continue;
+        const std::optional<QJsonObject> record = parseRecord(lines[index]);
+        if (!record)
+            continue;
+        if (!latestLifecycleTime)
+            applyLifecycle(*record, provider, latest, latestLifecycleTime);
+        AgentSessionSnapshot described{.provider = provider};
+        applyMetadata(*record, provider, described);
+        if (!latest.sessionID)
+            latest.sessionID = described.sessionID;
+        if (!latest.cwd)
+            latest.cwd = described.cwd;
+        if (!foundCall) {
+            sinceLastCall.append(*record);
+            AgentSessionSnapshot fresh{.provider = provider};
+            applyActivity(*record, fresh);
+            foundCall = fresh.activity.has_value();
+        }
     }
+    if (latest.sessionID)
+        snapshot.sessionID = latest.sessionID;
+    if (latest.cwd)
+        snapshot.cwd = latest.cwd;
+    if (latestLifecycleTime) {
+        snapshot.state = latest.state;
+        lifecycleTime = latestLifecycleTime;
+    }
+    if (foundCall)
+        for (auto record = sinceLastCall.crbegin(); record != sinceLastCall.crend(); ++record)
+            applyActivity(*record, snapshot);
+    if (lifecycleTime)
+        snapshot.updatedAt = AgentTimestamps::date(*lifecycleTime);
     return snapshot;
 }
 

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QJsonObject>
 
+#include <functional>
+
 namespace orlune {
 
 struct AgentProcessDescriptor;
@@ -13,7 +15,12 @@ struct AgentProcessDescriptor;
 /// Turns the records of one transcript into a snapshot.
 namespace AgentTaskAdapter {
 
+/// The JSON objects of the complete lines; a tail that starts mid-line loses its first piece.
 QList<QJsonObject> records(QByteArrayView bytes, bool startsMidLine);
+void forEachRecord(QByteArrayView bytes, bool startsMidLine, const std::function<void(const QJsonObject &)> &visit);
+/// The complete lines that may hold a record.
+void forEachLine(QByteArrayView bytes, bool startsMidLine, const std::function<void(QByteArrayView)> &visit);
+std::optional<QJsonObject> parseRecord(QByteArrayView line);
 AgentSessionSnapshot snapshot(const QString &provider, QByteArrayView header, QByteArrayView tail,
                               bool tailStartsMidLine);
 /// Nothing when the record says nothing of the agent's work.

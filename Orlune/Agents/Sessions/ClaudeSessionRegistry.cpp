@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace orlune {
@@ -306,7 +307,8 @@ std::optional<QString> ClaudeSessionRegistry::sanitize(const QString &text, qsiz
             continue;
         kept += character;
     }
-    const QString joined = kept.split(QRegularExpression(u"[ \\t]+"_s), Qt::SkipEmptyParts).join(u' ');
+    static const QRegularExpression blanks(u"[ \\t]+"_s);
+    const QString joined = kept.split(blanks, Qt::SkipEmptyParts).join(u' ');
     if (joined.isEmpty())
         return std::nullopt;
     return Text::prefix(joined, limit);

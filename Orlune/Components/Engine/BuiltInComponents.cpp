@@ -12,8 +12,6 @@
 #include "Platform/Machine.h"
 #include "Shared/Foundation/Text.h"
 
-#include <QDesktopServices>
-
 namespace orlune {
 
 BuiltInComponents::BuiltInComponents(const Needs &needs)
@@ -24,8 +22,7 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
     , settings(std::make_unique<RememberedSettings>())
     , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications()))
     , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{
-          needs.clock, needs.machine.permissions(), [](const QUrl &url) { return QDesktopServices::openUrl(url); },
-          *helper, *notifications, *settings}))
+          needs.clock, needs.machine.permissions(), *helper, *notifications, *settings}))
     , facts(std::make_unique<MachineFacts>(needs.probes, needs.power, needs.defaults))
     , engine(std::make_unique<ComponentEngine>(ComponentEngine::Dependencies{
           ComponentContext{

@@ -362,12 +362,6 @@ void ComponentEngine::lidChanged(bool closed)
         m_context.probes.runShortcut(m_context.text(u"lidShortcuts.open"_s));
 }
 
-void ComponentEngine::systemWillSleep()
-{
-    if (m_followsSystemSleep)
-        m_tasks.start([this] { return prepareForSystemSleep(); });
-}
-
 void ComponentEngine::systemDidWake()
 {
     if (!m_followsSystemSleep)

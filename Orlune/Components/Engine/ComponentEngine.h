@@ -82,8 +82,7 @@ public:
     void sessionDidEnd() override;
     QCoro::Task<> prepareForSystemSleep() override;
     void lidChanged(bool closed);
-    /// The system is about to sleep, or has woken.
-    void systemWillSleep();
+    /// The system has woken.
     void systemDidWake();
     void restoreBluetooth() { m_sleepPreparation.restoreBluetooth(); }
     void restoreQuietClose() { m_quietClose.restore(); }

@@ -5,7 +5,6 @@
 #include "Platform/Linux/LinuxProcesses.h"
 #include "Platform/Linux/LinuxSleepRequest.h"
 #include "Platform/Linux/LinuxVolumes.h"
-#include "Shared/Foundation/SystemClock.h"
 #include "Tests/Platform/Linux/PrivateBus.h"
 #include "Tests/Support/Testing.h"
 
@@ -39,10 +38,10 @@ void setProperty(PrivateBus &bus, const QString &service, const QString &path, c
 TEST(LinuxServices, TheWiFiNameComesFromTheNetworkManagersActiveAccessPoint)
 {
     PrivateBus bus;
-    SystemClock clock;
-    platform::LinuxNetworkManager wifi(clock);
+    platform::LinuxNetworkManager wifi;
     platform::LinuxPermissions permissions([&] { return wifi.isAvailable(); });
     bus.startTemplate(u"networkmanager"_s, networkManager);
+    wifi.startWatching();
 
     const QString device = text(bus.mock(networkManager, u"/org/freedesktop/NetworkManager"_s, u"AddWiFiDevice"_s,
                                          {u"mock_WiFi0"_s, u"wlan0"_s, 100U}));
@@ -53,9 +52,12 @@ TEST(LinuxServices, TheWiFiNameComesFromTheNetworkManagersActiveAccessPoint)
     const QString point = text(bus.mock(networkManager, u"/org/freedesktop/NetworkManager"_s, u"AddAccessPoint"_s,
                                         {device, u"Mock_AP1"_s, u"Café Studio"_s, u"00:23:F8:7E:12:BB"_s, 2U, 2425U,
                                          5400U, QVariant::fromValue(uchar(82)), 1U}));
+    // The stand-in's device has no such property yet; setting it afterwards announces the change, as the real one does.
     bus.mock(networkManager, device, u"AddProperty"_s,
              {networkManager + u".Device.Wireless"_s, u"ActiveAccessPoint"_s,
-              QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(point))))});
+              QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(u"/"_s))))});
+    setProperty(bus, networkManager, device, networkManager + u".Device.Wireless"_s, u"ActiveAccessPoint"_s,
+                QVariant::fromValue(QDBusObjectPath(point)));
     EXPECT_TRUE(eventually([&] { return wifi.currentSsid() == u"Café Studio"_s; }));
 }
 
@@ -175,15 +177,13 @@ for path, label, internal, point in [(')py"_s
 
 TEST(LinuxServices, WithoutAnyServiceEverythingIsUnknownAtOnce)
 {
-    SystemClock clock;
-    platform::LinuxNetworkManager wifi(clock);
+    platform::LinuxNetworkManager wifi;
     platform::LinuxBluetooth bluetooth;
     platform::LinuxVolumes volumes;
     platform::LinuxNotifications notifications;
-    wifi.currentSsid();
+    wifi.startWatching();
     bluetooth.startWatching();
     volumes.startWatching();
-    QThreadPool::globalInstance()->waitForDone();
 
     EXPECT_FALSE(wifi.isAvailable());
     EXPECT_EQ(platform::LinuxPermissions([&] { return wifi.isAvailable(); }).locationAuthorization(),

@@ -126,6 +126,8 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
         return runInsideSandbox();
     startBus();
     startLoginManager();
+    // No built-in component holds the session of its own accord.
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
 
     std::optional<Program> orlune(std::in_place, Bundle::current().application(), QStringList{u"orlune://arm"_s},
                                   environment);
@@ -155,6 +157,30 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     orlune->finish();
     EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
     EXPECT_EQ(liveness()[u"armed"], true) << "the watchdog must see the session that was cut off";
+}
+
+TEST_F(LogindTest, AWorkingAgentKeepsTheMacAwakeThroughFinishWorkThenSleep)
+{
+    if (!isInsideSandbox())
+        return runInsideSandbox();
+    startBus();
+    startLoginManager();
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s),
+              R"({"enabledComponentIDs": ["finishWorkThenSleep"]})");
+
+    // A stand-in agent: a busy process whose name is that of a coding agent.
+    const QString agent = homePath(u"bin/aider"_s);
+    writeFile(agent, "#!/bin/sh\nwhile :; do :; done\n", 0755);
+    std::optional<Program> working(std::in_place, agent);
+    Program orlune(Bundle::current().application(), {}, environment);
+    ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; }, 60s)) << inhibitors();
+    EXPECT_TRUE(eventually([] { return logged(u"component finishWorkThenSleep armed the session"_s); }));
+
+    working.reset();
+    open(u"orlune://disarm"_s);
+    EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
 }
 
 TEST_F(LogindTest, WithoutALoginManagerAnArmIsRefusedAndOrluneRunsOn)

@@ -24,7 +24,6 @@ const QString allReady = u"Everything this component needs is ready. Choose Done
 
 ComponentPermissions::ComponentPermissions(const Dependencies &dependencies)
     : m_system(dependencies.system)
-    , m_openSettings(dependencies.openSettings)
     , m_helper(dependencies.helper)
     , m_notifications(dependencies.notifications)
     , m_settings(dependencies.settings)
@@ -224,7 +223,7 @@ void ComponentPermissions::show(const QString &componentID, ComponentPermission 
 void ComponentPermissions::openDestination(ComponentPermission permission)
 {
     m_externalHandoff = true;
-    if (!m_openSettings || !m_openSettings(ComponentPermissionTexts::settingsURL(permission)))
+    if (!m_system.openSettings(ComponentPermissionTexts::settingsURL(permission)))
         setMessage(settingsUnavailable);
 }
 
@@ -293,9 +292,10 @@ QCoro::Task<> ComponentPermissions::request(ComponentPermission permission, int 
         openDestination(permission);
         break;
     case ComponentPermission::location:
-        if (m_system.locationAuthorization() == platform::Permissions::Location::notDetermined)
+        if (m_system.locationAuthorization() == platform::Permissions::Location::notDetermined) {
             m_system.requestLocationAuthorization();
-        else
+            locationAuthorizationChanged(); // the answer is looked at once the caller has returned
+        } else
             openDestination(permission);
         break;
     case ComponentPermission::notifications: {

@@ -39,8 +39,6 @@ public:
     struct Dependencies {
         Clock &clock;
         platform::Permissions &system;
-        /// Opens a System Settings destination; false when it could not.
-        std::function<bool(const QUrl &)> openSettings;
         HelperInstallation &helper;
         OrluneNotifications &notifications;
         SettingsSurface &settings;
@@ -123,7 +121,6 @@ private:
     QCoro::Task<> install();
 
     platform::Permissions &m_system;
-    std::function<bool(const QUrl &)> m_openSettings;
     HelperInstallation &m_helper;
     OrluneNotifications &m_notifications;
     SettingsSurface &m_settings;

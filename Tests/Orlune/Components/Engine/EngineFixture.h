@@ -250,8 +250,7 @@ protected:
     GrantingSystem system;
     AuthorisedCenter center;
     OrluneNotifications orluneNotifications{center};
-    ComponentPermissions permissions{
-        {clock, system, [](const QUrl &) { return true; }, helper, orluneNotifications, settings}};
+    ComponentPermissions permissions{{clock, system, helper, orluneNotifications, settings}};
     QStringList notifications;
     std::unique_ptr<ComponentEngine> engine;
 };

@@ -20,7 +20,7 @@ public:
     bool locationServicesEnabled() const override { return true; }
     Location locationAuthorization() const override { return location; }
     void requestLocationAuthorization() override { ++locationRequests; }
-    bool openSettings(const QUrl &destination)
+    bool openSettings(const QUrl &destination) override
     {
         opened.append(destination);
         return opens;
@@ -116,8 +116,7 @@ protected:
     OrluneNotifications notifications{center};
     RememberedSettings settings;
     FakeEngine engine;
-    ComponentPermissions gate{
-        {clock, system, [this](const QUrl &url) { return system.openSettings(url); }, helper, notifications, settings}};
+    ComponentPermissions gate{{clock, system, helper, notifications, settings}};
 };
 
 TEST_F(PermissionGateTest, AnAuthorisedNotificationPermissionIsFoundAndTheComponentSwitchedOnWithoutSetup)

@@ -42,6 +42,8 @@ public:
     using ApplicationTest::open;
 
     bool armed() const { return app->power->isArmed(); }
+    const PowerEngine &power() const { return *app->power; }
+    const ComponentEngine &components() const { return *app->components->engine; }
     bool owns(const char *owner) const { return app->power->isAutomaticOwner(QString::fromLatin1(owner)); }
     bool heldAssertion(const QString &name) const
     {
@@ -63,6 +65,12 @@ public:
     {
         mac.change(u"lidClosed"_s, true);
         clock.advance(0.5s);
+    }
+    void sleepWithTheLidClosed()
+    {
+        closeLid();
+        mac.change(u"sleepRequest"_s, 1);
+        clock.advance(1s);
     }
     void openLid()
     {
@@ -106,6 +114,20 @@ auto notified(const char *title)
 }
 
 const Scenario scenarios[]{
+    // An agent starts, the lid closes, the agent ends, and three minutes later the Mac may sleep.
+    {.component = "finishWorkThenSleep",
+     .machine = R"({"onBattery": true})",
+     .act =
+         [](ComponentScenarios &test) {
+             test.mac.change(
+                 R"({"processes": [{"pid": 500, "ppid": 1, "comm": "aider", "args": ["aider"], "cpu": 40}]})");
+             test.clock.advance(6s);
+             test.closeLid();
+         },
+     .done = [](ComponentScenarios &test) { return test.owns("finishWorkThenSleep") && test.power().lidClosed(); },
+     .end = change(R"({"processes": []})"),
+     .wait = 185s,
+     .undone = disarmedWith("Finish Work, Then Sleep let go")},
     {.component = "alwaysOnPluggedIn",
      .act = [](ComponentScenarios &) {},
      .done = armedBy("alwaysOnPluggedIn"),
@@ -138,7 +160,7 @@ const Scenario scenarios[]{
      .end = change(R"({"volumes": []})"),
      .undone = disarmedWith("Arm When a Drive Connects let go")},
     {.component = "finishJobsThenSleep",
-     .act = change(R"({"processes": [{"pid": 4711, "comm": "/usr/bin/rsync"}]})"),
+     .act = change(R"({"processes": [{"pid": 4711, "ppid": 1, "comm": "/usr/bin/rsync"}]})"),
      .done = armedBy("finishJobsThenSleep"),
      .end = change(R"({"processes": []})"),
      .wait = 125s,
@@ -201,6 +223,42 @@ const Scenario scenarios[]{
      .undone =
          [](ComponentScenarios &test) {
              return disarmedWith("the battery budget ran out")(test) && notified("Battery Budget")(test);
+         }},
+    {.component = "bluetoothOffWhileClosed",
+     .act = [](ComponentScenarios &test) { test.sleepWithTheLidClosed(); },
+     .done = [](ComponentScenarios &test) { return test.mac.value(u"bluetooth"_s)[u"on"] == QJsonValue(false); },
+     .end = [](ComponentScenarios &test) { test.mac.change(u"wakes"_s, 1); },
+     .undone = [](ComponentScenarios &test) { return test.mac.value(u"bluetooth"_s)[u"on"] == QJsonValue(true); }},
+    {.component = "ejectOnSleep",
+     .machine = R"({"volumes": [{"name": "Photos", "uuid": "U-2"}]})",
+     .act = [](ComponentScenarios &test) { test.sleepWithTheLidClosed(); },
+     .done = [](ComponentScenarios &test) { return test.mac.value(u"volumes"_s)[0][u"mounted"] == QJsonValue(false); },
+     .end = [](ComponentScenarios &test) { test.mac.change(u"wakes"_s, 1); },
+     .undone =
+         [](ComponentScenarios &test) { return test.mac.value(u"volumes"_s)[0][u"mounted"] == QJsonValue(true); }},
+    {.component = "capsLock",
+     .act = change(R"({"capsLock": true})"),
+     .done = [](ComponentScenarios &test) { return test.armed(); },
+     .end = change(R"({"capsLock": false})"),
+     .undone = disarmedWith("Caps Lock turned off")},
+    {.component = "lidCloseSound",
+     .act =
+         [](ComponentScenarios &test) {
+             test.open(u"orlune://arm"_s);
+             test.closeLid();
+         },
+     .done = effect("sound.play"),
+     .end = [](ComponentScenarios &test) { test.openLid(); },
+     .undone = [](ComponentScenarios &test) { return test.mac.effects(u"sound.play"_s).size() == 1; }},
+    {.component = "cleaningLock",
+     .options = R"({"cleaningLock.seconds": 15})",
+     .act = [](ComponentScenarios &) {},
+     .done = effect("input.grab"),
+     .end = [](ComponentScenarios &) {},
+     .wait = 20s,
+     .undone =
+         [](ComponentScenarios &test) {
+             return effect("input.release")(test) && !test.components().isEnabled(u"cleaningLock"_s);
          }},
     {.component = "lidShortcuts",
      .options = R"({"lidShortcuts.close": "Dim", "lidShortcuts.open": "Brighten"})",

@@ -1,0 +1,172 @@
+#include "Orlune/Agents/AgentScanner.h"
+#include "Orlune/Agents/Sessions/AgentSessionFiles.h"
+#include "Platform/Linux/LinuxAgentProcesses.h"
+#include "Shared/Foundation/Json.h"
+#include "Shared/Foundation/SystemClock.h"
+#include "Tests/Support/Testing.h"
+
+#include <QDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orlune::test {
+
+namespace {
+
+// What one scan every 5 s meets on a busy laptop: 400 processes, and enough running agents and history that all 96
+// transcripts are read whole from their tails.
+constexpr int processCount = 400;
+constexpr int transcriptCount = 96;
+
+/// CPU time of this process and of the children it waited for.
+double cpuSeconds()
+{
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage = {};
+        ::getrusage(who, &usage);
+        total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
+template<typename Work>
+void measureCpu(benchmark::State &state, Work work)
+{
+    for (auto _ : state) {
+        const double before = cpuSeconds();
+        work();
+        state.SetIterationTime(cpuSeconds() - before);
+    }
+}
+
+/// A /proc of 400 processes, among them one Claude Code and one Codex, and their transcripts.
+struct Workload {
+    Workload()
+    {
+        writeFile(proc + u"/uptime"_s, "100000.00 1.00\n");
+        for (int pid = 100; pid < 100 + processCount; ++pid) {
+            QByteArray name = "worker";
+            QByteArray cmdline = "/usr/lib/worker/worker\0--type=renderer\0--lang=en-US\0--enable-features=x,y,z\0";
+            if (pid == 100)
+                name = "claude", cmdline = QByteArray("claude\0", 7);
+            else if (pid == 101)
+                name = "codex", cmdline = QByteArray("codex\0", 6);
+            else
+                cmdline = QByteArray(cmdline.constData(), 84);
+            const QString folder = proc + u'/' + QString::number(pid);
+            writeFile(folder + u"/stat"_s,
+                      QByteArray::number(pid) + " (" + name + ") S 1 0 0 0 0 0 0 0 0 0 " + QByteArray::number(pid * 10)
+                          + " 0 0 0 20 0 1 0 5000 0 0\n");
+            writeFile(folder + u"/cmdline"_s, cmdline);
+            QFile::link(QDir::homePath(), folder + u"/cwd"_s);
+        }
+        // A working session: tool calls and their results, as each agent writes them.
+        const QByteArray claude =
+            R"({"type":"assistant","sessionId":"s","cwd":"/w","timestamp":"2026-03-01T10:00:00.000Z","message":{"stop_reason":"tool_use","content":[{"type":"tool_use","name":"Bash","id":"toolu_01","input":{"command":"make -j8 && ctest --output-on-failure"}}]}})"
+            "\n"
+            R"({"type":"user","sessionId":"s","cwd":"/w","timestamp":"2026-03-01T10:00:01.000Z","message":{"content":[{"type":"tool_result","tool_use_id":"toolu_01","content":"100% tests passed, 0 tests failed out of 46"}]}})"
+            "\n";
+        const QByteArray codex =
+            R"({"type":"event_msg","timestamp":"2026-03-01T10:00:00.000Z","payload":{"type":"exec_command_begin","call_id":"call_1","command":["bash","-lc","make -j8 && ctest --output-on-failure"]}})"
+            "\n"
+            R"({"type":"event_msg","timestamp":"2026-03-01T10:00:01.000Z","payload":{"type":"exec_command_end","call_id":"call_1","stdout":"100% tests passed, 0 tests failed out of 46","exit_code":0}})"
+            "\n";
+        for (int index = 0; index < transcriptCount; ++index) {
+            const bool isClaude = index % 2;
+            QByteArray transcript = isClaude ? QByteArray()
+                                             : QByteArray(R"({"type":"session_meta","payload":{"id":"c","cwd":"/w"}})"
+                                                          "\n");
+            while (transcript.size() < AgentSessionFiles::tailLimit * 2)
+                transcript += isClaude ? claude : codex;
+            const QString path = isClaude ? homePath(u".claude/projects/p%1/s.jsonl"_s.arg(index))
+                                          : homePath(u".codex/sessions/2026/03/01/s%1.jsonl"_s.arg(index));
+            writeFile(path, transcript);
+            tails.append(transcript.right(AgentSessionFiles::tailLimit));
+        }
+    }
+
+    std::unique_ptr<AgentScanner> scanner()
+    {
+        return std::make_unique<AgentScanner>(std::make_shared<platform::LinuxAgentProcesses>(proc), QDir::homePath(),
+                                              QProcessEnvironment());
+    }
+
+    QString proc = homePath(u"proc"_s);
+    QList<QByteArray> tails;
+};
+
+Date now()
+{
+    return SystemClock().now();
+}
+
+Workload &workload()
+{
+    static Workload shared;
+    return shared;
+}
+
+// What the others are measured against: the process listing that the scan would otherwise run, the CPU time of ps
+// itself, as the kernel counts it for the child.
+void OnePsListing(benchmark::State &state)
+{
+    char program[] = "/bin/ps", options[] = "-axo", columns[] = "pid=,ppid=,etime=,comm=,args=";
+    char *arguments[] = {program, options, columns, nullptr};
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        rusage usage = {};
+        int status = 0;
+        if (::posix_spawn(&child, program, &actions, nullptr, arguments, environ) != 0
+            || ::wait4(child, &status, 0, &usage) != child) {
+            state.SkipWithError("ps could not be run");
+            break;
+        }
+        state.SetIterationTime(double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
+    }
+    ::posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(OnePsListing)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Every 5 s on battery: at most half of the above.
+void ScanWithNothingChanged(benchmark::State &state)
+{
+    const std::unique_ptr<AgentScanner> scanner = workload().scanner();
+    scanner->scan(now());
+    measureCpu(state, [&] { benchmark::DoNotOptimize(scanner->scan(now())); });
+}
+BENCHMARK(ScanWithNothingChanged)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first scan reads every tail; at most 1.5 times the bare parsing below.
+void FirstScan(benchmark::State &state)
+{
+    Workload &shared = workload();
+    measureCpu(state, [&] { benchmark::DoNotOptimize(shared.scanner()->scan(now())); });
+}
+BENCHMARK(FirstScan)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BareParsingOfTheSameTails(benchmark::State &state)
+{
+    const QList<QByteArray> &tails = workload().tails;
+    measureCpu(state, [&] {
+        for (const QByteArray &tail : tails)
+            for (const QByteArray &line : tail.split('\n'))
+                benchmark::DoNotOptimize(Json::parseObject(line));
+    });
+}
+BENCHMARK(BareParsingOfTheSameTails)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace orlune::test

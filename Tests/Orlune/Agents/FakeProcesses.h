@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/AgentProcesses.h"
+
+#include <QSet>
+
+namespace orlune::test {
+
+/// A machine whose processes and files a test sets out by hand.
+class FakeProcesses final : public platform::AgentProcesses {
+public:
+    std::optional<QList<platform::ListedProcess>> processes() override { return listing; }
+    std::optional<QList<platform::ProcessUsage>> usage() override { return cpu; }
+    std::optional<QList<platform::ProcessParent>> tree() override { return parents; }
+    std::optional<QString> workingDirectory(int pid) override { return folders.value(pid); }
+    std::optional<QString> executablePath(int pid) override { return executables.value(pid); }
+
+    platform::AppLayout appLayout() const override { return layout; }
+    bool isExecutable(const QString &path) const override { return executableFiles.contains(path); }
+    bool exists(const QString &path) const override { return existing.contains(path); }
+    std::optional<QString> bundleIdentifier(const QString &bundle) const override { return identifiers.value(bundle); }
+    QString applicationSupport() const override { return support; }
+
+    /// Adds a process that runs `arguments`, its kernel record being their first.
+    void run(int pid, const QStringList &arguments, std::optional<QString> cwd = {}, int parent = 1,
+             double elapsed = 100)
+    {
+        listing->append({.pid = pid,
+                         .parentPid = parent,
+                         .elapsedSeconds = elapsed,
+                         .command = arguments.value(0),
+                         .kernelName = arguments.value(0).section(u'/', -1),
+                         .arguments = arguments});
+        if (cwd)
+            folders.insert(pid, *cwd);
+    }
+
+    std::optional<QList<platform::ListedProcess>> listing = QList<platform::ListedProcess>();
+    std::optional<QList<platform::ProcessUsage>> cpu = QList<platform::ProcessUsage>();
+    std::optional<QList<platform::ProcessParent>> parents = QList<platform::ProcessParent>();
+    QHash<int, QString> folders;
+    QHash<int, QString> executables;
+    platform::AppLayout layout = platform::AppLayout::bundles;
+    QSet<QString> executableFiles;
+    QSet<QString> existing;
+    QHash<QString, QString> identifiers;
+    QString support;
+};
+
+} // namespace orlune::test

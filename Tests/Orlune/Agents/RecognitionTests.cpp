@@ -1,0 +1,159 @@
+#include "Orlune/Agents/AgentThread.h"
+#include "Orlune/Agents/Scan/AgentBackgroundScanner.h"
+#include "Tests/Orlune/Agents/FakeProcesses.h"
+#include "Tests/Support/Testing.h"
+
+namespace orlune::test {
+
+namespace {
+
+std::optional<ProcessRecognition> recognise(const QString &comm, const QStringList &arguments,
+                                            const FakeProcesses &machine = {})
+{
+    return AgentRecognition::recognize(ProcessLine::make(comm, arguments), machine);
+}
+
+} // namespace
+
+TEST(AgentRecognition, CommandLineAgentsByExecutableOrScript)
+{
+    struct Case {
+        QString comm;
+        QStringList arguments;
+        std::optional<QString> provider;
+        std::optional<QString> session = {};
+        bool launcher = false;
+    };
+    const Case cases[] = {
+        {u"/usr/local/bin/Claude"_s, {u"/usr/local/bin/Claude"_s}, u"Claude Code"_s},
+        {u"/usr/local/bin/n"_s,
+         {u"/usr/local/bin/node"_s, u"/opt/x/node_modules/@anthropic-ai/claude-code/cli.js"_s, u"--resume"_s,
+          u"abc_1"_s},
+         u"Claude Code"_s,
+         u"abc_1"_s,
+         true},
+        {u"node"_s, {u"node"_s, u"--x"_s, u"/y/@openai/codex/bin/codex.js"_s}, u"Codex"_s, {}, true},
+        {u"node"_s, {u"node"_s, u"1"_s, u"2"_s, u"3"_s, u"/y/@openai/codex/bin/codex.js"_s}, std::nullopt},
+        {u"kilocode"_s, {u"kilocode"_s}, u"Kilo"_s},
+        {u"kilo"_s, {u"kilo"_s}, u"Kilo"_s},
+        {u"codex"_s, {u"codex"_s, u"app-server"_s}, std::nullopt},
+        {u"node"_s, {u"node"_s, u"/x/@openai/codex/bin/codex.js"_s, u"exec-server"_s}, std::nullopt},
+        {u"codex"_s, {u"codex"_s, u"-c"_s, u"k=v"_s, u"exec"_s}, u"Codex"_s},
+        {u"codex"_s, {u"codex"_s, u"-m"_s, u"x"_s, u"app-server"_s}, std::nullopt},
+        {u"claude"_s, {u"claude"_s, u"--session-id=abc-1"_s}, u"Claude Code"_s, u"abc-1"_s},
+        {u"claude"_s, {u"claude"_s, u"--resume"_s, u"latest"_s}, u"Claude Code"_s},
+        {u"claude"_s, {u"claude"_s, u"resume"_s, u"-x"_s}, u"Claude Code"_s},
+        {u"claude"_s, {u"claude"_s, u"--resume"_s}, u"Claude Code"_s},
+        {u"claude"_s, {u"claude"_s, u"--resume"_s, QString(129, u'a')}, u"Claude Code"_s},
+        // The prompt is one argument, so none of its words is taken for a session.
+        {u"claude"_s, {u"claude"_s, u"please resume work"_s}, u"Claude Code"_s},
+        {u"vim"_s, {u"vim"_s, u"claude"_s}, std::nullopt},
+    };
+    for (const Case &test : cases) {
+        const std::optional<ProcessRecognition> found = recognise(test.comm, test.arguments);
+        ASSERT_EQ(found ? std::optional(found->provider) : std::nullopt, test.provider) << test.arguments.join(u' ');
+        if (found) {
+            EXPECT_EQ(found->sessionID, test.session) << test.arguments.join(u' ');
+            EXPECT_EQ(found->isLauncher, test.launcher) << test.arguments.join(u' ');
+        }
+    }
+}
+
+TEST(AgentRecognition, DesktopAppsByTheirBundle)
+{
+    FakeProcesses machine;
+    const QString harness = u"/Applications/DeepSeek Harness.app/Contents/MacOS/DeepSeek Harness"_s;
+    const QString chatGpt = u"/Applications/ChatGPT.app/Contents/MacOS/ChatGPT"_s;
+    const QString electron = u"/Applications/Editor.app/Contents/MacOS/Electron"_s;
+    machine.executableFiles = {harness, chatGpt, electron};
+
+    const std::optional<ProcessRecognition> app = recognise(
+        harness.left(16),
+        {u"/Applications/DeepSeek"_s, u"Harness.app/Contents/MacOS/DeepSeek"_s, u"Harness"_s, u"--flag"_s}, machine);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->provider, u"DeepSeek Harness"_s);
+    EXPECT_TRUE(app->isApp);
+    EXPECT_EQ(app->appName, u"DeepSeek Harness"_s);
+    EXPECT_EQ(app->bundle, u"/Applications/DeepSeek Harness.app/"_s);
+
+    EXPECT_FALSE(recognise(chatGpt, {chatGpt}, machine)) << "ChatGPT itself is no agent";
+    machine.identifiers.insert(u"/Applications/ChatGPT.app"_s, u"com.openai.codex"_s);
+    EXPECT_EQ(recognise(chatGpt, {chatGpt}, machine).value_or(ProcessRecognition()).provider, u"Codex App"_s);
+    EXPECT_FALSE(recognise(electron, {electron}, machine));
+
+    FakeProcesses linux;
+    linux.layout = platform::AppLayout::electronFolders;
+    linux.existing = {u"/opt/Cursor/resources/app.asar"_s};
+    const std::optional<ProcessRecognition> cursor =
+        recognise(u"/opt/Cursor/cursor"_s, {u"/opt/Cursor/cursor"_s}, linux);
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->provider, u"Cursor"_s);
+    EXPECT_EQ(cursor->bundle, u"/opt/Cursor/"_s);
+    EXPECT_FALSE(recognise(u"/usr/bin/cursor"_s, {u"/usr/bin/cursor"_s}, linux));
+}
+
+TEST(AgentBackgroundScanner, ListingKeepsOneViewOfEachAgent)
+{
+    FakeProcesses machine;
+    machine.run(30, {u"node"_s, u"/x/@anthropic-ai/claude-code/cli.js"_s});
+    machine.run(31, {u"claude"_s}, {}, 30, 5);
+    machine.run(0, {u"claude"_s});
+    const QString cursor = u"/Applications/Cursor.app/Contents/MacOS/Cursor"_s;
+    machine.executableFiles = {cursor};
+    machine.run(40, {cursor});
+    machine.run(41, {cursor, u"--type=renderer"_s}, {}, 40);
+    // A tool installed as a script is known by the kernel's name of it.
+    machine.run(50, {u"node"_s, u"/usr/lib/node_modules/opencode/bin/opencode"_s});
+    machine.listing->last().kernelName = u"opencode"_s;
+
+    const Date now = dateSince1970(2e9);
+    const QList<AgentProcessDescriptor> found =
+        AgentBackgroundScanner::distinct(AgentBackgroundScanner::parseProcesses(*machine.listing, now, machine));
+    QStringList seen;
+    for (const AgentProcessDescriptor &process : found)
+        seen.append(AgentThread::makeID(process.provider, process.pid));
+    EXPECT_EQ(seen, (QStringList{u"Claude Code-31"_s, u"Cursor-40"_s, u"OpenCode-50"_s}));
+    EXPECT_EQ(found.first().startedAt, now - 5s);
+}
+
+TEST(AgentBackgroundScanner, BusyTreesCountAnAppsWorkButNotTheAppItself)
+{
+    const QString cursor = u"/Applications/Cursor.app/Contents/MacOS/Cursor"_s;
+    const QList<platform::ProcessUsage> usage{
+        {10, 1, 1, cursor},
+        {11, 10, 30, u"/Applications/Cursor.app/Contents/Frameworks/Cursor Helper (GPU)"_s},
+        {12, 10, 30, u"Cursor Helper (Renderer)"_s},
+        {20, 1, 0, u"aider"_s},
+        {21, 20, 3, u"python"_s},
+        {22, 21, 3, u"cc1"_s},
+    };
+    const QHash<qint32, QString> apps{{10, u"Cursor"_s}};
+    EXPECT_EQ(AgentBackgroundScanner::busyAgents({10, 20}, usage, apps), QSet<qint32>{20});
+
+    QList<platform::ProcessUsage> compiling = usage;
+    compiling.append({13, 10, 6, u"/usr/bin/clang"_s});
+    EXPECT_EQ(AgentBackgroundScanner::busyAgents({10}, compiling, apps), QSet<qint32>{10});
+
+    QList<platform::ProcessUsage> wide{{1, 0, 0, u"aider"_s}};
+    for (int pid = 2; pid <= 1000; ++pid)
+        wide.append({pid, 1, 0.009, u"worker"_s});
+    EXPECT_TRUE(AgentBackgroundScanner::busyAgents({1}, wide, {}).isEmpty()) << "only 512 processes are visited";
+}
+
+TEST(AgentBackgroundScanner, ShellAndWorkerChildren)
+{
+    const AgentBackgroundScanner::ProcessTree tree = AgentBackgroundScanner::ProcessTree::from({
+        {2, 1, u"/bin/zsh"_s},
+        {10, 1, u"codex"_s},
+        {11, 10, u"node"_s},
+        {12, 11, u"/bin/zsh"_s},
+        {20, 1, u"opencode"_s},
+        {21, 20, u"opencode"_s},
+    });
+    EXPECT_TRUE(tree.runsShell(10));
+    EXPECT_FALSE(tree.runsShell(2)) << "the process itself does not count";
+    EXPECT_FALSE(tree.hasWorkingChild(20));
+    EXPECT_TRUE(tree.hasWorkingChild(10));
+}
+
+} // namespace orlune::test

@@ -1,0 +1,147 @@
+#include "Orlune/Agents/AgentScanner.h"
+#include "Orlune/Agents/Scan/AgentCommand.h"
+#include "Tests/Orlune/Agents/FakeProcesses.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/Testing.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+namespace orlune::test {
+
+namespace {
+
+struct Scan {
+    Scan() { machine->support = homePath(u"Library/Application Support"_s); }
+
+    QList<AgentThread> threads() { return scanner.scan(clock.now()); }
+    AgentThread thread(const QString &id)
+    {
+        for (const AgentThread &found : threads())
+            if (found.id == id)
+                return found;
+        ADD_FAILURE() << "no thread " << id;
+        return {};
+    }
+
+    ManualClock clock;
+    std::shared_ptr<FakeProcesses> machine = std::make_shared<FakeProcesses>();
+    AgentScanner scanner{machine, QDir::homePath(), QProcessEnvironment()};
+};
+
+QByteArray record(const QString &text)
+{
+    return text.toUtf8() + '\n';
+}
+
+} // namespace
+
+TEST(AgentCommand, GivesTheWholeOutputOrNothing)
+{
+    const auto shell = [](const QString &script, qint64 cap = 100, Seconds timeout = 5s) {
+        return AgentCommand::run(u"/bin/sh"_s, {u"-c"_s, script}, timeout, cap);
+    };
+    EXPECT_EQ(shell(u"printf 0123456789"_s, 10), u"0123456789"_s);
+    EXPECT_EQ(shell(u"printf 0123456789x"_s, 10), std::nullopt);
+    EXPECT_EQ(shell(u"echo out; exit 1"_s), std::nullopt);
+    EXPECT_EQ(shell(u"printf '\\377'"_s), std::nullopt);
+    EXPECT_EQ(AgentCommand::run(u"/nonexistent"_s, {}, 1s, 10), std::nullopt);
+
+    // Neither a child that ignores the request to end nor a grandchild that keeps the pipe holds the scan.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(shell(u"trap '' TERM; while :; do sleep 0.1; done"_s, 100, 300ms), std::nullopt);
+    EXPECT_EQ(shell(u"sleep 30 & echo started"_s, 100, 300ms), u"started\n"_s);
+    EXPECT_LT(elapsed.elapsed(), 5000);
+}
+
+TEST(AgentScan, ClaudeCodeFromItsTranscriptAndTheIndex)
+{
+    Scan scan;
+    const Date now = scan.clock.now();
+    scan.machine->run(501, {u"claude"_s}, u"/w/api"_s, 1, 60);
+    writeFile(homePath(u".claude/projects/api/s.jsonl"_s),
+              record(uR"({"type":"approval_request","sessionId":"sess1234","cwd":"/w/api","timestamp":"%1"})"_s.arg(
+                  Iso8601::format(now - 10s))));
+    writeFile(homePath(u".claude/session_index.jsonl"_s),
+              record(uR"({"sessionId":"sess1234","status":"busy","name":"Refactor","host":"Terminal"})"_s));
+
+    const AgentThread thread = scan.thread(u"Claude Code-501"_s);
+    EXPECT_EQ(thread.state, AgentTaskState::waiting) << "the transcript outranks the index";
+    EXPECT_EQ(thread.sessionID, u"sess1234"_s);
+    EXPECT_EQ(thread.displayName, u"Refactor"_s);
+    EXPECT_EQ(thread.host, u"Terminal"_s);
+
+    scan.machine->run(502, {u"claude"_s, u"--resume"_s, u"other99"_s});
+    writeFile(homePath(u".claude/session_index.jsonl"_s),
+              record(uR"({"sessionId":"other99","status":"waiting","updatedAt":"%1"})"_s.arg(Iso8601::format(now))));
+    const AgentThread claimed = scan.thread(u"Claude Code-502"_s);
+    EXPECT_EQ(claimed.state, AgentTaskState::waiting) << "with no transcript, the index's claim decides";
+    EXPECT_EQ(claimed.displayName, u"Claude Code — session er99"_s);
+}
+
+TEST(AgentScan, CpuDecidesForToolsWithoutTranscripts)
+{
+    Scan scan;
+    scan.machine->run(10, {u"aider"_s}, u"/w"_s);
+    scan.machine->run(11, {u"make"_s}, {}, 10);
+    scan.machine->run(20, {u"pi"_s});
+    scan.machine->cpu = QList<platform::ProcessUsage>{{10, 1, 1, u"aider"_s}, {11, 10, 7, u"make"_s}};
+    const QList<AgentThread> threads = scan.threads();
+    ASSERT_EQ(threads.size(), 2);
+    EXPECT_EQ(threads[0].id, u"Aider-10"_s);
+    EXPECT_EQ(threads[0].state, AgentTaskState::working);
+    EXPECT_EQ(threads[0].displayName, u"Aider — w"_s);
+    EXPECT_EQ(threads[1].state, AgentTaskState::unknown);
+
+    scan.machine->cpu.reset();
+    EXPECT_EQ(scan.thread(u"Aider-10"_s).state, AgentTaskState::unknown) << "a failed listing: nobody is busy";
+    scan.machine->listing.reset();
+    EXPECT_TRUE(scan.threads().isEmpty());
+}
+
+TEST(AgentScan, DesktopAppsWaitOutTheirStartAndAdoptTheirSiblings)
+{
+    Scan scan;
+    const QString codexApp = u"/Applications/Codex.app/Contents/MacOS/Codex"_s;
+    const QString cursorApp = u"/Applications/Cursor.app/Contents/MacOS/Cursor"_s;
+    scan.machine->executableFiles = {codexApp, cursorApp};
+    scan.machine->run(812, {codexApp}, {}, 1, 3600);
+    scan.machine->run(900, {cursorApp}, {}, 1, 44);
+    scan.machine->cpu = QList<platform::ProcessUsage>{
+        {812, 1, 50, codexApp}, {900, 1, 0, cursorApp}, {901, 900, 50, u"/usr/bin/clang"_s}};
+    EXPECT_EQ(scan.thread(u"Codex App-812"_s).state, AgentTaskState::unknown) << "CPU never decides for it";
+    EXPECT_EQ(scan.thread(u"Cursor-900"_s).state, AgentTaskState::unknown) << "still starting";
+    EXPECT_TRUE(scan.thread(u"Cursor-900"_s).isApp);
+
+    scan.machine->listing->last().elapsedSeconds = 46;
+    EXPECT_EQ(scan.thread(u"Cursor-900"_s).state, AgentTaskState::working);
+
+    writeFile(homePath(u".codex/sessions/2026/01/01/r.jsonl"_s),
+              record(uR"({"type":"event_msg","timestamp":"%1","payload":{"type":"task_started"}})"_s.arg(
+                  Iso8601::format(scan.clock.now() - 599s))));
+    EXPECT_EQ(scan.thread(u"Codex App-812"_s).state, AgentTaskState::working);
+    scan.clock.advance(1s);
+    EXPECT_EQ(scan.thread(u"Codex App-812"_s).state, AgentTaskState::unknown);
+    scan.machine->parents = QList<platform::ProcessParent>{{813, 812, u"node"_s}, {814, 813, u"/bin/zsh"_s}};
+    EXPECT_EQ(scan.thread(u"Codex App-812"_s).state, AgentTaskState::working) << "a shell runs below it";
+}
+
+TEST(AgentScan, OpenCodeFromItsDatabaseInAFolderWithAQuote)
+{
+    Scan scan;
+    const QString folder = homePath(u"it's here"_s);
+    scan.machine->run(30, {u"opencode"_s}, folder, 1, 10);
+    QDir().mkpath(homePath(u".local/share/opencode"_s));
+    const QString script = u"CREATE TABLE session (id TEXT, directory TEXT, time_updated INTEGER);"
+                           "CREATE TABLE message (id TEXT, session_id TEXT, time_created INTEGER, data TEXT);"
+                           "CREATE TABLE part (id TEXT, message_id TEXT, time_updated INTEGER, data TEXT);"
+                           "INSERT INTO session VALUES ('s', '%1', 9000000000000);"
+                           "INSERT INTO message VALUES ('m', 's', 1, '{\"role\":\"user\"}');"_s.arg(
+                               QString(folder).replace(u'\'', u"''"_s));
+    ASSERT_TRUE(
+        AgentCommand::run(u"/usr/bin/sqlite3"_s, {homePath(u".local/share/opencode/opencode.db"_s), script}, 5s, 1000));
+    EXPECT_EQ(scan.thread(u"OpenCode-30"_s).state, AgentTaskState::working) << "the database outranks CPU";
+}
+
+} // namespace orlune::test
