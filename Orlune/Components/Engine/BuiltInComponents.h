@@ -32,7 +32,7 @@ class SleepUntilReset;
 class UserDefaults;
 
 /// The component engine with everything it reaches: its facts, the permission gate, the notifications, and the
-/// helper's side, which this build does not have, so the helper counts as not installed.
+/// helper's side.
 struct BuiltInComponents {
     struct Needs {
         platform::Machine &machine;
@@ -42,6 +42,8 @@ struct BuiltInComponents {
         probes::Probes &probes;
         AgentActivity &agents;
         LidAccessories &accessories;
+        /// The privileged helper; without one it counts as not installed.
+        HelperInstallation *helper = nullptr;
     };
 
     explicit BuiltInComponents(const Needs &needs);
@@ -50,7 +52,11 @@ struct BuiltInComponents {
     /// Every notification of the application goes this way: logged, then shown when that is allowed.
     void notify(const QString &title, const QString &body, bool sound = true);
 
-    const std::unique_ptr<HelperInstallation> helper;
+private:
+    const std::unique_ptr<HelperInstallation> m_absentHelper;
+
+public:
+    HelperInstallation &helper;
     const std::unique_ptr<ProtectedSettings> protectedSettings;
     const std::unique_ptr<PasswordAfterClose> passwordAfterClose;
     const std::unique_ptr<SleepUntilReset> sleepUntilReset;
