@@ -10,7 +10,6 @@
 #include "Tests/Orlune/HelperClient/ServicesFixture.h"
 #include "Tests/Support/App/ApplicationTest.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 
@@ -20,30 +19,11 @@ namespace orlune::test {
 
 namespace {
 
-QString sha256(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 class ProtectedSession : public ApplicationTest {
 protected:
     ~ProtectedSession() override { killServices(mac); }
 
-    /// The real helper, installed as the application installs it, taking this test for the application.
-    void installHelper()
-    {
-        ASSERT_EQ(runOrlune(u"--install-helper-admin"_s).second.value(2), u"reachable: true"_s);
-        killServices(mac);
-        writeFile(mac.directory() + HelperService::peerConfigPath,
-                  u"app=%1\nwatchdog=%2\nuser=%3\n"_s.arg(sha256(u"/proc/self/exe"_s))
-                      .arg(sha256(Bundle::current().watchdog()))
-                      .arg(::getuid())
-                      .toUtf8());
-    }
+    void installHelper() { installHelperForThisTest(mac); }
 
     void settle(const std::function<bool()> &condition)
     {
