@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxClosedLid.h"
 
+#include "Platform/Linux/LogindInhibitor.h"
 #include "Platform/Linux/X11Display.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
@@ -8,13 +9,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QDir>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace orlune::platform {
@@ -119,16 +118,11 @@ bool LinuxSleepNotices::takeDelayLock()
 {
     if (m_delayLock)
         return true;
-    const QDBusMessage reply =
-        callLogin(u"/org/freedesktop/login1"_s, u"org.freedesktop.login1.Manager"_s, u"Inhibit"_s,
-                  {u"sleep"_s, u"Orlune"_s, u"Orlune finishes its work before the Mac sleeps"_s, u"delay"_s});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    auto lock = LogindInhibitor::inhibit(u"sleep"_s, u"Orlune finishes its work before the Mac sleeps"_s, u"delay"_s);
+    if (!lock)
         return false;
-    const auto received = qdbus_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
-    if (!received.isValid())
-        return false;
-    m_delayLock = FileDescriptor(::fcntl(received.fileDescriptor(), F_DUPFD_CLOEXEC, 0));
-    return bool(m_delayLock);
+    m_delayLock = std::move(*lock);
+    return true;
 }
 
 std::optional<int> LinuxScreenLock::lockNow()

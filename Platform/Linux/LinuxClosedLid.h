@@ -46,7 +46,8 @@ public:
     std::optional<bool> isLocked() const override;
 };
 
-/// /sys/class/drm for the connected screens, and the X server's power management to put them to sleep.
+/// /sys/class/drm for the connected screens, and the X server's power management to put them to sleep. The X server
+/// does not say when the displays sleep or wake by themselves.
 class LinuxDisplays final : public Displays {
 public:
     int externalCount() const override;

@@ -20,6 +20,7 @@
 #include "Platform/Linux/LinuxShortcuts.h"
 #include "Platform/Linux/LinuxSleepRequest.h"
 #include "Platform/Linux/LinuxVolumes.h"
+#include "Platform/Linux/UPowerState.h"
 #include "Shared/Foundation/Bundle.h"
 
 namespace orlune::platform {

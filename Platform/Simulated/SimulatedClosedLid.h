@@ -60,7 +60,7 @@ private:
 };
 
 /// "externalDisplays"; putting them to sleep sets "displaysAsleep", which opening the lid clears, as on a Mac.
-class SimulatedDisplays final : public QObject, public Displays {
+class SimulatedDisplays final : public Displays {
 public:
     explicit SimulatedDisplays(SimulatedMac &mac);
 
@@ -69,6 +69,7 @@ public:
 
 private:
     SimulatedMac &m_mac;
+    bool m_asleep = false;
 };
 
 /// "builtInDisplay" (false: none), "brightness" and "brightnessMaximum", in raw steps.
