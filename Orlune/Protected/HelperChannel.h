@@ -23,7 +23,10 @@ public:
     virtual QCoro::Task<HelperReply> perform(HelperRequest request, Seconds timeout) = 0;
 
     /// The reply to a request that timed out or was cut off: it may have run.
-    static bool outcomeUnknown(const HelperReply &reply) { return reply.details.value(QStringLiteral("outcome")) == QStringLiteral("unknown"); }
+    static bool outcomeUnknown(const HelperReply &reply)
+    {
+        return reply.details.value(QStringLiteral("outcome")) == QStringLiteral("unknown");
+    }
 };
 
 } // namespace orlune

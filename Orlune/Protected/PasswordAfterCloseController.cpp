@@ -58,8 +58,8 @@ void PasswordAfterCloseController::lidDidClose()
     if (m_defaults.boolean(id + u".immediate"_s).value_or(true)) {
         const auto answer = m_screenLock.lockNow();
         log(answer == 0 ? u"screen locked"_s
-                        : u"the screen could not be locked ("_s +
-                              (answer ? QString::number(*answer) : u"unavailable"_s) + u")"_s);
+                        : u"the screen could not be locked ("_s + (answer ? QString::number(*answer) : u"unavailable"_s)
+                    + u")"_s);
     }
     m_defaults.set(closeIDKey, Text::newUuid());
     setPhase(Phase::closed);
@@ -81,8 +81,8 @@ void PasswordAfterCloseController::didQuit()
 void PasswordAfterCloseController::tick()
 {
     // A hand-back that the helper refused is asked for again, a little later each time.
-    if (phase() == Phase::idle && !m_observer.isWatching() && m_protected.isApplied(id) && !m_protected.isBusy(id) &&
-        m_protected.mayRetry(id))
+    if (phase() == Phase::idle && !m_observer.isWatching() && m_protected.isApplied(id) && !m_protected.isBusy(id)
+        && m_protected.mayRetry(id))
         handBackAtUnlock(u"retry");
 }
 

@@ -97,8 +97,8 @@ QList<Step> ProtectedComponentPolicy::pendingSessionPlan(const QSet<QString> &en
 {
     QList<Step> plan;
     for (const Step &step : steps()) {
-        const bool wanted = step.scope == Scope::session && enabled.contains(step.componentID) &&
-                            !applied.contains(step.componentID);
+        const bool wanted =
+            step.scope == Scope::session && enabled.contains(step.componentID) && !applied.contains(step.componentID);
         const bool conditionsHold =
             (!step.onlyOnBattery || onBattery) && !(step.skippedWithExternalDisplay && externalDisplay);
         if (wanted && conditionsHold)

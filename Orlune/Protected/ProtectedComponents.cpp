@@ -67,8 +67,8 @@ void ProtectedComponents::apply(const QList<Step> &steps)
     if (m_shuttingDown)
         return;
     for (const Step &step : steps) {
-        if (m_applied.contains(step.componentID) || m_inFlight.contains(step.componentID) ||
-            waitsForRetry(step.componentID))
+        if (m_applied.contains(step.componentID) || m_inFlight.contains(step.componentID)
+            || waitsForRetry(step.componentID))
             continue;
         m_inFlight.insert(step.componentID, Kind::apply);
         m_tasks.start([this, step] { return applyStep(step); });
@@ -188,8 +188,8 @@ QCoro::Task<> ProtectedComponents::runSessionApplication(int generation)
 
 QCoro::Task<> ProtectedComponents::governFans(Session session)
 {
-    if (!m_applied.contains(u"fanBoost"_s) || m_inFlight.contains(u"fanBoost"_s) || m_fanRequestInFlight ||
-        waitsForRetry(u"fanBoost"_s))
+    if (!m_applied.contains(u"fanBoost"_s) || m_inFlight.contains(u"fanBoost"_s) || m_fanRequestInFlight
+        || waitsForRetry(u"fanBoost"_s))
         co_return;
     const auto wanted = fanRequest(session.busy, m_fanPercent, boostPercent());
     if (!wanted)
@@ -260,8 +260,8 @@ QCoro::Task<> ProtectedComponents::settleUncertain(const QMap<QString, QString> 
         const HelperReply reply = co_await m_tasks.guarded(m_helper.perform(asked, requestTimeout));
         const QString state = reply.details.value(u"request."_s + HelperUuid::text(*id) + u".state"_s);
         const auto known = HelperRequestStates::fromRawValue(state);
-        log(u"request "_s + HelperUuid::text(*id) + u" for "_s + entry->toObject().value(u"componentID").toString() +
-            u" is "_s + (state.isEmpty() ? u"unknown"_s : state));
+        log(u"request "_s + HelperUuid::text(*id) + u" for "_s + entry->toObject().value(u"componentID").toString()
+            + u" is "_s + (state.isEmpty() ? u"unknown"_s : state));
         if (reply.ok && (!known || HelperRequestStates::isTerminal(*known)))
             forgetUncertain(*id);
     }
@@ -288,7 +288,7 @@ QCoro::Task<bool> ProtectedComponents::restoreEverythingBeforeDelete(Seconds tim
     for (const QString &id : QSet<QString>(m_applied))
         restore(id, u"Orlune is being deleted"_s);
     const bool settled = co_await m_tasks.waitUntil([this] { return isIdle(); }, timeout);
-    co_return settled && m_applied.isEmpty();
+    co_return settled &&m_applied.isEmpty();
 }
 
 bool ProtectedComponents::waitsForRetry(const QString &componentID) const

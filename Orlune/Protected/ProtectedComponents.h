@@ -46,7 +46,10 @@ public:
 
     QCoro::Task<bool> gateEnablement(QString componentID) override;
     void restore(const QString &componentID, const QString &reason) override;
-    void applyPersistent(const QSet<QString> &enabled) override { apply(ProtectedComponentPolicy::persistentPlan(enabled)); }
+    void applyPersistent(const QSet<QString> &enabled) override
+    {
+        apply(ProtectedComponentPolicy::persistentPlan(enabled));
+    }
     void startSessionApplication() override;
     void restoreSessionScoped(const QString &reason, const QSet<QString> &excluding) override;
     QCoro::Task<> bootstrap() override;

@@ -72,7 +72,8 @@ void SleepUntilResetController::stop(const QString &reason)
 QCoro::Task<> SleepUntilResetController::plan()
 {
     const Date now = m_clock.now();
-    const QList<UsageLimitReset> resets = co_await m_tasks.inBackground([read = m_readResets, now] { return read(now); });
+    const QList<UsageLimitReset> resets =
+        co_await m_tasks.inBackground([read = m_readResets, now] { return read(now); });
     const std::optional<Date> wanted = WakePlan::wakeFor(resets, now);
     co_await refreshOwned();
     if (!enabled() || !m_mac.lidClosed())
@@ -89,7 +90,8 @@ QCoro::Task<> SleepUntilResetController::plan()
     if (co_await send(HelperOperation::scheduleWake, *changes.schedule)) {
         m_owned.append(*changes.schedule);
         const auto reset = UsageLimitResets::next(resets);
-        log(u"wake scheduled at "_s + Iso8601::format(*changes.schedule) + u" for the "_s + reset->provider + u" reset"_s);
+        log(u"wake scheduled at "_s + Iso8601::format(*changes.schedule) + u" for the "_s + reset->provider
+            + u" reset"_s);
     }
 }
 
@@ -160,8 +162,8 @@ QCoro::Task<> SleepUntilResetController::cancelAll(QString reason)
 QCoro::Task<> SleepUntilResetController::refreshOwned()
 {
     ++m_requests;
-    const HelperReply reply = co_await m_tasks.guarded(
-        m_helper.perform(HelperRequest(HelperOperation::wakeSchedules, id), requestTimeout));
+    const HelperReply reply =
+        co_await m_tasks.guarded(m_helper.perform(HelperRequest(HelperOperation::wakeSchedules, id), requestTimeout));
     --m_requests;
     // A listing that failed still names the wakes we own; only their presence is unknown.
     if (reply.ok || reply.details.contains(u"count"_s))

@@ -24,8 +24,7 @@ private:
         QList<UsageLimitReset> resets;
     };
 
-    void readRoot(const QString &root, const QString &provider, int maxDepth, Date now,
-                  QList<UsageLimitReset> &resets);
+    void readRoot(const QString &root, const QString &provider, int maxDepth, Date now, QList<UsageLimitReset> &resets);
 
     QString m_home;
     QHash<QString, Known> m_known;

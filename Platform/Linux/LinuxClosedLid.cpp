@@ -146,7 +146,7 @@ std::optional<bool> LinuxScreenLock::isLocked() const
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     const QVariant value = qdbus_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
-    if (value.typeId() != QMetaType::Bool)
+    if (value.metaType() != QMetaType::fromType<bool>())
         return std::nullopt;
     return value.toBool();
 }
