@@ -276,7 +276,7 @@ void ProtectedComponents::beginShutdown()
 
 QCoro::Task<bool> ProtectedComponents::awaitShutdownRestoration(double seconds)
 {
-    co_return co_await m_tasks.waitUntil([this] { return isIdle(); }, Seconds(seconds));
+    co_return co_await m_tasks.waitUntil([this] { return isIdle() && m_othersIdle(); }, Seconds(seconds));
 }
 
 QCoro::Task<bool> ProtectedComponents::restoreEverythingBeforeDelete(Seconds timeout)

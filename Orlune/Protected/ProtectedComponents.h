@@ -60,6 +60,8 @@ public:
     /// Every applied setting back, before the application's files go. True only when nothing is left.
     QCoro::Task<bool> restoreEverythingBeforeDelete(Seconds timeout);
 
+    /// Other requests to the helper that quitting waits for, such as cancelling a wake.
+    void alsoAwaitAtShutdown(std::function<bool()> idle) { m_othersIdle = std::move(idle); }
     /// Whether Touch ID may come back now; the password-after-close controller says so.
     void setTouchIDMayReturn(std::function<bool()> mayReturn) { m_touchIDMayReturn = std::move(mayReturn); }
 
@@ -94,6 +96,7 @@ private:
     HelperChannel &m_helper;
     std::function<Session()> m_session;
     std::function<bool()> m_touchIDMayReturn = [] { return true; };
+    std::function<bool()> m_othersIdle = [] { return true; };
     QSet<QString> m_applied;
     QHash<QString, Kind> m_inFlight;
     QHash<QString, Backoff> m_backoff;

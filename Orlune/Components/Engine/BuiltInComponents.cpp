@@ -73,6 +73,7 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
     , tasks(needs.clock)
 {
     permissions->setEngine(engine.get());
+    protectedSettings->alsoAwaitAtShutdown([this] { return sleepUntilReset->isIdle(); });
     needs.power.setSessionListener(engine.get());
 }
 
