@@ -61,7 +61,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , agents(std::make_unique<MonitoredAgents>(*agentMonitor))
     , accessories(std::make_unique<PowerAccessories>(*capsLock, *cleaningLock, *closeSound))
     , components(std::make_unique<BuiltInComponents>(BuiltInComponents::Needs{
-          machine, clock, defaults, *power, *probes, *agents, *accessories, engineHelper.get()}))
+          machine, clock, defaults, *power, *probes, *agents, *accessories, engineHelper.get(), engineHelper.get()}))
     , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),
                                                  qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
