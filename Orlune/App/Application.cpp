@@ -50,7 +50,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , cleaningLock(std::make_unique<CleaningLockController>(
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
     , agentMonitor(std::make_unique<AgentMonitor>(
-          std::make_shared<AgentScanner>(machine.agentProcesses(), UserFolders::home()), defaults, clock))
+          std::make_shared<AgentScanner>(machine.processList(), UserFolders::home()), defaults, clock))
     , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
     , componentHost(std::make_unique<ComponentMachineHost>(*power, machine, clock))
     , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
