@@ -8,9 +8,7 @@
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Power/PowerEngine.h"
-#include "Orlune/Support/Diagnostics.h"
 #include "Platform/Machine.h"
-#include "Shared/Foundation/Text.h"
 
 namespace orlune {
 
@@ -20,7 +18,7 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
     , passwordAfterClose(std::make_unique<PasswordAfterClose>())
     , sleepUntilReset(std::make_unique<SleepUntilReset>())
     , settings(std::make_unique<RememberedSettings>())
-    , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications()))
+    , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications(), needs.clock))
     , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{
           needs.clock, needs.machine.permissions(), *helper, *notifications, *settings}))
     , facts(std::make_unique<MachineFacts>(needs.probes, needs.power, needs.defaults))
@@ -30,7 +28,6 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
               [this](const QString &title, const QString &body, bool sound) { notify(title, body, sound); }},
           needs.accessories, *helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, *settings,
           *permissions}))
-    , tasks(needs.clock)
 {
     permissions->setEngine(engine.get());
     needs.power.setSessionListener(engine.get());
@@ -40,8 +37,7 @@ BuiltInComponents::~BuiltInComponents() = default;
 
 void BuiltInComponents::notify(const QString &title, const QString &body, bool sound)
 {
-    Diagnostics::log(u"notification: "_s + title + u" — "_s + body);
-    tasks.start([this, title, body, sound] { return notifications->post(title, body, sound); });
+    notifications->notify(title, body, sound);
 }
 
 } // namespace orlune

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Shared/Foundation/TaskScope.h"
-
 #include <QString>
 
 #include <memory>
@@ -59,7 +57,6 @@ struct BuiltInComponents {
     const std::unique_ptr<ComponentPermissions> permissions;
     const std::unique_ptr<EngineProbes> facts;
     const std::unique_ptr<ComponentEngine> engine;
-    TaskScope tasks;
 };
 
 } // namespace orlune

@@ -10,7 +10,6 @@
 #include "Platform/Machine.h"
 #include "Platform/Simulated/SimulatedMachine.h"
 #include "Platform/SleepNotices.h"
-#include "Shared/Foundation/TaskScope.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/TestMac.h"
 #include "Tests/Support/Testing.h"
@@ -69,10 +68,9 @@ protected:
     std::unique_ptr<platform::Machine> machine = platform::makeSimulatedMachine(mac, clock);
     PowerEngine power{*machine, clock, defaults, [] { return true; }};
     ComponentStore store{SupportPaths::baseDirectory(), defaults, clock};
-    OrluneNotifications notifications{machine->notifications()};
-    TaskScope notifying{clock};
+    OrluneNotifications notifications{machine->notifications(), clock};
     ComponentMachineHost host{power, *machine, clock, [this](const QString &title, const QString &body, bool sound) {
-                                  notifying.start([=, this] { return notifications.post(title, body, sound); });
+                                  notifications.notify(title, body, sound);
                               }};
     ComponentRuntime runtime{store, host, clock};
 };
