@@ -54,9 +54,11 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , cleaningLock(std::make_unique<CleaningLockController>(
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
     , agentMonitor(std::make_unique<AgentMonitor>(
-          std::make_shared<AgentScanner>(machine.agentProcesses(), UserFolders::home()), defaults, clock))
+          std::make_shared<AgentScanner>(machine.processList(), UserFolders::home()), defaults, clock))
     , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
-    , componentHost(std::make_unique<ComponentMachineHost>(*power, machine, clock))
+    , componentHost(std::make_unique<ComponentMachineHost>(
+          *power, machine, clock,
+          [this](const QString &title, const QString &body, bool sound) { components->notify(title, body, sound); }))
     , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
     , agents(std::make_unique<MonitoredAgents>(*agentMonitor))
     , accessories(std::make_unique<PowerAccessories>(*capsLock, *cleaningLock, *closeSound))
