@@ -20,6 +20,7 @@
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Protected/PasswordAfterCloseController.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
@@ -102,6 +103,7 @@ void AppDelegate::launch()
     }
     m_app.componentRuntime->start();
     m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
+    m_tasks.start([this] { return m_app.components->passwordAfterClose->didLaunch(); });
     m_app.appState->refreshFromEngine();
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);

@@ -5,12 +5,10 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/EngineHelper.h"
-#include "Orlune/App/EngineProtectedSettings.h"
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
-#include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Facts/MonitoredAgents.h"
 #include "Orlune/Components/Engine/Facts/PowerAccessories.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
@@ -25,7 +23,6 @@
 #include "Orlune/Power/LidAngleGesture.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/SleepHandshake.h"
-#include "Orlune/Protected/ProtectedComponents.h"
 #include "Orlune/Support/Notifier.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
@@ -46,7 +43,6 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
                                               [this] { return std::optional(power->externalDisplayCount()); }))
     , helper(std::make_unique<HelperClient>(machine.services(), Bundle::current()))
     , engineHelper(std::make_unique<EngineHelper>(*helper))
-    , protectedComponents(std::make_unique<ProtectedComponents>(*helper, clock))
     , closeSound(
           std::make_unique<CloseSoundPlayer>(machine.soundOutput(), clock, defaults, Bundle::current().resources()))
     , closedLid(std::make_unique<ClosedLidSession>(*power, machine, clock, defaults))
@@ -58,17 +54,16 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , cleaningLock(std::make_unique<CleaningLockController>(
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
     , agentMonitor(std::make_unique<AgentMonitor>(
-          std::make_shared<AgentScanner>(machine.agentProcesses(), UserFolders::home()), defaults, clock))
+          std::make_shared<AgentScanner>(machine.processList(), UserFolders::home()), defaults, clock))
     , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
-    , componentHost(std::make_unique<ComponentMachineHost>(*power, machine, clock))
+    , componentHost(std::make_unique<ComponentMachineHost>(
+          *power, machine, clock,
+          [this](const QString &title, const QString &body, bool sound) { components->notify(title, body, sound); }))
     , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
     , agents(std::make_unique<MonitoredAgents>(*agentMonitor))
     , accessories(std::make_unique<PowerAccessories>(*capsLock, *cleaningLock, *closeSound))
-    , protectedSettings(std::make_unique<EngineProtectedSettings>(*protectedComponents, *power, defaults,
-                                                                  [this] { return components->engine->enabledIDs(); }))
-    , components(std::make_unique<BuiltInComponents>(BuiltInComponents::Needs{machine, clock, defaults, *power, *probes,
-                                                                              *agents, *accessories, engineHelper.get(),
-                                                                              protectedSettings.get()}))
+    , components(std::make_unique<BuiltInComponents>(BuiltInComponents::Needs{
+          machine, clock, defaults, *power, *probes, *agents, *accessories, engineHelper.get(), engineHelper.get()}))
     , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),
                                                  qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))

@@ -26,8 +26,6 @@ class Clock;
 class CloseChime;
 class CloseSoundPlayer;
 class EngineHelper;
-class EngineProtectedSettings;
-class ProtectedComponents;
 class HelperClient;
 class ClosedLidSession;
 class ComponentMachineHost;
@@ -56,7 +54,6 @@ struct Application {
     const std::unique_ptr<probes::Probes> probes;
     const std::unique_ptr<HelperClient> helper;
     const std::unique_ptr<EngineHelper> engineHelper;
-    const std::unique_ptr<ProtectedComponents> protectedComponents;
 
     // The closed lid, and the keyboard as a switch.
     const std::unique_ptr<CloseSoundPlayer> closeSound;
@@ -73,7 +70,6 @@ struct Application {
     const std::unique_ptr<ComponentRuntime> componentRuntime;
     const std::unique_ptr<AgentActivity> agents;
     const std::unique_ptr<LidAccessories> accessories;
-    const std::unique_ptr<EngineProtectedSettings> protectedSettings;
     const std::unique_ptr<BuiltInComponents> components;
     const std::unique_ptr<AppAppearance> appearance;
 };

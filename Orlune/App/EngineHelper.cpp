@@ -42,8 +42,20 @@ QCoro::Task<HelperInstallation::Capability> EngineHelper::capability(QString ope
     const auto known = HelperOperations::fromRawValue(operation);
     if (!known)
         co_return Capability{false, u"the privileged helper knows no operation "_s + operation};
-    const HelperClient::Capability answer = co_await m_client.capability(*known);
+    const HelperChannel::Capability answer = co_await capability(*known);
     co_return Capability{answer.supported, answer.reason};
+}
+
+QCoro::Task<HelperChannel::Capability> EngineHelper::capability(HelperOperation operation)
+{
+    const HelperClient::Capability answer = co_await m_client.capability(operation);
+    co_return HelperChannel::Capability{answer.supported, answer.reason};
+}
+
+QCoro::Task<HelperReply> EngineHelper::perform(HelperRequest request, Seconds timeout)
+{
+    HelperReply reply = co_await m_client.perform(std::move(request), timeout);
+    co_return reply;
 }
 
 } // namespace orlune

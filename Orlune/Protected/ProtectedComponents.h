@@ -1,64 +1,115 @@
 #pragma once
 
-#include "Orlune/HelperClient/HelperClient.h"
+#include "Orlune/Protected/ProtectedSettings.h"
 #include "Shared/Foundation/TaskScope.h"
+#include "Shared/HelperProtocol/HelperMessages.h"
 
 #include <QHash>
 #include <QSet>
-#include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace orlune {
 
-class Clock;
+class HelperChannel;
+class UserDefaults;
 
-/// What the helper sets for one of the protected components.
-struct ProtectedPlan {
-    /// Nothing for an id that is not protected, and for low power while on the charger, where it does no good.
-    static std::optional<ProtectedPlan> forComponent(const QString &componentID, bool onBattery, int fanPercent);
-
-    HelperRequest request() const;
-
-    QString componentID;
-    HelperOperation operation;
-    std::optional<bool> boolValue;
-    std::optional<qint64> intValue;
-};
-
-/// Applies the protected components' settings through the helper and restores them. Asked again at every tick, so
-/// asking for what is applied or under way does nothing, and a failed apply waits before the next try. A refused
-/// restore keeps its lease, for the watchdog or the next launch, and blocks no other component.
-class ProtectedComponents {
+/// Applies and restores the six helper-backed settings. It is asked at every tick, so each call applies only what
+/// is neither applied nor under way, and a failed component waits a little longer before each new attempt.
+class ProtectedComponents final : public ProtectedSettings {
 public:
-    ProtectedComponents(HelperClient &helper, Clock &clock);
+    /// What the session application needs to know of the Mac, read when it runs.
+    struct Session {
+        QSet<QString> enabled;
+        bool armed = false;
+        bool lidClosed = false;
+        bool onBattery = false;
+        /// An external display that password after close was not told to act with.
+        bool externalDisplay = false;
+        /// Agents work or the processor is busy: the fans are boosted.
+        bool busy = false;
+    };
 
-    /// Whether the helper can do what the component needs here.
-    QCoro::Task<HelperClient::Capability> capability(QString componentID);
+    struct Dependencies {
+        Clock &clock;
+        UserDefaults &defaults;
+        HelperChannel &helper;
+        std::function<Session()> session;
+    };
 
-    void apply(const ProtectedPlan &plan);
-    void restore(const QString &componentID, const QString &reason);
-    /// Every applied component but those excluded.
-    void restoreAll(const QSet<QString> &among, const QString &reason, const QSet<QString> &excluding);
+    static constexpr Seconds requestTimeout = 5s;
+    static constexpr Seconds firstRetry = 5s;
+    static constexpr Seconds longestRetry = 300s;
 
-    bool isApplied(const QString &componentID) const { return m_applied.contains(componentID); }
-    bool isIdle() const { return m_inFlight.isEmpty(); }
-    /// True when nothing is under way any more, within the time.
-    QCoro::Task<bool> awaitIdle(Seconds timeout);
-    /// Asks the helper to put back every lease it holds, and waits for the answer.
+    explicit ProtectedComponents(Dependencies dependencies);
+
+    QCoro::Task<bool> gateEnablement(QString componentID) override;
+    void restore(const QString &componentID, const QString &reason) override;
+    void applyPersistent(const QSet<QString> &enabled) override
+    {
+        apply(ProtectedComponentPolicy::persistentPlan(enabled));
+    }
+    void startSessionApplication() override;
+    void restoreSessionScoped(const QString &reason, const QSet<QString> &excluding) override;
+    QCoro::Task<> bootstrap() override;
+    void beginShutdown() override;
+    QCoro::Task<bool> awaitShutdownRestoration(double seconds) override;
+
+    void apply(const QList<ProtectedComponentPolicy::Step> &steps);
+    /// Every applied setting back, before the application's files go. True only when nothing is left.
     QCoro::Task<bool> restoreEverythingBeforeDelete(Seconds timeout);
 
-private:
-    QCoro::Task<> send(ProtectedPlan plan);
-    QCoro::Task<> sendRestore(QString componentID, QString reason);
+    /// Other requests to the helper that quitting waits for, such as cancelling a wake.
+    void alsoAwaitAtShutdown(std::function<bool()> idle) { m_othersIdle = std::move(idle); }
+    /// Whether Touch ID may come back now; the password-after-close controller says so.
+    void setTouchIDMayReturn(std::function<bool()> mayReturn) { m_touchIDMayReturn = std::move(mayReturn); }
 
-    HelperClient &m_helper;
+    bool isApplied(const QString &componentID) const { return m_applied.contains(componentID); }
+    bool isBusy(const QString &componentID) const { return m_inFlight.contains(componentID); }
+    /// False while a component that just failed waits for its next attempt.
+    bool mayRetry(const QString &componentID) const { return !waitsForRetry(componentID); }
+    bool isIdle() const { return m_inFlight.isEmpty() && !m_fanRequestInFlight; }
+    std::optional<int> fanPercent() const { return m_fanPercent; }
+
+private:
+    enum class Kind { apply, restore };
+    struct Backoff {
+        int failures = 0;
+        Uptime notBefore;
+    };
+
+    QCoro::Task<> applyStep(ProtectedComponentPolicy::Step step);
+    QCoro::Task<> restoreComponent(QString componentID, QString reason);
+    QCoro::Task<> runSessionApplication(int generation);
+    QCoro::Task<> governFans(Session session);
+    QCoro::Task<> settleUncertain(const QMap<QString, QString> &status);
+    HelperRequest request(const ProtectedComponentPolicy::Step &step) const;
+    bool waitsForRetry(const QString &componentID) const;
+    void failed(const QString &componentID);
+    void noteUncertain(const HelperRequest &request, Kind kind);
+    void forgetUncertain(const QUuid &requestID);
+    int boostPercent() const;
+
     Clock &m_clock;
-    TaskScope m_tasks;
+    UserDefaults &m_defaults;
+    HelperChannel &m_helper;
+    std::function<Session()> m_session;
+    std::function<bool()> m_touchIDMayReturn = [] { return true; };
+    std::function<bool()> m_othersIdle = [] { return true; };
     QSet<QString> m_applied;
-    QSet<QString> m_inFlight;
-    /// When a failed apply may be tried again, and how long the next wait is.
-    QHash<QString, std::pair<Uptime, Seconds>> m_backOff;
+    QHash<QString, Kind> m_inFlight;
+    QHash<QString, Backoff> m_backoff;
+    /// Restores asked for while the component was being applied; they follow the apply.
+    QHash<QString, QString> m_restoreAfterApply;
+    std::optional<int> m_fanPercent;
+    bool m_fanRequestInFlight = false;
+    bool m_shuttingDown = false;
+    bool m_bootstrapped = false;
+    bool m_bootstrapping = false;
+    std::optional<Uptime> m_nextBootstrap;
+    int m_generation = 0;
+    TaskScope m_tasks;
 };
 
 } // namespace orlune

@@ -47,10 +47,7 @@ TEST_F(ProtectedSession, AClosedArmedSessionOnBatteryAppliesTheSessionSettingsAn
 
     delegate->armFromMenu();
     mac.change(R"({"lidClosed": true})");
-    settle([&] {
-        return mac.value(u"lowPowerMode") == 1 && mac.value(u"touchIDUnlock") == false
-            && app->protectedComponents->isApplied(u"fanBoost"_s);
-    });
+    settle([&] { return mac.value(u"lowPowerMode") == 1 && mac.value(u"touchIDUnlock") == false; });
 
     // The application dies here: the watchdog finds its armed record.
     LivenessRecord dead;
@@ -63,7 +60,6 @@ TEST_F(ProtectedSession, AClosedArmedSessionOnBatteryAppliesTheSessionSettingsAn
     EXPECT_EQ(watchdog.finish(), 0);
     EXPECT_EQ(mac.value(u"lowPowerMode"), 0);
     EXPECT_EQ(mac.value(u"touchIDUnlock"), true);
-    EXPECT_EQ(mac.value(u"fans")[0][u"mode"], 0);
     EXPECT_EQ(mac.value(u"batteryWakeSources")[u"powernap"], 0) << "a persistent setting stays";
 }
 
@@ -79,19 +75,7 @@ TEST_F(ProtectedSession, AnOrderlyQuitPutsTheSessionSettingsBack)
 
     quit();
     EXPECT_EQ(mac.value(u"lowPowerMode"), 0);
-    EXPECT_EQ(mac.value(u"touchIDUnlock"), true);
-}
-
-TEST(ProtectedPlans, SayWhatTheHelperSetsForEachComponent)
-{
-    EXPECT_EQ(ProtectedPlan::forComponent(u"lowPowerWhileClosed"_s, false, 100), std::nullopt);
-    EXPECT_EQ(ProtectedPlan::forComponent(u"lowPowerWhileClosed"_s, true, 100)->boolValue, true);
-    EXPECT_EQ(ProtectedPlan::forComponent(u"fanBoost"_s, true, 140)->intValue, 100);
-    EXPECT_EQ(ProtectedPlan::forComponent(u"passwordAfterClose"_s, true, 0)->boolValue, false);
-    EXPECT_EQ(ProtectedPlan::forComponent(u"stayOffWhenOpened"_s, true, 0)->operation, HelperOperation::bootOnLidOpen);
-    EXPECT_EQ(ProtectedPlan::forComponent(u"homeServer"_s, true, 0)->operation,
-              HelperOperation::autoRestartAfterPowerLoss);
-    EXPECT_EQ(ProtectedPlan::forComponent(u"keepAwake"_s, true, 0), std::nullopt);
+    EXPECT_EQ(mac.value(u"touchIDUnlock"), false) << "back only once the screen is known to be unlocked";
 }
 
 } // namespace orlune::test
