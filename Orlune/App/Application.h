@@ -32,6 +32,8 @@ class ComponentStore;
 class LidAngleGesture;
 class Notifier;
 class PowerEngine;
+class SettingsModel;
+struct SettingsViews;
 class SleepHandshake;
 class UserDefaults;
 
@@ -66,8 +68,10 @@ struct Application {
     const std::unique_ptr<ComponentRuntime> componentRuntime;
     const std::unique_ptr<AgentActivity> agents;
     const std::unique_ptr<LidAccessories> accessories;
+    const std::unique_ptr<SettingsModel> settings;
     const std::unique_ptr<BuiltInComponents> components;
     const std::unique_ptr<AppAppearance> appearance;
+    const std::unique_ptr<SettingsViews> settingsViews;
 };
 
 } // namespace orlune

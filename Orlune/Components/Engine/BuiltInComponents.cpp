@@ -20,15 +20,16 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
     , passwordAfterClose(std::make_unique<PasswordAfterClose>())
     , sleepUntilReset(std::make_unique<SleepUntilReset>())
     , settings(std::make_unique<RememberedSettings>())
+    , surface(needs.settingsSurface ? *needs.settingsSurface : *settings)
     , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications()))
     , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{
-          needs.clock, needs.machine.permissions(), *helper, *notifications, *settings}))
+          needs.clock, needs.machine.permissions(), *helper, *notifications, surface}))
     , facts(std::make_unique<MachineFacts>(needs.probes, needs.power, needs.defaults))
     , engine(std::make_unique<ComponentEngine>(ComponentEngine::Dependencies{
           ComponentContext{
               needs.clock, needs.defaults, needs.power, needs.agents, *facts, needs.machine.powerAssertions(),
               [this](const QString &title, const QString &body, bool sound) { notify(title, body, sound); }},
-          needs.accessories, *helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, *settings,
+          needs.accessories, *helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, surface,
           *permissions}))
     , tasks(needs.clock)
 {

@@ -28,6 +28,7 @@ class PasswordAfterClose;
 class PowerEngine;
 class ProtectedSettings;
 class RememberedSettings;
+class SettingsSurface;
 class SleepUntilReset;
 class UserDefaults;
 
@@ -42,6 +43,8 @@ struct BuiltInComponents {
         probes::Probes &probes;
         AgentActivity &agents;
         LidAccessories &accessories;
+        /// The settings that the panel shows; without them, what is said to the settings is only remembered.
+        SettingsSurface *settingsSurface = nullptr;
     };
 
     explicit BuiltInComponents(const Needs &needs);
@@ -55,6 +58,7 @@ struct BuiltInComponents {
     const std::unique_ptr<PasswordAfterClose> passwordAfterClose;
     const std::unique_ptr<SleepUntilReset> sleepUntilReset;
     const std::unique_ptr<RememberedSettings> settings;
+    SettingsSurface &surface;
     const std::unique_ptr<OrluneNotifications> notifications;
     const std::unique_ptr<ComponentPermissions> permissions;
     const std::unique_ptr<EngineProbes> facts;

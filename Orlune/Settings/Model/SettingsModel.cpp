@@ -38,11 +38,11 @@ QVariantMap cardOf(const ComponentDefinition &definition)
 
 } // namespace
 
-SettingsModel::SettingsModel(Dependencies dependencies)
-    : m_deps(std::move(dependencies))
-    , m_enabled(m_deps.engine.enabledIDs())
+void SettingsModel::attach(Dependencies dependencies)
 {
-    connect(&m_deps.engine, &ComponentEngine::componentEnablementChanged, this, &SettingsModel::refresh);
+    m_deps.emplace(std::move(dependencies));
+    m_enabled = m_deps->engine.enabledIDs();
+    connect(&m_deps->engine, &ComponentEngine::componentEnablementChanged, this, &SettingsModel::refresh);
     for (auto changed : {&SettingsModel::showMakeYourOwnChanged, &SettingsModel::showScreenEditorChanged,
                          &SettingsModel::showScreenPromptChanged})
         connect(this, changed, this, &SettingsModel::modalChanged);
@@ -133,25 +133,27 @@ void SettingsModel::setEnablementNotice(const QString &notice)
 
 void SettingsModel::setOn(const QString &componentID, bool on)
 {
-    if (m_deps.tourPresented())
+    if (!m_deps || m_deps->tourPresented())
         return;
-    m_deps.engine.setEnabled(componentID, on);
-    assign(this, m_enabled, m_deps.engine.enabledIDs(), &SettingsModel::enabledChanged);
+    m_deps->engine.setEnabled(componentID, on);
+    assign(this, m_enabled, m_deps->engine.enabledIDs(), &SettingsModel::enabledChanged);
     if (!on || m_enabled.contains(componentID)) {
         setEnablementNotice(QString());
         return;
     }
-    if (m_deps.permissions.isSettingUp(componentID))
+    if (m_deps->permissions.isSettingUp(componentID))
         setEnablementNotice(setupPendingNotice);
     else
-        setEnablementNotice(m_deps.engine.enablementReason(componentID)
+        setEnablementNotice(m_deps->engine.enablementReason(componentID)
                                 .value_or(ComponentCapabilityPolicy::capability(componentID).reason));
     m_noticeComponent = componentID;
 }
 
 void SettingsModel::refresh()
 {
-    assign(this, m_enabled, m_deps.engine.enabledIDs(), &SettingsModel::enabledChanged);
+    if (!m_deps)
+        return;
+    assign(this, m_enabled, m_deps->engine.enabledIDs(), &SettingsModel::enabledChanged);
     // A switch-on that was pending has now taken effect, so its reason no longer holds.
     if (m_noticeComponent && m_enabled.contains(*m_noticeComponent))
         setEnablementNotice(QString());

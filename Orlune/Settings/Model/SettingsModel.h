@@ -34,7 +34,7 @@ class SettingsModel : public QObject, public SettingsSurface {
     Q_PROPERTY(bool showScreenEditor READ showScreenEditor NOTIFY showScreenEditorChanged)
     Q_PROPERTY(bool showScreenPrompt READ showScreenPrompt NOTIFY showScreenPromptChanged)
     Q_PROPERTY(QString cleaningLockMessage READ cleaningLockMessage NOTIFY cleaningLockMessageChanged)
-    Q_PROPERTY(QString enablementNotice READ enablementNotice NOTIFY enablementNoticeChanged)
+    Q_PROPERTY(QString enablementNotice READ enablementNotice WRITE setEnablementNotice NOTIFY enablementNoticeChanged)
     Q_PROPERTY(qint64 detailBackRequest READ detailBackRequest NOTIFY detailBackRequestChanged)
     Q_PROPERTY(QStringList enabled READ enabledList NOTIFY enabledChanged)
     Q_PROPERTY(int onCount READ onCount NOTIFY enabledChanged)
@@ -48,7 +48,10 @@ public:
         std::function<bool()> tourPresented = [] { return false; };
     };
 
-    explicit SettingsModel(Dependencies dependencies);
+    /// The engine is made after the model, since it reports to it; it is attached before anything is shown.
+    SettingsModel() = default;
+    explicit SettingsModel(Dependencies dependencies) { attach(std::move(dependencies)); }
+    void attach(Dependencies dependencies);
 
     QString tab() const { return m_tab; }
     void setTab(const QString &tab);
@@ -135,7 +138,7 @@ private:
     void setScreenEditor(bool shown);
     void setScreenPrompt(bool shown);
 
-    Dependencies m_deps;
+    std::optional<Dependencies> m_deps;
     QString m_tab = QStringLiteral("components");
     bool m_panelPresented = false;
     bool m_panelSettled = false;
