@@ -34,6 +34,8 @@ class ComponentStore;
 class LidAngleGesture;
 class Notifier;
 class PowerEngine;
+class SettingsModel;
+struct SettingsViews;
 class SleepHandshake;
 class UserDefaults;
 
@@ -70,8 +72,10 @@ struct Application {
     const std::unique_ptr<ComponentRuntime> componentRuntime;
     const std::unique_ptr<AgentActivity> agents;
     const std::unique_ptr<LidAccessories> accessories;
+    const std::unique_ptr<SettingsModel> settings;
     const std::unique_ptr<BuiltInComponents> components;
     const std::unique_ptr<AppAppearance> appearance;
+    const std::unique_ptr<SettingsViews> settingsViews;
 };
 
 } // namespace orlune
