@@ -1,4 +1,7 @@
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Orlune/Settings/Shell/SettingsViews.h"
 
 #include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppLiveness.h"
@@ -123,7 +126,7 @@ void AppDelegate::makeMenuBar()
     if (qEnvironmentVariable("ORLUNE_FONT_DIAGNOSTICS") == u"1")
         Console::print(u"fonts: "_s + PixelType::resolvedFontSummary());
     m_app.appearance->apply();
-    registerKitQmlTypes(*m_app.appearance);
+    m_app.settingsViews->registerQmlTypes();
     PowerEngine &power = *m_app.power;
     m_menuSource =
         std::make_unique<MenuEngineSource>(*m_app.components->engine, *m_app.agentMonitor, m_app.defaults, m_app.clock);
@@ -141,11 +144,16 @@ void AppDelegate::makeMenuBar()
     actions.showAbout = [this] { openSettingsWindow(u"about"_s); };
     actions.quit = [this] { quit(); };
     m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
+    QObject::connect(m_app.settings.get(), &SettingsModel::settingsRequested, m_menuBar.get(),
+                     [this](const QString &tab) { openSettingsWindow(tab); });
 }
 
 void AppDelegate::openSettingsWindow(const QString &tab)
 {
     Diagnostics::log(u"settings: open "_s + tab);
+    m_app.settings->setTab(tab);
+    if (m_menuBar)
+        m_menuBar->panel().showSettings(settingsViewUrl());
 }
 
 void AppDelegate::handle(const QStringList &urls)

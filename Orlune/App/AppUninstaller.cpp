@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdlib>
+
 namespace orlune {
 
 namespace {
@@ -66,6 +68,17 @@ void removeUserFiles(const QString &identifier)
 }
 
 } // namespace
+
+QCoro::Task<> AppUninstaller::deleteEverythingAndExit(Application &app, std::function<void(QString)> failed)
+{
+    const std::optional<QString> stopped = co_await deleteEverything(app);
+    if (stopped) {
+        failed(*stopped);
+        co_return;
+    }
+    // Without the orderly quit, which would log into the folder just deleted.
+    std::quick_exit(0);
+}
 
 bool AppUninstaller::isOrluneBundle(const QString &path)
 {
