@@ -11,23 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isAbsent(const QJsonValue &value)
-{
-    return value.isUndefined() || value.isNull();
-}
-
-/// Absent stays absent; a present value that `read` refuses makes the whole message undecodable.
-template<typename T>
-bool readOptional(const QJsonObject &object, QStringView key, std::optional<T> &target,
-                  std::optional<T> (*read)(const QJsonValue &))
-{
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return true;
-    target = read(value);
-    return target.has_value();
-}
-
 std::optional<QUuid> uuid(const QJsonValue &value)
 {
     const auto text = Json::string(value);
@@ -70,11 +53,11 @@ std::optional<HelperRequest> HelperRequest::decode(const QByteArray &bytes)
 
     HelperRequest request(*operation, *componentID);
     request.id = *id;
-    const bool optionalsRead = readOptional(*object, u"boolValue", request.boolValue, Json::boolean)
-        && readOptional(*object, u"intValue", request.intValue, Json::integer)
-        && readOptional(*object, u"requestID", request.requestID, uuid)
-        && readOptional(*object, u"dateValue", request.dateValue, Json::number)
-        && readOptional(*object, u"protocolVersion", request.protocolVersion, Json::integer);
+    const bool optionalsRead = Json::readOptional(*object, u"boolValue", request.boolValue, Json::boolean)
+        && Json::readOptional(*object, u"intValue", request.intValue, Json::integer)
+        && Json::readOptional(*object, u"requestID", request.requestID, uuid)
+        && Json::readOptional(*object, u"dateValue", request.dateValue, Json::number)
+        && Json::readOptional(*object, u"protocolVersion", request.protocolVersion, Json::integer);
     return optionalsRead ? std::optional(request) : std::nullopt;
 }
 
