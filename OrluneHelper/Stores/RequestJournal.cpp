@@ -59,8 +59,7 @@ std::optional<Date> date(const QJsonValue &value)
 std::optional<Record> decodeRecord(const QJsonValue &value)
 {
     const QJsonObject object = value.toObject();
-    const auto idText = Json::string(object[u"requestID"]);
-    const auto id = idText ? HelperUuid::parse(*idText) : std::nullopt;
+    const auto id = HelperUuid::read(object[u"requestID"]);
     const auto operation = Json::string(object[u"operation"]);
     const auto componentID = Json::string(object[u"componentID"]);
     const auto stateText = Json::string(object[u"state"]);

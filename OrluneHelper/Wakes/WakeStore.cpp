@@ -33,8 +33,7 @@ bool hasControlCharacters(const QString &text)
 std::optional<WakeEntry> decodeEntry(const QJsonValue &value)
 {
     const QJsonObject object = value.toObject();
-    const auto idText = Json::string(object[u"id"]);
-    const auto id = idText ? HelperUuid::parse(*idText) : std::nullopt;
+    const auto id = HelperUuid::read(object[u"id"]);
     const auto at = Json::number(object[u"at"]);
     const auto kind = Json::string(object[u"kind"]);
     const auto createdBy = Json::string(object[u"createdBy"]);
