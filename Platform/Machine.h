@@ -34,6 +34,7 @@ class Notifications;
 class Permissions;
 class RemoteLogins;
 class Shortcuts;
+class ServiceManager;
 class SleepRequest;
 class WiFiNetwork;
 
@@ -77,6 +78,7 @@ public:
     virtual SleepRequest &sleepRequest() = 0;
 
     // The helper and the watchdog
+    virtual ServiceManager &services() = 0;
     /// The folder under which a Mac's system-wide paths lie (the helper's socket, peer file and state): /var/lib/orlune
     /// on Linux, the simulated Mac's folder there.
     virtual QString systemRoot() const = 0;
