@@ -1,16 +1,21 @@
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Orlune/Settings/Shell/SettingsViews.h"
 
 #include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/MenuEngineSource.h"
+#include "Orlune/App/WatchdogAgent.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
@@ -18,11 +23,14 @@
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Protected/PasswordAfterCloseController.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
+#include "Platform/ServiceManager.h"
 #include "Platform/SleepNotices.h"
+#include "Shared/Foundation/Bundle.h"
 #include "Shared/Foundation/Console.h"
 #include "Shared/Foundation/Text.h"
 
@@ -53,6 +61,11 @@ void AppDelegate::launch()
     // Before anything of this launch writes to it.
     m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
     m_app.liveness->beginIdle();
+    m_tasks.post([this] {
+        m_app.helper->registerSilentlyIfNeeded();
+        if (m_app.helper->installState() == HelperClient::InstallState::installed)
+            WatchdogAgent::registerAndStartInBackground(m_app.machine.services(), Bundle::current());
+    });
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
 
@@ -93,6 +106,7 @@ void AppDelegate::launch()
     }
     m_app.componentRuntime->start();
     m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
+    m_tasks.start([this] { return m_app.components->passwordAfterClose->didLaunch(); });
     m_app.appState->refreshFromEngine();
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
@@ -112,7 +126,7 @@ void AppDelegate::makeMenuBar()
     if (qEnvironmentVariable("ORLUNE_FONT_DIAGNOSTICS") == u"1")
         Console::print(u"fonts: "_s + PixelType::resolvedFontSummary());
     m_app.appearance->apply();
-    registerKitQmlTypes(*m_app.appearance);
+    m_app.settingsViews->registerQmlTypes();
     PowerEngine &power = *m_app.power;
     m_menuSource =
         std::make_unique<MenuEngineSource>(*m_app.components->engine, *m_app.agentMonitor, m_app.defaults, m_app.clock);
@@ -130,11 +144,16 @@ void AppDelegate::makeMenuBar()
     actions.showAbout = [this] { openSettingsWindow(u"about"_s); };
     actions.quit = [this] { quit(); };
     m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
+    QObject::connect(m_app.settings.get(), &SettingsModel::settingsRequested, m_menuBar.get(),
+                     [this](const QString &tab) { openSettingsWindow(tab); });
 }
 
 void AppDelegate::openSettingsWindow(const QString &tab)
 {
     Diagnostics::log(u"settings: open "_s + tab);
+    m_app.settings->setTab(tab);
+    if (m_menuBar)
+        m_menuBar->panel().showSettings(settingsViewUrl());
 }
 
 void AppDelegate::handle(const QStringList &urls)

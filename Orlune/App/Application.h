@@ -25,6 +25,8 @@ struct BuiltInComponents;
 class Clock;
 class CloseChime;
 class CloseSoundPlayer;
+class EngineHelper;
+class HelperClient;
 class ClosedLidSession;
 class ComponentMachineHost;
 class ComponentRuntime;
@@ -32,6 +34,8 @@ class ComponentStore;
 class LidAngleGesture;
 class Notifier;
 class PowerEngine;
+class SettingsModel;
+struct SettingsViews;
 class SleepHandshake;
 class UserDefaults;
 
@@ -50,6 +54,8 @@ struct Application {
     const std::unique_ptr<PowerEngine> power;
     const std::unique_ptr<AppState> appState;
     const std::unique_ptr<probes::Probes> probes;
+    const std::unique_ptr<HelperClient> helper;
+    const std::unique_ptr<EngineHelper> engineHelper;
 
     // The closed lid, and the keyboard as a switch.
     const std::unique_ptr<CloseSoundPlayer> closeSound;
@@ -66,8 +72,10 @@ struct Application {
     const std::unique_ptr<ComponentRuntime> componentRuntime;
     const std::unique_ptr<AgentActivity> agents;
     const std::unique_ptr<LidAccessories> accessories;
+    const std::unique_ptr<SettingsModel> settings;
     const std::unique_ptr<BuiltInComponents> components;
     const std::unique_ptr<AppAppearance> appearance;
+    const std::unique_ptr<SettingsViews> settingsViews;
 };
 
 } // namespace orlune

@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 
 #include <X11/Xlib.h>
@@ -131,6 +132,23 @@ std::optional<int> LinuxScreenLock::lockNow()
         return std::nullopt;
     const QDBusMessage reply = callLogin(*session, u"org.freedesktop.login1.Session"_s, u"Lock"_s);
     return reply.type() == QDBusMessage::ReplyMessage ? 0 : 1;
+}
+
+std::optional<bool> LinuxScreenLock::isLocked() const
+{
+    const auto session = ownSession();
+    if (!session)
+        return std::nullopt;
+    QDBusMessage get = QDBusMessage::createMethodCall(QString::fromLatin1(login1), *session,
+                                                      u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    get.setArguments({u"org.freedesktop.login1.Session"_s, u"LockedHint"_s});
+    const QDBusMessage reply = QDBusConnection::systemBus().call(get, QDBus::Block, callTimeoutMilliseconds);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QVariant value = qdbus_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
+    if (value.metaType() != QMetaType::fromType<bool>())
+        return std::nullopt;
+    return value.toBool();
 }
 
 int LinuxDisplays::externalCount() const

@@ -42,6 +42,8 @@ private:
 class LinuxScreenLock final : public ScreenLock {
 public:
     std::optional<int> lockNow() override;
+    /// The session's locked hint, which the lock screens of the desktops keep.
+    std::optional<bool> isLocked() const override;
 };
 
 /// /sys/class/drm for the connected screens, and the X server's power management to put them to sleep. The X server

@@ -111,6 +111,13 @@ std::optional<int> SimulatedScreenLock::lockNow()
     return m_mac.value(u"lockScreenResult").toInt(0);
 }
 
+std::optional<bool> SimulatedScreenLock::isLocked() const
+{
+    if (m_mac.fails(u"screenLocked"_s))
+        return std::nullopt;
+    return m_mac.value(u"screenLocked").toBool(false);
+}
+
 SimulatedDisplays::SimulatedDisplays(SimulatedMac &mac) : m_mac(mac), m_asleep(mac.value(u"displaysAsleep").toBool())
 {
     connect(&mac, &SimulatedMac::changed, this, [this] {

@@ -47,12 +47,13 @@ private:
     qint64 m_lastWakes = 0;
 };
 
-/// Sets "screenLocked"; "lockScreenResult" is the answer.
+/// Sets "screenLocked"; "lockScreenResult" is the answer. Unlocked while "screenLocked" is absent.
 class SimulatedScreenLock final : public ScreenLock {
 public:
     explicit SimulatedScreenLock(SimulatedMac &mac) : m_mac(mac) { }
 
     std::optional<int> lockNow() override;
+    std::optional<bool> isLocked() const override;
 
 private:
     SimulatedMac &m_mac;
