@@ -23,6 +23,8 @@
 #include "Orlune/Power/LidAngleGesture.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/SleepHandshake.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Screens/ScreenLibraryLoader.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
 #include "Orlune/Support/Notifier.h"
@@ -74,6 +76,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
                                                      : std::nullopt))
     , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
           clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *appState}))
+    , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
+    , screenLibraries(std::make_unique<ScreenLibraryLoader>())
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

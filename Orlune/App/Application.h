@@ -31,9 +31,11 @@ class ClosedLidSession;
 class ComponentMachineHost;
 class ComponentRuntime;
 class ComponentStore;
+class CustomScreenStore;
 class LidAngleGesture;
 class Notifier;
 class PowerEngine;
+class ScreenLibraryLoader;
 class SettingsModel;
 struct SettingsViews;
 class SleepHandshake;
@@ -76,6 +78,8 @@ struct Application {
     const std::unique_ptr<BuiltInComponents> components;
     const std::unique_ptr<AppAppearance> appearance;
     const std::unique_ptr<SettingsViews> settingsViews;
+    const std::unique_ptr<CustomScreenStore> screens;
+    const std::unique_ptr<ScreenLibraryLoader> screenLibraries;
 };
 
 } // namespace orlune

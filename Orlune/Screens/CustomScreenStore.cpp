@@ -76,6 +76,10 @@ CustomScreenStore::CustomScreenStore(const QString &supportDirectory, Clock &clo
     , m_screenRoot(m_baseDirectory + u"/screens"_s)
     , m_clock(clock)
 {
+}
+
+void CustomScreenStore::start()
+{
     load();
     startWatching();
 }

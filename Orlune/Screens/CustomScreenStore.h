@@ -21,7 +21,7 @@ class CustomScreenStore : public QObject {
 public:
     static constexpr qsizetype maxScreens = 8;
 
-    /// Loads once and starts polling.
+    /// Reads nothing until started.
     CustomScreenStore(const QString &supportDirectory, Clock &clock);
     ~CustomScreenStore() override;
 
@@ -43,6 +43,9 @@ public:
     /// By settings tab; nothing for a tab that is no screen tab or names no loaded screen.
     std::optional<CustomScreen> screen(const QString &tab) const;
     bool canCreateAnother() const { return m_screens.size() < maxScreens; }
+
+    /// Loads once and polls from then on.
+    void start();
 
     Result<std::monostate, CustomScreenError> save(const CustomScreen &screen);
     /// A failure shows only in `lastError()`.

@@ -62,6 +62,8 @@ qsizetype darkPixels(const QImage &image)
 /// command, all three taken out of the prompt itself.
 class CompiledScreenTest : public ::testing::Test {
 protected:
+    CompiledScreenTest() { store.start(); }
+
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(PixelType::registerBundledFonts());

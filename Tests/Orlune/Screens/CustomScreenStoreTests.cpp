@@ -56,8 +56,10 @@ protected:
 
     CustomScreenStore &store()
     {
-        if (!m_store)
+        if (!m_store) {
             m_store.emplace(supportPath({}), clock);
+            m_store->start();
+        }
         return *m_store;
     }
 

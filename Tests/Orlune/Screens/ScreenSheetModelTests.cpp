@@ -18,6 +18,8 @@ using Kind = CustomScreenBlock::Kind;
 
 class ScreenSheetTest : public ::testing::Test {
 protected:
+    ScreenSheetTest() { store.start(); }
+
     ScreenPromptSheetModel sheet(std::optional<CustomScreen> screen = std::nullopt)
     {
         return {store,
