@@ -1,4 +1,5 @@
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
@@ -89,6 +90,7 @@ void AppDelegate::launch()
     store.installKitIfNeeded();
     store.reload();
     store.startWatching();
+    m_app.screens->start();
     connect(&store, &ComponentStore::enablementChanged, this, &AppDelegate::componentEnablementChanged);
 
     loadRearmBudget();

@@ -24,6 +24,8 @@
 #include "Orlune/Power/LidAngleGesture.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/SleepHandshake.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Screens/ScreenLibraryLoader.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
 #include "Orlune/Support/Notifier.h"
@@ -80,6 +82,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
           [this](std::function<void(QString)> failed) {
               removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
           }}))
+    , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
+    , screenLibraries(std::make_unique<ScreenLibraryLoader>())
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }
