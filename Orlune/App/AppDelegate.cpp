@@ -1,4 +1,5 @@
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/App/AppUninstaller.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
@@ -8,12 +9,14 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/MenuEngineSource.h"
+#include "Orlune/App/WatchdogAgent.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
@@ -21,11 +24,14 @@
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Protected/PasswordAfterCloseController.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
+#include "Platform/ServiceManager.h"
 #include "Platform/SleepNotices.h"
+#include "Shared/Foundation/Bundle.h"
 #include "Shared/Foundation/Console.h"
 #include "Shared/Foundation/Text.h"
 
@@ -56,6 +62,11 @@ void AppDelegate::launch()
     // Before anything of this launch writes to it.
     m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
     m_app.liveness->beginIdle();
+    m_tasks.post([this] {
+        m_app.helper->registerSilentlyIfNeeded();
+        if (m_app.helper->installState() == HelperClient::InstallState::installed)
+            WatchdogAgent::registerAndStartInBackground(m_app.machine.services(), Bundle::current());
+    });
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
 
@@ -96,6 +107,7 @@ void AppDelegate::launch()
     }
     m_app.componentRuntime->start();
     m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
+    m_tasks.start([this] { return m_app.components->passwordAfterClose->didLaunch(); });
     m_app.appState->refreshFromEngine();
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
@@ -135,6 +147,14 @@ void AppDelegate::makeMenuBar()
     m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
     QObject::connect(m_app.settings.get(), &SettingsModel::settingsRequested, m_menuBar.get(),
                      [this](const QString &tab) { openSettingsWindow(tab); });
+    m_app.settingsViews->general->setUninstaller([this](std::function<void(QString)> failed) {
+        m_tasks.start([this, failed]() -> QCoro::Task<> {
+            if (const std::optional<QString> failure = co_await AppUninstaller::deleteEverything(m_app))
+                failed(*failure);
+            else
+                quit();
+        });
+    });
 }
 
 void AppDelegate::openSettingsWindow(const QString &tab)

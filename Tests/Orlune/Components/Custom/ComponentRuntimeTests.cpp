@@ -335,6 +335,18 @@ TEST_F(ComponentRuntimeTest, ActionsEndTheSessionAndNotifyAtMostOnceAMinute)
     EXPECT_EQ(notices().last(), u"Lid: closed"_s);
 }
 
+TEST_F(ComponentRuntimeTest, TheMacWakingRunsATickAndThenTheWakeRules)
+{
+    ASSERT_TRUE(machine->sleepNotices().registerForNotices());
+    add(u"greeter"_s, R"([{"keepAwakeWhile": "onCharger"}, {"on": "wake", "when": "sessionActive",
+                          "do": [{"notify": "good morning"}]}])");
+    mac.change(u"wakes"_s, 1);
+    clock.settle();
+    EXPECT_TRUE(power.isArmed()) << "the tick came first";
+    EXPECT_EQ(notices(),
+              (QStringList{u"Night Watch: Orlune armed. You can close the lid."_s, u"Night Watch: good morning"_s}));
+}
+
 TEST(RuleTime, WindowsMayCrossMidnight)
 {
     const auto inside = [](const char *time, const char *start, const char *end) {
