@@ -10,7 +10,7 @@ namespace orlune {
 /// One sleep that waits for us. Allowed once, by whichever comes first: the preparation, the deadline, the same
 /// sleep announced again, or the quit.
 struct SleepHandshake::Acknowledgement {
-    platform::SleepNotices::Token token;
+    platform::SleepNotices::Token token = 0;
     bool allowed = false;
     std::unique_ptr<TaskScope> work;
     Timer deadline;
@@ -73,7 +73,8 @@ void SleepHandshake::willSleep(platform::SleepNotices::Token token)
         acknowledge(repeated->second);
         return;
     }
-    auto acknowledgement = std::make_shared<Acknowledgement>(token);
+    auto acknowledgement = std::make_shared<Acknowledgement>();
+    acknowledgement->token = token;
     m_pending.emplace(token, acknowledgement);
     acknowledgement->deadline = m_clock.after(deadline, [this, weak = std::weak_ptr(acknowledgement)] {
         if (const auto pending = weak.lock()) {
@@ -90,10 +91,12 @@ QCoro::Task<> SleepHandshake::prepare(std::shared_ptr<Acknowledgement> acknowled
     TaskScope &scope = *acknowledgement->work;
     const Uptime start = m_clock.uptime();
     PowerSessionListener *listener = m_engine.sessionListener();
-    const bool prepared = co_await awaitPreparation(scope, preparationTimeout, [listener]() -> QCoro::Task<> {
+    // Made before the co_await: GCC 12 destroys the captures of a lambda made inside one twice.
+    const auto preparation = [listener]() -> QCoro::Task<> {
         if (listener)
             co_await listener->prepareForSystemSleep();
-    });
+    };
+    const bool prepared = co_await awaitPreparation(scope, preparationTimeout, preparation);
     if (acknowledgement->allowed)
         co_return;
     if (!prepared)
