@@ -7,7 +7,7 @@ namespace orlune {
 namespace {
 
 std::optional<AgentProcessDescriptor> describe(const platform::ListedProcess &process, const ProcessLine &line,
-                                               Date now, const platform::AgentProcesses &machine)
+                                               Date now, const platform::ProcessList &machine)
 {
     const std::optional<ProcessRecognition> recognised = AgentRecognition::recognize(line, machine);
     if (!recognised)
@@ -27,7 +27,7 @@ std::optional<AgentProcessDescriptor> describe(const platform::ListedProcess &pr
 } // namespace
 
 QList<AgentProcessDescriptor> AgentBackgroundScanner::parseProcesses(const QList<platform::ListedProcess> &listing,
-                                                                     Date now, const platform::AgentProcesses &machine)
+                                                                     Date now, const platform::ProcessList &machine)
 {
     QList<AgentProcessDescriptor> found;
     for (const platform::ListedProcess &process : listing) {

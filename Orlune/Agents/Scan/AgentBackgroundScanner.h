@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orlune/Agents/Scan/AgentProcessDescriptor.h"
-#include "Platform/AgentProcesses.h"
+#include "Platform/ProcessList.h"
 
 #include <QHash>
 #include <QSet>
@@ -17,7 +17,7 @@ constexpr int treeLimit = 512;
 
 /// The agent processes of a listing, by ascending pid.
 QList<AgentProcessDescriptor> parseProcesses(const QList<platform::ListedProcess> &listing, Date now,
-                                             const platform::AgentProcesses &machine);
+                                             const platform::ProcessList &machine);
 /// Without launchers whose agent is listed too, and without an app's own child processes.
 QList<AgentProcessDescriptor> distinct(const QList<AgentProcessDescriptor> &processes);
 
