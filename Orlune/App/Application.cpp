@@ -24,6 +24,8 @@
 #include "Orlune/Power/LidAngleGesture.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/SleepHandshake.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Screens/ScreenLibraryLoader.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
 #include "Orlune/Support/Notifier.h"
@@ -76,10 +78,13 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
                                                      : std::nullopt))
     , removal(std::make_unique<TaskScope>(clock))
     , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
-          clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *appState,
+          clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
+          *appState,
           [this](std::function<void(QString)> failed) {
               removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
           }}))
+    , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
+    , screenLibraries(std::make_unique<ScreenLibraryLoader>())
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

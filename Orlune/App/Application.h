@@ -31,9 +31,11 @@ class ClosedLidSession;
 class ComponentMachineHost;
 class ComponentRuntime;
 class ComponentStore;
+class CustomScreenStore;
 class LidAngleGesture;
 class Notifier;
 class PowerEngine;
+class ScreenLibraryLoader;
 class SettingsModel;
 struct SettingsViews;
 class SleepHandshake;
@@ -79,6 +81,8 @@ struct Application {
     /// Deleting Orlune from the General pane runs here.
     const std::unique_ptr<TaskScope> removal;
     const std::unique_ptr<SettingsViews> settingsViews;
+    const std::unique_ptr<CustomScreenStore> screens;
+    const std::unique_ptr<ScreenLibraryLoader> screenLibraries;
 };
 
 } // namespace orlune
