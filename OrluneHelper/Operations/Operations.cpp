@@ -8,6 +8,7 @@
 #include "OrluneHelper/Settings/WakeSources.h"
 #include "Shared/Foundation/Text.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <chrono>
@@ -271,12 +272,11 @@ QString Operations::repairUnreadableJournal(const QString &reason)
             putBack = u"No archived journal was available to restore."_s;
         else if (QFileInfo::exists(m_journal.filePath()))
             putBack = u"The repaired journal is present but could not be finalized."_s;
-        else if (QFile::rename(**archived, m_journal.filePath()))
+        else if (QFile archivedFile(**archived); archivedFile.rename(m_journal.filePath()))
             putBack = u"The unreadable journal was restored in place so mutations keep failing closed."_s;
         else
-            putBack = u"The unreadable journal could not be restored (it could not be moved); its archived copy "
-                      u"remains at "_s
-                + **archived + u'.';
+            putBack = u"The unreadable journal could not be restored ("_s + archivedFile.errorString()
+                + u"); its archived copy remains at "_s + **archived + u'.';
         return u"request journal was unusable and archived to "_s + archivePath
             + u", but the repaired journal could not be written ("_s + repaired.error().message + u"); "_s + putBack
             + u" Mutations stay refused until the journal can be written."_s;
