@@ -179,6 +179,11 @@ void HelperDaemon::accept(QLocalSocket *socket)
         socket->abort();
     });
     connect(socket, &QLocalSocket::readyRead, this, [this, connection] { receive(*connection); });
+    // A peer that closes its end is an ordinary end; any other socket error cut the conversation short.
+    connect(socket, &QLocalSocket::errorOccurred, this, [](QLocalSocket::LocalSocketError error) {
+        if (error != QLocalSocket::PeerClosedError)
+            HelperLog::write(u"connection interrupted"_s);
+    });
     connect(socket, &QLocalSocket::disconnected, this, [socket] {
         HelperLog::write(u"connection invalidated"_s);
         socket->deleteLater();
