@@ -70,9 +70,9 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
                                                  qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
                                                      : std::nullopt))
-    , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{clock, defaults, *components->engine,
-                                                                         *components->permissions, *settings,
-                                                                         *appearance, *closeSound, *appState}))
+    , settingsViews(std::make_unique<SettingsViews>(
+          SettingsViews::Needs{clock, defaults, *components->engine, *components->permissions, *settings, *appearance,
+                               *closeSound, *componentStore, *appState}))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

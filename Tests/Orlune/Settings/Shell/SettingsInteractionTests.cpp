@@ -1,4 +1,5 @@
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -59,10 +61,11 @@ protected:
     }
 
     SettingsModel model;
+    ComponentStore store{QDir::homePath() + u"/support"_s, defaults, clock};
     AppState appState{defaults, machine->loginItem(), power};
     CloseSoundPlayer closeSound{machine->soundOutput(), clock, defaults, Bundle::current().resources()};
     SettingsViews views{{clock, defaults, *engine, permissions, model, test::TestAppearance::shared().appearance,
-                         closeSound, appState}};
+                         closeSound, store, appState}};
     QQuickView view;
 };
 
@@ -124,4 +127,27 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     click(u"tab-about"_s);
     EXPECT_EQ(model.tab(), u"about"_s);
     EXPECT_FALSE(find(u"copyDiagnostics"_s));
+}
+
+TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
+{
+    const QString folder = QDir(store.componentsDirectory()).filePath(u"broken-one"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile manifest(folder + u"/component.json"_s);
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write("{not json");
+    manifest.close();
+    store.reload();
+    model.setQuery(u"broken"_s);
+    QCoreApplication::processEvents();
+    QQuickItem *card = find(u"invalid-broken-one"_s);
+    ASSERT_TRUE(card);
+    QQuickItem *message = find(u"invalidMessage"_s, card);
+    ASSERT_TRUE(message);
+    EXPECT_FALSE(message->property("text").toString().isEmpty());
+    EXPECT_FALSE(find(u"card-agentLight"_s));
+
+    model.setShowOnOnly(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find(u"invalid-broken-one"_s)); // nothing invalid is ever on
 }
