@@ -64,7 +64,7 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
     , sleepUntilReset(std::make_unique<SleepUntilResetController>(SleepUntilResetController::Dependencies{
           needs.clock, needs.defaults, helperChannel, resetWakeMac(needs.power, needs.agents),
           [reader = std::make_shared<UsageResetReader>(UserFolders::home())](Date now) { return reader->read(now); }}))
-    , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications()))
+    , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications(), needs.clock))
     , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{
           needs.clock, needs.machine.permissions(), helper, *notifications, surface}))
     , engine(std::make_unique<ComponentEngine>(ComponentEngine::Dependencies{
@@ -72,7 +72,6 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
               needs.clock, needs.defaults, needs.power, needs.agents, *facts, needs.machine.powerAssertions(),
               [this](const QString &title, const QString &body, bool sound) { notify(title, body, sound); }},
           needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, surface, *permissions}))
-    , tasks(needs.clock)
 {
     permissions->setEngine(engine.get());
     protectedSettings->alsoAwaitAtShutdown([this] { return sleepUntilReset->isIdle(); });
@@ -83,8 +82,7 @@ BuiltInComponents::~BuiltInComponents() = default;
 
 void BuiltInComponents::notify(const QString &title, const QString &body, bool sound)
 {
-    Diagnostics::log(u"notification: "_s + title + u" — "_s + body);
-    tasks.start([this, title, body, sound] { return notifications->post(title, body, sound); });
+    notifications->notify(title, body, sound);
 }
 
 } // namespace orlune

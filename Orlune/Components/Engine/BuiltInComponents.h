@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Shared/Foundation/TaskScope.h"
-
 #include <QString>
 
 #include <memory>
@@ -73,7 +71,6 @@ public:
     const std::unique_ptr<OrluneNotifications> notifications;
     const std::unique_ptr<ComponentPermissions> permissions;
     const std::unique_ptr<ComponentEngine> engine;
-    TaskScope tasks;
 };
 
 } // namespace orlune

@@ -70,8 +70,10 @@ QVariantList ComponentDetailModel::chips(const QString &componentID) const
         const auto tunable = ComponentTunable::forToken(placeholder, componentID);
         if (!definition->detail.contains(placeholder) || !tunable)
             continue;
+        // Held here: a range over a member of the temporary would outlive it.
+        const InlineValueDomain domain = tunable->domain(m_deps.defaults);
         QVariantList values;
-        for (std::int64_t v : tunable->domain(m_deps.defaults).values())
+        for (std::int64_t v : domain.values())
             values.append(qint64(v));
         chips.append(QVariantMap{{u"token"_s, placeholder},
                                  {u"kind"_s, u"value"_s},
