@@ -30,11 +30,6 @@ SleepUntilResetController::SleepUntilResetController(Dependencies dependencies)
 {
 }
 
-bool SleepUntilResetController::enabled() const
-{
-    return m_defaults.strings(u"enabledComponentIDs"_s).value_or(QStringList()).contains(id);
-}
-
 void SleepUntilResetController::start()
 {
     log(u"started"_s);
@@ -47,19 +42,19 @@ QCoro::Task<> SleepUntilResetController::adopt()
     co_await refreshOwned();
     if (!m_owned.isEmpty())
         log(u"adopted "_s + QString::number(m_owned.size()) + (m_owned.size() == 1 ? u" wake"_s : u" wakes"_s));
-    if (enabled() && m_mac.lidClosed())
+    if (m_mac.enabled() && m_mac.lidClosed())
         co_await plan();
 }
 
 void SleepUntilResetController::lidDidClose()
 {
-    if (enabled() && !isHoldingAwake())
+    if (m_mac.enabled() && !isHoldingAwake())
         m_tasks.start([this] { return plan(); });
 }
 
 void SleepUntilResetController::didWake()
 {
-    if (enabled())
+    if (m_mac.enabled())
         m_tasks.start([this] { return wake(); });
 }
 
@@ -76,7 +71,7 @@ QCoro::Task<> SleepUntilResetController::plan()
         co_await m_tasks.inBackground([read = m_readResets, now] { return read(now); });
     const std::optional<Date> wanted = WakePlan::wakeFor(resets, now);
     co_await refreshOwned();
-    if (!enabled() || !m_mac.lidClosed())
+    if (!m_mac.enabled() || !m_mac.lidClosed())
         co_return;
     const WakePlan::Changes changes = WakePlan::reconcile(wanted, m_owned);
     for (const Date at : changes.cancel)

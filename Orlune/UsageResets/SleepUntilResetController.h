@@ -29,6 +29,7 @@ public:
         std::function<void(const QString &reason)> letSleep;
         std::function<int()> workingAgents;
         std::function<int()> waitingAgents;
+        std::function<bool()> enabled;
     };
 
     struct Dependencies {
@@ -55,7 +56,6 @@ public:
     const QList<Date> &ownedWakes() const { return m_owned; }
 
 private:
-    bool enabled() const;
     void stop(const QString &reason);
     QCoro::Task<> adopt();
     QCoro::Task<> plan();

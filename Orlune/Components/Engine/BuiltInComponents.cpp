@@ -22,17 +22,21 @@ namespace orlune {
 
 namespace {
 
-ProtectedComponents::Session protectedSession(PowerEngine &power, AgentActivity &agents, UserDefaults &defaults,
-                                              EngineProbes &facts)
+ProtectedComponents::Session protectedSession(const ComponentEngine &engine, PowerEngine &power, AgentActivity &agents,
+                                              UserDefaults &defaults, EngineProbes &facts)
 {
-    const QStringList enabled = defaults.strings(u"enabledComponentIDs"_s).value_or(QStringList());
     const bool displayCounts = !defaults.boolean(u"passwordAfterClose.externalDisplay"_s).value_or(false);
-    return {
-        QSet<QString>(enabled.cbegin(), enabled.cend()), power.isArmed(),          power.lidClosed(), power.onBattery(),
-        displayCounts && facts.hasExternalDisplay(),     agents.workingCount() > 0};
+    ProtectedComponents::Session session;
+    session.enabled = engine.enabledIDs();
+    session.armed = power.isArmed();
+    session.lidClosed = power.lidClosed();
+    session.onBattery = power.onBattery();
+    session.externalDisplay = displayCounts && facts.hasExternalDisplay();
+    session.busy = agents.workingCount() > 0;
+    return session;
 }
 
-SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &agents)
+SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &agents, std::function<bool()> enabled)
 {
     return {
         [&power] { return power.lidClosed(); },
@@ -41,6 +45,7 @@ SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &a
         [&power](const QString &reason) { power.releaseAutomaticArm(u"sleepUntilReset"_s, reason); },
         [&agents] { return agents.workingCount(); },
         [&agents] { return agents.waitingCount(); },
+        std::move(enabled),
     };
 }
 
@@ -53,13 +58,15 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
     , protectedSettings(std::make_unique<ProtectedComponents>(ProtectedComponents::Dependencies{
           needs.clock, needs.defaults, *helper,
           [this, &power = needs.power, &agents = needs.agents, &defaults = needs.defaults] {
-              return protectedSession(power, agents, defaults, *facts);
+              return protectedSession(*engine, power, agents, defaults, *facts);
           }}))
     , passwordAfterClose(std::make_unique<PasswordAfterCloseController>(PasswordAfterCloseController::Dependencies{
           needs.clock, needs.defaults, *protectedSettings, needs.machine.screenLock(),
-          [this] { return facts->hasExternalDisplay(); }}))
+          [this] { return facts->hasExternalDisplay(); },
+          [this] { return engine->isEnabled(u"passwordAfterClose"_s); }}))
     , sleepUntilReset(std::make_unique<SleepUntilResetController>(SleepUntilResetController::Dependencies{
-          needs.clock, needs.defaults, *helper, resetWakeMac(needs.power, needs.agents),
+          needs.clock, needs.defaults, *helper,
+          resetWakeMac(needs.power, needs.agents, [this] { return engine->isEnabled(u"sleepUntilReset"_s); }),
           [reader = std::make_shared<UsageResetReader>(UserFolders::home())](Date now) { return reader->read(now); }}))
     , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications()))
     , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{

@@ -35,8 +35,6 @@ HelperReply refused(const HelperRequest &request, const QString &message)
 
 class ProtectedComponentsTest : public ::testing::Test {
 protected:
-    void enable(const QStringList &ids) { defaults.setStrings(u"enabledComponentIDs"_s, ids); }
-
     QStringList restored() const
     {
         QStringList ids;
@@ -103,7 +101,6 @@ TEST_F(ProtectedComponentsTest, RestoresKeepARefusedLeaseAndTreatNoSavedSettings
 
 TEST_F(ProtectedComponentsTest, AClosedSessionAppliesItsPlanAndTheFansFollowTheWork)
 {
-    enable({u"lowPowerWhileClosed"_s, u"fanBoost"_s});
     session.enabled = {u"lowPowerWhileClosed"_s, u"fanBoost"_s};
     defaults.set(u"fanBoost.percent"_s, 70);
     helper.answer = [](const HelperRequest &request) {
@@ -208,12 +205,10 @@ TEST_F(ProtectedComponentsTest, DeletingRestoresEverythingAndSaysWhetherAnything
 
 class PasswordAfterCloseTest : public ProtectedComponentsTest {
 protected:
-    PasswordAfterCloseTest() { enable({u"passwordAfterClose"_s}); }
-
     std::unique_ptr<PasswordAfterCloseController> makeController()
     {
         return std::make_unique<PasswordAfterCloseController>(PasswordAfterCloseController::Dependencies{
-            clock, defaults, protectedComponents, screenLock, [this] { return externalDisplay; }});
+            clock, defaults, protectedComponents, screenLock, [this] { return externalDisplay; }, [] { return true; }});
     }
 
     FakeScreenLock screenLock;

@@ -150,8 +150,6 @@ public:
 
 class SleepUntilResetTest : public ::testing::Test {
 protected:
-    SleepUntilResetTest() { defaults.setStrings(u"enabledComponentIDs"_s, {u"sleepUntilReset"_s}); }
-
     ManualClock clock;
     UserDefaults defaults;
     FakeHelperChannel channel;
@@ -162,13 +160,13 @@ protected:
     int working = 0;
     int waiting = 0;
     QList<UsageLimitReset> resets;
-    SleepUntilResetController controller{
-        {clock,
-         defaults,
-         channel,
-         {[this] { return lidClosed; }, [this] { return onBattery; }, [this] { return held = true; },
-          [this](const QString &) { held = false; }, [this] { return working; }, [this] { return waiting; }},
-         [this](Date) { return resets; }}};
+    SleepUntilResetController controller{{clock,
+                                          defaults,
+                                          channel,
+                                          {[this] { return lidClosed; }, [this] { return onBattery; },
+                                           [this] { return held = true; }, [this](const QString &) { held = false; },
+                                           [this] { return working; }, [this] { return waiting; }, [] { return true; }},
+                                          [this](Date) { return resets; }}};
 };
 
 } // namespace
