@@ -35,6 +35,7 @@ class Permissions;
 class ProcessTable;
 class RemoteLogins;
 class Shortcuts;
+class ServiceManager;
 class SleepRequest;
 class WiFiNetwork;
 
@@ -78,6 +79,7 @@ public:
     virtual SleepRequest &sleepRequest() = 0;
 
     // The helper and the watchdog
+    virtual ServiceManager &services() = 0;
     /// The folder under which a Mac's system-wide paths lie (the helper's socket, peer file and state): /var/lib/orlune
     /// on Linux, the simulated Mac's folder there.
     virtual QString systemRoot() const = 0;

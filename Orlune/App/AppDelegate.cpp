@@ -5,12 +5,14 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/MenuEngineSource.h"
+#include "Orlune/App/WatchdogAgent.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
@@ -23,7 +25,9 @@
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
+#include "Platform/ServiceManager.h"
 #include "Platform/SleepNotices.h"
+#include "Shared/Foundation/Bundle.h"
 #include "Shared/Foundation/Console.h"
 #include "Shared/Foundation/Text.h"
 
@@ -54,6 +58,11 @@ void AppDelegate::launch()
     // Before anything of this launch writes to it.
     m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
     m_app.liveness->beginIdle();
+    m_tasks.post([this] {
+        m_app.helper->registerSilentlyIfNeeded();
+        if (m_app.helper->installState() == HelperClient::InstallState::installed)
+            WatchdogAgent::registerAndStartInBackground(m_app.machine.services(), Bundle::current());
+    });
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
 

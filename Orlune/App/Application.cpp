@@ -4,6 +4,7 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/App/EngineHelper.h"
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
@@ -11,6 +12,7 @@
 #include "Orlune/Components/Engine/Facts/MonitoredAgents.h"
 #include "Orlune/Components/Engine/Facts/PowerAccessories.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/CapsLockSwitch.h"
@@ -39,6 +41,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
     , probes(std::make_unique<probes::Probes>(machine, clock, defaults,
                                               [this] { return std::optional(power->externalDisplayCount()); }))
+    , helper(std::make_unique<HelperClient>(machine.services(), Bundle::current()))
+    , engineHelper(std::make_unique<EngineHelper>(*helper))
     , closeSound(
           std::make_unique<CloseSoundPlayer>(machine.soundOutput(), clock, defaults, Bundle::current().resources()))
     , closedLid(std::make_unique<ClosedLidSession>(*power, machine, clock, defaults))
@@ -56,8 +60,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
     , agents(std::make_unique<MonitoredAgents>(*agentMonitor))
     , accessories(std::make_unique<PowerAccessories>(*capsLock, *cleaningLock, *closeSound))
-    , components(std::make_unique<BuiltInComponents>(
-          BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories}))
+    , components(std::make_unique<BuiltInComponents>(BuiltInComponents::Needs{
+          machine, clock, defaults, *power, *probes, *agents, *accessories, engineHelper.get(), engineHelper.get()}))
     , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),
                                                  qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))

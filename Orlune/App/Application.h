@@ -25,6 +25,8 @@ struct BuiltInComponents;
 class Clock;
 class CloseChime;
 class CloseSoundPlayer;
+class EngineHelper;
+class HelperClient;
 class ClosedLidSession;
 class ComponentMachineHost;
 class ComponentRuntime;
@@ -50,6 +52,8 @@ struct Application {
     const std::unique_ptr<PowerEngine> power;
     const std::unique_ptr<AppState> appState;
     const std::unique_ptr<probes::Probes> probes;
+    const std::unique_ptr<HelperClient> helper;
+    const std::unique_ptr<EngineHelper> engineHelper;
 
     // The closed lid, and the keyboard as a switch.
     const std::unique_ptr<CloseSoundPlayer> closeSound;

@@ -17,6 +17,7 @@
 #include "Platform/Linux/LinuxPowerAssertions.h"
 #include "Platform/Linux/LinuxPowerSource.h"
 #include "Platform/Linux/LinuxProcesses.h"
+#include "Platform/Linux/LinuxServiceManager.h"
 #include "Platform/Linux/LinuxShortcuts.h"
 #include "Platform/Linux/LinuxSleepRequest.h"
 #include "Platform/Linux/LinuxVolumes.h"
@@ -65,6 +66,7 @@ public:
     SleepRequest &sleepRequest() override { return m_sleepRequest; }
 
     // The helper and the watchdog
+    ServiceManager &services() override { return m_services; }
     QString systemRoot() const override { return linuxSystemRoot; }
 
     // The desktop
@@ -111,6 +113,7 @@ private:
     LinuxSleepRequest m_sleepRequest;
 
     // The helper and the watchdog
+    LinuxServiceManager m_services;
 
     // The desktop
     LinuxCapsLockKey m_capsLockKey;

@@ -10,6 +10,7 @@
 #include "Platform/Simulated/SimulatedNotifications.h"
 #include "Platform/Simulated/SimulatedPowerAssertions.h"
 #include "Platform/Simulated/SimulatedPowerSource.h"
+#include "Platform/Simulated/SimulatedServiceManager.h"
 #include "Platform/Simulated/SimulatedStartTimes.h"
 
 namespace orlune::platform {
@@ -54,6 +55,7 @@ public:
     SleepRequest &sleepRequest() override { return m_sleepRequest; }
 
     // The helper and the watchdog
+    ServiceManager &services() override { return m_services; }
     QString systemRoot() const override { return m_mac.directory(); }
 
     // The desktop
@@ -100,6 +102,7 @@ private:
     SimulatedSleepRequest m_sleepRequest{m_mac, m_clock};
 
     // The helper and the watchdog
+    SimulatedServiceManager m_services{m_mac};
 
     // The desktop
     SimulatedCapsLockKey m_capsLockKey{m_mac};

@@ -52,11 +52,13 @@ SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &a
 } // namespace
 
 BuiltInComponents::BuiltInComponents(const Needs &needs)
-    : helper(std::make_unique<AbsentHelper>())
+    : m_absentHelper(needs.helper && needs.channel ? nullptr : std::make_unique<AbsentHelper>())
+    , helper(needs.helper ? *needs.helper : *m_absentHelper)
+    , helperChannel(needs.channel ? *needs.channel : *m_absentHelper)
     , settings(std::make_unique<RememberedSettings>())
     , facts(std::make_unique<MachineFacts>(needs.probes, needs.power, needs.defaults))
     , protectedSettings(std::make_unique<ProtectedComponents>(ProtectedComponents::Dependencies{
-          needs.clock, needs.defaults, *helper,
+          needs.clock, needs.defaults, helperChannel,
           [this, &power = needs.power, &agents = needs.agents, &defaults = needs.defaults] {
               return protectedSession(*engine, power, agents, defaults, *facts);
           }}))
@@ -65,17 +67,17 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
           [this] { return facts->hasExternalDisplay(); },
           [this] { return engine->isEnabled(u"passwordAfterClose"_s); }}))
     , sleepUntilReset(std::make_unique<SleepUntilResetController>(SleepUntilResetController::Dependencies{
-          needs.clock, needs.defaults, *helper,
+          needs.clock, needs.defaults, helperChannel,
           resetWakeMac(needs.power, needs.agents, [this] { return engine->isEnabled(u"sleepUntilReset"_s); }),
           [reader = std::make_shared<UsageResetReader>(UserFolders::home())](Date now) { return reader->read(now); }}))
     , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications()))
     , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{
-          needs.clock, needs.machine.permissions(), *helper, *notifications, *settings}))
+          needs.clock, needs.machine.permissions(), helper, *notifications, *settings}))
     , engine(std::make_unique<ComponentEngine>(ComponentEngine::Dependencies{
           ComponentContext{
               needs.clock, needs.defaults, needs.power, needs.agents, *facts, needs.machine.powerAssertions(),
               [this](const QString &title, const QString &body, bool sound) { notify(title, body, sound); }},
-          needs.accessories, *helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, *settings,
+          needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, *settings,
           *permissions}))
     , tasks(needs.clock)
 {

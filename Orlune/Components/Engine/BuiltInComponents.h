@@ -16,12 +16,14 @@ namespace probes {
 struct Probes;
 } // namespace probes
 
+class AbsentHelper;
 class AgentActivity;
 class Clock;
 class ComponentEngine;
 class ComponentPermissions;
 class EngineProbes;
-class AbsentHelper;
+class HelperChannel;
+class HelperInstallation;
 class LidAccessories;
 class OrluneNotifications;
 class PasswordAfterCloseController;
@@ -42,6 +44,9 @@ struct BuiltInComponents {
         probes::Probes &probes;
         AgentActivity &agents;
         LidAccessories &accessories;
+        /// The privileged helper, and the way to its requests; without them it counts as not installed.
+        HelperInstallation *helper = nullptr;
+        HelperChannel *channel = nullptr;
     };
 
     explicit BuiltInComponents(const Needs &needs);
@@ -50,7 +55,12 @@ struct BuiltInComponents {
     /// Every notification of the application goes this way: logged, then shown when that is allowed.
     void notify(const QString &title, const QString &body, bool sound = true);
 
-    const std::unique_ptr<AbsentHelper> helper;
+private:
+    const std::unique_ptr<AbsentHelper> m_absentHelper;
+
+public:
+    HelperInstallation &helper;
+    HelperChannel &helperChannel;
     const std::unique_ptr<RememberedSettings> settings;
     const std::unique_ptr<EngineProbes> facts;
     const std::unique_ptr<ProtectedComponents> protectedSettings;
