@@ -34,8 +34,8 @@ QCoro::Task<> ScreenLockObserver::poll()
         co_return;
     m_polling = true;
     // The session bus may be slow to answer; the main thread does not wait for it.
-    platform::ScreenLock *lock = &m_screenLock;
-    const std::optional<bool> locked = co_await m_tasks.inBackground([lock] { return lock->isLocked(); });
+    auto read = [lock = &m_screenLock] { return lock->isLocked(); };
+    const std::optional<bool> locked = co_await m_tasks.inBackground(std::move(read));
     m_polling = false;
     if (locked != false || !m_timer)
         co_return;

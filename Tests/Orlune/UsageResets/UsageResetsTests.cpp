@@ -160,13 +160,15 @@ protected:
     int working = 0;
     int waiting = 0;
     QList<UsageLimitReset> resets;
-    SleepUntilResetController controller{{clock,
-                                          defaults,
-                                          channel,
-                                          {[this] { return lidClosed; }, [this] { return onBattery; },
-                                           [this] { return held = true; }, [this](const QString &) { held = false; },
-                                           [this] { return working; }, [this] { return waiting; }, [] { return true; }},
-                                          [this](Date) { return resets; }}};
+    SleepUntilResetController controller{
+        {clock,
+         defaults,
+         channel,
+         {[this] { return lidClosed; }, [this] { return onBattery; }, [this] { return held = true; },
+          [this](const QString &) { held = false; }, [this] { return working; }, [this] { return waiting; },
+          [] { return true; }},
+         // Owns what it reads with, as the application's reader does: the work runs on another thread.
+         [this, owner = std::make_shared<int>()](Date) { return resets; }}};
 };
 
 } // namespace
