@@ -61,7 +61,9 @@ void SleepUntilResetController::didWake()
 void SleepUntilResetController::stop(const QString &reason)
 {
     endStayingAwake(reason);
-    m_tasks.start([this, reason] { return cancelAll(reason); });
+    // Quitting also switches every component off: one cancellation does for both.
+    if (!std::exchange(m_cancelling, true))
+        m_tasks.start([this, reason] { return cancelAll(reason); });
 }
 
 QCoro::Task<> SleepUntilResetController::plan()
@@ -153,6 +155,7 @@ QCoro::Task<> SleepUntilResetController::cancelAll(QString reason)
             m_owned.removeOne(at);
             log(u"wake at "_s + Iso8601::format(at) + u" cancelled: "_s + reason);
         }
+    m_cancelling = false;
 }
 
 QCoro::Task<> SleepUntilResetController::refreshOwned()

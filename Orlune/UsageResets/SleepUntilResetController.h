@@ -74,6 +74,7 @@ private:
     std::function<QList<UsageLimitReset>(Date)> m_readResets;
     QList<Date> m_owned;
     int m_requests = 0;
+    bool m_cancelling = false;
     Timer m_check;
     Date m_lastWork;
     std::optional<Date> m_waitingSince;
