@@ -9,6 +9,7 @@
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Protected/ProtectedComponents.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/LoginItemService.h"
@@ -80,8 +81,10 @@ QCoro::Task<std::optional<QString>> AppUninstaller::deleteEverything(Application
     app.power->shutDown();
     const bool settingsRestored = co_await app.components->engine->awaitShutdownRestoration(8s);
     (void)co_await app.power->awaitShutdownCleanup(3s);
+    const bool protectedRestored =
+        co_await app.components->protectedSettings->restoreEverythingBeforeDelete(restoreAllLimit);
     const bool everythingRestored = co_await restoreEverythingBeforeDelete(*app.helper);
-    if (!settingsRestored || !everythingRestored) {
+    if (!settingsRestored || !protectedRestored || !everythingRestored) {
         Diagnostics::log(u"delete orlune: stopped, some system settings could not be restored"_s);
         co_return notRestored;
     }
