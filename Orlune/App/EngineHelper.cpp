@@ -41,9 +41,9 @@ QCoro::Task<HelperInstallation::Capability> EngineHelper::capability(QString ope
 {
     const auto known = HelperOperations::fromRawValue(operation);
     if (!known)
-        co_return HelperInstallation::Capability{false, u"the privileged helper knows no operation "_s + operation};
+        co_return Capability{false, u"the privileged helper knows no operation "_s + operation};
     const HelperChannel::Capability answer = co_await capability(*known);
-    co_return HelperInstallation::Capability{answer.supported, answer.reason};
+    co_return Capability{answer.supported, answer.reason};
 }
 
 QCoro::Task<HelperChannel::Capability> EngineHelper::capability(HelperOperation operation)

@@ -34,8 +34,10 @@ QCoro::Task<> ScreenLockObserver::poll()
         co_return;
     m_polling = true;
     // The session bus may be slow to answer; the main thread does not wait for it.
-    auto read = [lock = &m_screenLock] { return lock->isLocked(); };
-    const std::optional<bool> locked = co_await m_tasks.inBackground(std::move(read));
+    platform::ScreenLock *lock = &m_screenLock;
+    // Made outside the co_await: GCC 12 destroys what a co_await expression holds twice.
+    QCoro::Task<std::optional<bool>> reading = m_tasks.inBackground([lock] { return lock->isLocked(); });
+    const std::optional<bool> locked = co_await reading;
     m_polling = false;
     if (locked != false || !m_timer)
         co_return;

@@ -52,10 +52,11 @@ SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &a
 } // namespace
 
 BuiltInComponents::BuiltInComponents(const Needs &needs)
-    : m_absentHelper(needs.helper && needs.channel ? nullptr : std::make_unique<AbsentHelper>())
+    : m_absentHelper(needs.helper && needs.helperChannel ? nullptr : std::make_unique<AbsentHelper>())
     , helper(needs.helper ? *needs.helper : *m_absentHelper)
-    , helperChannel(needs.channel ? *needs.channel : *m_absentHelper)
+    , helperChannel(needs.helperChannel ? *needs.helperChannel : *m_absentHelper)
     , settings(std::make_unique<RememberedSettings>())
+    , surface(needs.settingsSurface ? *needs.settingsSurface : *settings)
     , facts(std::make_unique<MachineFacts>(needs.probes, needs.power, needs.defaults))
     , protectedSettings(std::make_unique<ProtectedComponents>(ProtectedComponents::Dependencies{
           needs.clock, needs.defaults, helperChannel,
@@ -70,16 +71,14 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
           needs.clock, needs.defaults, helperChannel,
           resetWakeMac(needs.power, needs.agents, [this] { return engine->isEnabled(u"sleepUntilReset"_s); }),
           [reader = std::make_shared<UsageResetReader>(UserFolders::home())](Date now) { return reader->read(now); }}))
-    , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications()))
+    , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications(), needs.clock))
     , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{
-          needs.clock, needs.machine.permissions(), helper, *notifications, *settings}))
+          needs.clock, needs.machine.permissions(), helper, *notifications, surface}))
     , engine(std::make_unique<ComponentEngine>(ComponentEngine::Dependencies{
           ComponentContext{
               needs.clock, needs.defaults, needs.power, needs.agents, *facts, needs.machine.powerAssertions(),
               [this](const QString &title, const QString &body, bool sound) { notify(title, body, sound); }},
-          needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, *settings,
-          *permissions}))
-    , tasks(needs.clock)
+          needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, surface, *permissions}))
 {
     permissions->setEngine(engine.get());
     protectedSettings->alsoAwaitAtShutdown([this] { return sleepUntilReset->isIdle(); });
@@ -90,8 +89,7 @@ BuiltInComponents::~BuiltInComponents() = default;
 
 void BuiltInComponents::notify(const QString &title, const QString &body, bool sound)
 {
-    Diagnostics::log(u"notification: "_s + title + u" — "_s + body);
-    tasks.start([this, title, body, sound] { return notifications->post(title, body, sound); });
+    notifications->notify(title, body, sound);
 }
 
 } // namespace orlune

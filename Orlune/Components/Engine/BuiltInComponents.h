@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Shared/Foundation/TaskScope.h"
-
 #include <QString>
 
 #include <memory>
@@ -30,6 +28,7 @@ class PasswordAfterCloseController;
 class PowerEngine;
 class ProtectedComponents;
 class RememberedSettings;
+class SettingsSurface;
 class SleepUntilResetController;
 class UserDefaults;
 
@@ -44,9 +43,11 @@ struct BuiltInComponents {
         probes::Probes &probes;
         AgentActivity &agents;
         LidAccessories &accessories;
-        /// The privileged helper, and the way to its requests; without them it counts as not installed.
+        /// The privileged helper; without one it counts as not installed, and every request to it fails.
         HelperInstallation *helper = nullptr;
-        HelperChannel *channel = nullptr;
+        HelperChannel *helperChannel = nullptr;
+        /// The settings that the panel shows; without them, what is said to the settings is only remembered.
+        SettingsSurface *settingsSurface = nullptr;
     };
 
     explicit BuiltInComponents(const Needs &needs);
@@ -62,6 +63,7 @@ public:
     HelperInstallation &helper;
     HelperChannel &helperChannel;
     const std::unique_ptr<RememberedSettings> settings;
+    SettingsSurface &surface;
     const std::unique_ptr<EngineProbes> facts;
     const std::unique_ptr<ProtectedComponents> protectedSettings;
     const std::unique_ptr<PasswordAfterCloseController> passwordAfterClose;
@@ -69,7 +71,6 @@ public:
     const std::unique_ptr<OrluneNotifications> notifications;
     const std::unique_ptr<ComponentPermissions> permissions;
     const std::unique_ptr<ComponentEngine> engine;
-    TaskScope tasks;
 };
 
 } // namespace orlune

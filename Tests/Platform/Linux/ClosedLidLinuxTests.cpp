@@ -139,7 +139,7 @@ TEST_F(MockedSystemBus, ThePowerDaemonsLidAndBatteryAndTheLoginManagersSleepDriv
          u"SetupDisplayDevice"_s, {2u, 2u, 19.6, 10.0, 50.0, 5.0, qint64(1200), qint64(0), true, u"battery-low"_s, 1u});
     setUPower(u"OnBattery"_s, true);
     waitFor(u"battery at 20%; disarming"_s, 15s);
-    waitFor(u"disarmed (the battery reached 20%)"_s, 0s);
+    waitFor(u"disarmed (the battery reached 20%)"_s);
 
     // Back on the charger, the lid-close lock is applied again, and still held once.
     const QDBusObjectPath battery(u"/org/freedesktop/UPower/devices/DisplayDevice"_s);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/AgentProcesses.h"
+#include "Platform/ProcessList.h"
 
 #include <QHash>
 
@@ -11,13 +11,14 @@ namespace orlune::platform {
 
 /// The processes in /proc, read directly: the listing tools' columns mislead (a lifetime average of CPU, a name cut to
 /// 15 bytes, arguments run together) and cost more than the reading.
-class LinuxAgentProcesses final : public AgentProcesses {
+class LinuxProcessList final : public ProcessList {
 public:
-    explicit LinuxAgentProcesses(QString procRoot = QStringLiteral("/proc"));
+    explicit LinuxProcessList(QString procRoot = QStringLiteral("/proc"));
 
     std::optional<QList<ListedProcess>> processes() override;
     std::optional<QList<ProcessUsage>> usage() override;
     std::optional<QList<ProcessParent>> tree() override;
+    std::optional<int> parentOf(int pid) override;
     std::optional<QString> workingDirectory(int pid) override;
     std::optional<QString> executablePath(int pid) override;
 
@@ -48,8 +49,14 @@ private:
         QList<Sample> samples;
     };
 
+    /// The CPU time of every run at one reading.
+    struct Ticks {
+        std::chrono::steady_clock::time_point at;
+        QHash<Key, quint64> byRun;
+    };
+
     std::optional<Pass> readPass();
-    /// A new reading, the last one kept for the change of CPU time.
+    /// A new reading.
     const Pass *refresh();
     /// The pass of this scan, read anew when the last one is stale.
     const Pass *recentPass();
@@ -58,8 +65,9 @@ private:
     long m_ticksPerSecond;
     std::mutex m_mutex;
     std::optional<Pass> m_current;
-    QHash<Key, quint64> m_previousTicks;
-    std::chrono::steady_clock::time_point m_previousAt;
+    /// What the last two calls of `usage` saw, whoever else has read in between.
+    Ticks m_usageBefore;
+    Ticks m_usageNow;
     QHash<Key, std::pair<QString, QStringList>> m_commandLines;
 };
 

@@ -8,7 +8,7 @@
 
 namespace orlune::platform {
 
-/// One process of the machine, as agent detection lists it.
+/// One process of the machine.
 struct ListedProcess {
     int pid = 0;
     std::optional<int> parentPid;
@@ -47,17 +47,21 @@ enum class AppLayout {
     electronFolders,
 };
 
-/// The processes that agent detection reads, and what it needs to know of them. Every call may block for a moment,
-/// so none is for the main thread; each may be used from any thread.
-class AgentProcesses {
+/// The machine's processes, which agent detection and the component probes read, and what agent detection needs to
+/// know of them. Every call but `parentOf` may block for a moment, so none is for the main thread; each may be used
+/// from any thread.
+class ProcessList {
 public:
-    virtual ~AgentProcesses() = default;
+    virtual ~ProcessList() = default;
 
-    /// Every process but zombies. Nothing when the listing cannot be read at all.
+    /// Every process but zombies, read anew. Nothing when the listing cannot be read at all.
     virtual std::optional<QList<ListedProcess>> processes() = 0;
-    /// CPU use since the previous call, or over a new process's life.
+    /// CPU use between the readings that this and the previous call saw, or over a new process's life. Listings
+    /// taken in between by other readers do not shorten that window.
     virtual std::optional<QList<ProcessUsage>> usage() = 0;
     virtual std::optional<QList<ProcessParent>> tree() = 0;
+    /// One quick read; nothing when the process cannot be read.
+    virtual std::optional<int> parentOf(int pid) = 0;
 
     /// Nothing when it cannot be read or its folder was deleted.
     virtual std::optional<QString> workingDirectory(int pid) = 0;

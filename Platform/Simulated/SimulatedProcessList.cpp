@@ -1,4 +1,4 @@
-#include "Platform/Simulated/SimulatedAgentProcesses.h"
+#include "Platform/Simulated/SimulatedProcessList.h"
 
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Shared/Foundation/Text.h"
@@ -25,7 +25,7 @@ int pidOf(const QJsonObject &process)
 
 } // namespace
 
-QList<QJsonObject> SimulatedAgentProcesses::listed() const
+QList<QJsonObject> SimulatedProcessList::listed() const
 {
     QList<QJsonObject> processes;
     for (const QJsonValue value : m_mac.value(u"processes").toArray())
@@ -34,7 +34,7 @@ QList<QJsonObject> SimulatedAgentProcesses::listed() const
     return processes;
 }
 
-std::optional<QJsonObject> SimulatedAgentProcesses::process(int pid) const
+std::optional<QJsonObject> SimulatedProcessList::process(int pid) const
 {
     for (const QJsonObject &process : listed())
         if (pidOf(process) == pid)
@@ -42,7 +42,7 @@ std::optional<QJsonObject> SimulatedAgentProcesses::process(int pid) const
     return std::nullopt;
 }
 
-std::optional<QList<ListedProcess>> SimulatedAgentProcesses::processes()
+std::optional<QList<ListedProcess>> SimulatedProcessList::processes()
 {
     if (m_mac.fails(u"agents.processes"_s))
         return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<QList<ListedProcess>> SimulatedAgentProcesses::processes()
     return processes;
 }
 
-std::optional<QList<ProcessUsage>> SimulatedAgentProcesses::usage()
+std::optional<QList<ProcessUsage>> SimulatedProcessList::usage()
 {
     if (m_mac.fails(u"agents.usage"_s))
         return std::nullopt;
@@ -70,7 +70,7 @@ std::optional<QList<ProcessUsage>> SimulatedAgentProcesses::usage()
     return usage;
 }
 
-std::optional<QList<ProcessParent>> SimulatedAgentProcesses::tree()
+std::optional<QList<ProcessParent>> SimulatedProcessList::tree()
 {
     if (m_mac.fails(u"agents.tree"_s))
         return std::nullopt;
@@ -80,7 +80,14 @@ std::optional<QList<ProcessParent>> SimulatedAgentProcesses::tree()
     return tree;
 }
 
-std::optional<QString> SimulatedAgentProcesses::workingDirectory(int pid)
+std::optional<int> SimulatedProcessList::parentOf(int pid)
+{
+    const std::optional<QJsonObject> found = process(pid);
+    const std::optional<qint64> parent = found ? Json::integer(found->value(u"ppid")) : std::nullopt;
+    return parent ? std::optional(int(*parent)) : std::nullopt;
+}
+
+std::optional<QString> SimulatedProcessList::workingDirectory(int pid)
 {
     if (m_mac.fails(u"agents.workingDirectory"_s))
         return std::nullopt;
@@ -88,7 +95,7 @@ std::optional<QString> SimulatedAgentProcesses::workingDirectory(int pid)
     return found ? Json::string(found->value(u"cwd")) : std::nullopt;
 }
 
-std::optional<QString> SimulatedAgentProcesses::executablePath(int pid)
+std::optional<QString> SimulatedProcessList::executablePath(int pid)
 {
     const std::optional<QJsonObject> found = process(pid);
     // Another user's process gives no path, as the kernel gives none.
@@ -97,7 +104,7 @@ std::optional<QString> SimulatedAgentProcesses::executablePath(int pid)
     return Json::string(found->value(u"executable"));
 }
 
-bool SimulatedAgentProcesses::isExecutable(const QString &path) const
+bool SimulatedProcessList::isExecutable(const QString &path) const
 {
     if (Json::strings(m_mac.value(u"executables")).value_or(QStringList()).contains(path))
         return true;
@@ -105,17 +112,17 @@ bool SimulatedAgentProcesses::isExecutable(const QString &path) const
     return file.isFile() && file.isExecutable();
 }
 
-bool SimulatedAgentProcesses::exists(const QString &path) const
+bool SimulatedProcessList::exists(const QString &path) const
 {
     return isExecutable(path) || QFileInfo::exists(path);
 }
 
-std::optional<QString> SimulatedAgentProcesses::bundleIdentifier(const QString &bundlePath) const
+std::optional<QString> SimulatedProcessList::bundleIdentifier(const QString &bundlePath) const
 {
     return Json::string(m_mac.value(u"bundles").toObject().value(bundlePath));
 }
 
-QString SimulatedAgentProcesses::applicationSupport() const
+QString SimulatedProcessList::applicationSupport() const
 {
     return UserFolders::home() + u"/Library/Application Support"_s;
 }

@@ -1,4 +1,4 @@
-#include "Platform/Linux/LinuxAgentProcesses.h"
+#include "Platform/Linux/LinuxProcessList.h"
 
 #include "Shared/Foundation/FileDescriptor.h"
 #include "Shared/Foundation/Text.h"
@@ -109,13 +109,13 @@ QString commandOf(const QString &kernelName, const QStringList &arguments)
 
 } // namespace
 
-LinuxAgentProcesses::LinuxAgentProcesses(QString procRoot)
+LinuxProcessList::LinuxProcessList(QString procRoot)
     : m_procRoot(std::move(procRoot))
     , m_ticksPerSecond(std::max(1L, ::sysconf(_SC_CLK_TCK)))
 {
 }
 
-std::optional<LinuxAgentProcesses::Pass> LinuxAgentProcesses::readPass()
+std::optional<LinuxProcessList::Pass> LinuxProcessList::readPass()
 {
     DIR *root = ::opendir(QFile::encodeName(m_procRoot).constData());
     if (!root)
@@ -148,29 +148,23 @@ std::optional<LinuxAgentProcesses::Pass> LinuxAgentProcesses::readPass()
     return pass;
 }
 
-const LinuxAgentProcesses::Pass *LinuxAgentProcesses::refresh()
+const LinuxProcessList::Pass *LinuxProcessList::refresh()
 {
     std::optional<Pass> pass = readPass();
     if (!pass)
         return nullptr;
-    if (m_current) {
-        m_previousTicks.clear();
-        for (const Sample &sample : m_current->samples)
-            m_previousTicks.insert(sample.key, sample.cpuTicks);
-        m_previousAt = m_current->at;
-    }
     m_current = std::move(pass);
     return &*m_current;
 }
 
-const LinuxAgentProcesses::Pass *LinuxAgentProcesses::recentPass()
+const LinuxProcessList::Pass *LinuxProcessList::recentPass()
 {
     if (!m_current || std::chrono::steady_clock::now() - m_current->at > passLifetime)
         return refresh();
     return &*m_current;
 }
 
-std::optional<QList<ListedProcess>> LinuxAgentProcesses::processes()
+std::optional<QList<ListedProcess>> LinuxProcessList::processes()
 {
     const std::scoped_lock lock(m_mutex);
     // Each scan starts from a new reading, which the other two listings of that scan share.
@@ -190,19 +184,26 @@ std::optional<QList<ListedProcess>> LinuxAgentProcesses::processes()
     return listed;
 }
 
-std::optional<QList<ProcessUsage>> LinuxAgentProcesses::usage()
+std::optional<QList<ProcessUsage>> LinuxProcessList::usage()
 {
     const std::scoped_lock lock(m_mutex);
     const Pass *pass = recentPass();
     if (!pass)
         return std::nullopt;
-    const double window = std::chrono::duration<double>(pass->at - m_previousAt).count();
+    if (pass->at != m_usageNow.at) {
+        m_usageBefore = std::move(m_usageNow);
+        m_usageNow = {pass->at, {}};
+        for (const Sample &sample : pass->samples)
+            m_usageNow.byRun.insert(sample.key, sample.cpuTicks);
+    }
+    const QHash<Key, quint64> &previousTicks = m_usageBefore.byRun;
+    const double window = std::chrono::duration<double>(pass->at - m_usageBefore.at).count();
     QList<ProcessUsage> usage;
     for (const Sample &sample : pass->samples) {
         // The change since the last reading, never the lifetime average: a tool that rested for an hour and now
         // spins is busy now. A run first seen now has no earlier reading and counts as resting until the next.
-        const auto before = m_previousTicks.constFind(sample.key);
-        const double percent = before == m_previousTicks.cend() || window <= 0 || sample.cpuTicks < *before
+        const auto before = previousTicks.constFind(sample.key);
+        const double percent = before == previousTicks.cend() || window <= 0 || sample.cpuTicks < *before
             ? 0
             : double(sample.cpuTicks - *before) / double(m_ticksPerSecond) / window * 100;
         usage.append({sample.key.pid, sample.parentPid, percent, commandOf(sample.kernelName, sample.arguments)});
@@ -210,7 +211,7 @@ std::optional<QList<ProcessUsage>> LinuxAgentProcesses::usage()
     return usage;
 }
 
-std::optional<QList<ProcessParent>> LinuxAgentProcesses::tree()
+std::optional<QList<ProcessParent>> LinuxProcessList::tree()
 {
     const std::scoped_lock lock(m_mutex);
     const Pass *pass = recentPass();
@@ -222,7 +223,16 @@ std::optional<QList<ProcessParent>> LinuxAgentProcesses::tree()
     return tree;
 }
 
-std::optional<QString> LinuxAgentProcesses::workingDirectory(int pid)
+std::optional<int> LinuxProcessList::parentOf(int pid)
+{
+    if (pid < 1)
+        return std::nullopt;
+    const QByteArray path = QFile::encodeName(m_procRoot) + '/' + QByteArray::number(pid) + "/stat";
+    const std::optional<Stat> stat = parseStat(readSmall(AT_FDCWD, path.constData(), 4096));
+    return stat ? std::optional(stat->parentPid) : std::nullopt;
+}
+
+std::optional<QString> LinuxProcessList::workingDirectory(int pid)
 {
     const QString link = m_procRoot + u'/' + QString::number(pid) + u"/cwd"_s;
     const QString target = QFile::symLinkTarget(link);
@@ -233,7 +243,7 @@ std::optional<QString> LinuxAgentProcesses::workingDirectory(int pid)
     return target;
 }
 
-std::optional<QString> LinuxAgentProcesses::executablePath(int pid)
+std::optional<QString> LinuxProcessList::executablePath(int pid)
 {
     const QString folder = m_procRoot + u'/' + QString::number(pid);
     struct stat owner = {};
@@ -247,18 +257,18 @@ std::optional<QString> LinuxAgentProcesses::executablePath(int pid)
     return target;
 }
 
-bool LinuxAgentProcesses::isExecutable(const QString &path) const
+bool LinuxProcessList::isExecutable(const QString &path) const
 {
     const QFileInfo file(path);
     return file.isFile() && file.isExecutable();
 }
 
-bool LinuxAgentProcesses::exists(const QString &path) const
+bool LinuxProcessList::exists(const QString &path) const
 {
     return QFileInfo::exists(path);
 }
 
-QString LinuxAgentProcesses::applicationSupport() const
+QString LinuxProcessList::applicationSupport() const
 {
     return UserFolders::desktopConfiguration();
 }

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "Platform/AgentProcesses.h"
+#include "Platform/ProcessList.h"
 
 namespace orlune::platform {
 
 class SimulatedMac;
 
 /// The processes that the simulated Mac's state lists; see docs/simulated-mac.md.
-class SimulatedAgentProcesses final : public AgentProcesses {
+class SimulatedProcessList final : public ProcessList {
 public:
-    explicit SimulatedAgentProcesses(SimulatedMac &mac) : m_mac(mac) { }
+    explicit SimulatedProcessList(SimulatedMac &mac) : m_mac(mac) { }
 
     std::optional<QList<ListedProcess>> processes() override;
     std::optional<QList<ProcessUsage>> usage() override;
     std::optional<QList<ProcessParent>> tree() override;
+    std::optional<int> parentOf(int pid) override;
     std::optional<QString> workingDirectory(int pid) override;
     std::optional<QString> executablePath(int pid) override;
 
