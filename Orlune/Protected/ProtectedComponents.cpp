@@ -127,8 +127,12 @@ HelperRequest ProtectedComponents::request(const Step &step) const
 
 void ProtectedComponents::restore(const QString &componentID, const QString &reason)
 {
-    if (componentID == u"fanBoost")
+    if (componentID == u"fanBoost") {
         m_fanPercent.reset();
+        // A speed asked for just before may land after this restore: it is put back once more then.
+        if (m_fanRequestInFlight)
+            m_restoreAfterApply.insert(componentID, reason);
+    }
     if (const auto running = m_inFlight.constFind(componentID); running != m_inFlight.cend()) {
         if (*running == Kind::apply)
             m_restoreAfterApply.insert(componentID, reason);
@@ -143,6 +147,10 @@ QCoro::Task<> ProtectedComponents::restoreComponent(QString componentID, QString
     HelperRequest sent(HelperOperation::restoreComponent, componentID);
     const HelperReply reply = co_await m_tasks.guarded(m_helper.perform(sent, requestTimeout));
     m_inFlight.remove(componentID);
+    if (const QString again = m_restoreAfterApply.take(componentID); !again.isEmpty() && !m_fanRequestInFlight) {
+        restore(componentID, again);
+        co_return;
+    }
     if (reply.ok || reply.message.startsWith(noSavedSettings)) {
         m_applied.remove(componentID);
         m_backoff.remove(componentID);
@@ -199,6 +207,13 @@ QCoro::Task<> ProtectedComponents::governFans(Session session)
     m_fanRequestInFlight = true;
     const HelperReply reply = co_await m_tasks.guarded(m_helper.perform(sent, requestTimeout));
     m_fanRequestInFlight = false;
+    if (const QString reason = m_restoreAfterApply.take(u"fanBoost"_s); !reason.isEmpty()) {
+        if (reply.ok && m_inFlight.contains(u"fanBoost"_s))
+            m_restoreAfterApply.insert(u"fanBoost"_s, reason); // the restore under way goes again when it ends
+        else if (reply.ok)
+            restore(u"fanBoost"_s, reason);
+        co_return;
+    }
     if (!m_applied.contains(u"fanBoost"_s) || m_shuttingDown)
         co_return;
     if (reply.ok) {
