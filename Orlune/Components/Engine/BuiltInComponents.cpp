@@ -15,6 +15,7 @@
 #include "Orlune/UsageResets/SleepUntilResetController.h"
 #include "Orlune/UsageResets/UsageResetReader.h"
 #include "Platform/Machine.h"
+#include "Platform/ProcessList.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/Foundation/UserFolders.h"
 
@@ -34,6 +35,17 @@ ProtectedComponents::Session protectedSession(const ComponentEngine &engine, Pow
     session.externalDisplay = displayCounts && facts.hasExternalDisplay();
     session.busy = agents.workingCount() > 0;
     return session;
+}
+
+std::optional<double> processorPercent(platform::ProcessList &processes)
+{
+    const auto usage = processes.usage();
+    if (!usage)
+        return std::nullopt;
+    double total = 0;
+    for (const platform::ProcessUsage &process : *usage)
+        total += process.cpuPercent;
+    return total;
 }
 
 SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &agents, std::function<bool()> enabled)
@@ -62,7 +74,8 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
           needs.clock, needs.defaults, helperChannel,
           [this, &power = needs.power, &agents = needs.agents, &defaults = needs.defaults] {
               return protectedSession(*engine, power, agents, defaults, *facts);
-          }}))
+          },
+          [processes = needs.machine.processList()] { return processorPercent(*processes); }}))
     , passwordAfterClose(std::make_unique<PasswordAfterCloseController>(PasswordAfterCloseController::Dependencies{
           needs.clock, needs.defaults, *protectedSettings, needs.machine.screenLock(),
           [this] { return facts->hasExternalDisplay(); },

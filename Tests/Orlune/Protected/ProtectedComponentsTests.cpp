@@ -7,6 +7,7 @@
 #include "Tests/Support/Testing.h"
 
 #include <QJsonArray>
+#include <QThread>
 
 namespace orlune::test {
 
@@ -47,7 +48,9 @@ protected:
     UserDefaults defaults;
     FakeHelperChannel helper;
     ProtectedComponents::Session session{{}, true, true, true, false, false};
-    ProtectedComponents protectedComponents{{clock, defaults, helper, [this] { return session; }}};
+    std::optional<double> processorPercent;
+    ProtectedComponents protectedComponents{
+        {clock, defaults, helper, [this] { return session; }, [this] { return processorPercent; }}};
 };
 
 TEST_F(ProtectedComponentsTest, ApplyingAtEveryTickAsksOnceAndBacksOffAfterAFailure)
@@ -121,6 +124,11 @@ TEST_F(ProtectedComponentsTest, AClosedSessionAppliesItsPlanAndTheFansFollowTheW
     EXPECT_EQ(helper.sent(HelperOperation::fanPercent).constFirst().intValue, 70);
 
     session.busy = false;
+    processorPercent = 100.0 * QThread::idealThreadCount(); // no agent works, but the processor does
+    protectedComponents.startSessionApplication();
+    clock.settle();
+    EXPECT_EQ(helper.sent(HelperOperation::fanPercent).size(), 1);
+    processorPercent = std::nullopt;
     protectedComponents.startSessionApplication();
     clock.settle();
     ASSERT_EQ(helper.sent(HelperOperation::fanPercent).size(), 2);
