@@ -6,7 +6,7 @@
 
 namespace orlune::platform {
 
-class AgentProcesses;
+class ProcessList;
 class Backlight;
 class CapsLockKey;
 class DesktopAppearance;
@@ -32,9 +32,9 @@ class ExternalVolumes;
 class NetworkCounters;
 class Notifications;
 class Permissions;
-class ProcessTable;
 class RemoteLogins;
 class Shortcuts;
+class ServiceManager;
 class SleepRequest;
 class WiFiNetwork;
 
@@ -60,8 +60,9 @@ public:
     virtual Backlight &backlight() = 0;
 
     // Agents
-    /// Shared, because a scan in the background may outlive whoever started it.
-    virtual std::shared_ptr<AgentProcesses> agentProcesses() = 0;
+    /// The one listing of the machine's processes, which the component probes read too. Shared, because a scan in
+    /// the background may outlive whoever started it.
+    virtual std::shared_ptr<ProcessList> processList() = 0;
 
     // What components watch and switch
     virtual AudioOutput &audioOutput() = 0;
@@ -69,7 +70,6 @@ public:
     virtual ExternalVolumes &externalVolumes() = 0;
     virtual WiFiNetwork &wifi() = 0;
     virtual Applications &applications() = 0;
-    virtual ProcessTable &processTable() = 0;
     virtual RemoteLogins &remoteLogins() = 0;
     virtual NetworkCounters &networkCounters() = 0;
     virtual Shortcuts &shortcuts() = 0;
@@ -78,6 +78,7 @@ public:
     virtual SleepRequest &sleepRequest() = 0;
 
     // The helper and the watchdog
+    virtual ServiceManager &services() = 0;
     /// The folder under which a Mac's system-wide paths lie (the helper's socket, peer file and state): /var/lib/orlune
     /// on Linux, the simulated Mac's folder there.
     virtual QString systemRoot() const = 0;

@@ -29,7 +29,7 @@ bool needsTree(const AgentProcessDescriptor &candidate, const QString &home)
 
 } // namespace
 
-AgentScanner::AgentScanner(std::shared_ptr<platform::AgentProcesses> machine, QString home,
+AgentScanner::AgentScanner(std::shared_ptr<platform::ProcessList> machine, QString home,
                            QProcessEnvironment environment)
     : m_machine(std::move(machine))
     , m_home(std::move(home))

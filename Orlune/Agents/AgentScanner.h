@@ -17,7 +17,7 @@ namespace orlune {
 /// for each agent. It runs in the background and blocks while its tools run; scans never overlap.
 class AgentScanner {
 public:
-    AgentScanner(std::shared_ptr<platform::AgentProcesses> machine, QString home,
+    AgentScanner(std::shared_ptr<platform::ProcessList> machine, QString home,
                  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
 
     /// Sorted by id; empty when the processes cannot be listed or no agent runs. `now` is when the scan began.
@@ -40,7 +40,7 @@ private:
     QSet<qint32> busyCandidates(const QList<AgentProcessDescriptor> &candidates);
     AgentBackgroundScanner::ProcessTree treeIfNeeded(const QList<AgentProcessDescriptor> &candidates);
 
-    std::shared_ptr<platform::AgentProcesses> m_machine;
+    std::shared_ptr<platform::ProcessList> m_machine;
     QString m_home;
     QProcessEnvironment m_environment;
     std::mutex m_scanning;

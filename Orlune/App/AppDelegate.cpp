@@ -1,16 +1,22 @@
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Orlune/Settings/Shell/SettingsViews.h"
 
 #include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
 #include "Orlune/App/MenuEngineSource.h"
+#include "Orlune/App/WatchdogAgent.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
@@ -18,11 +24,14 @@
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/HomeServerPolicy.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Protected/PasswordAfterCloseController.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
+#include "Platform/ServiceManager.h"
 #include "Platform/SleepNotices.h"
+#include "Shared/Foundation/Bundle.h"
 #include "Shared/Foundation/Console.h"
 #include "Shared/Foundation/Text.h"
 
@@ -53,6 +62,11 @@ void AppDelegate::launch()
     // Before anything of this launch writes to it.
     m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
     m_app.liveness->beginIdle();
+    m_tasks.post([this] {
+        m_app.helper->registerSilentlyIfNeeded();
+        if (m_app.helper->installState() == HelperClient::InstallState::installed)
+            WatchdogAgent::registerAndStartInBackground(m_app.machine.services(), Bundle::current());
+    });
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
 
@@ -76,6 +90,7 @@ void AppDelegate::launch()
     store.installKitIfNeeded();
     store.reload();
     store.startWatching();
+    m_app.screens->start();
     connect(&store, &ComponentStore::enablementChanged, this, &AppDelegate::componentEnablementChanged);
 
     loadRearmBudget();
@@ -93,6 +108,7 @@ void AppDelegate::launch()
     }
     m_app.componentRuntime->start();
     m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
+    m_tasks.start([this] { return m_app.components->passwordAfterClose->didLaunch(); });
     m_app.appState->refreshFromEngine();
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
@@ -112,7 +128,7 @@ void AppDelegate::makeMenuBar()
     if (qEnvironmentVariable("ORLUNE_FONT_DIAGNOSTICS") == u"1")
         Console::print(u"fonts: "_s + PixelType::resolvedFontSummary());
     m_app.appearance->apply();
-    registerKitQmlTypes(*m_app.appearance);
+    m_app.settingsViews->registerQmlTypes();
     PowerEngine &power = *m_app.power;
     m_menuSource =
         std::make_unique<MenuEngineSource>(*m_app.components->engine, *m_app.agentMonitor, m_app.defaults, m_app.clock);
@@ -130,11 +146,25 @@ void AppDelegate::makeMenuBar()
     actions.showAbout = [this] { openSettingsWindow(u"about"_s); };
     actions.quit = [this] { quit(); };
     m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
+    QObject::connect(m_app.settings.get(), &SettingsModel::settingsRequested, m_menuBar.get(),
+                     [this](const QString &tab) { openSettingsWindow(tab); });
+    // The settings know whether they are on screen, so their panes can stop what only matters while shown.
+    FluidOpen &panel = m_menuBar->panel();
+    const auto showing = [this, &panel] {
+        const bool shown = panel.presented() && panel.route() == u"settings"_s;
+        m_app.settings->setPanelPresented(shown);
+        m_app.settings->setPanelSettled(shown);
+    };
+    QObject::connect(&panel, &FluidOpen::presentedChanged, m_menuBar.get(), showing);
+    QObject::connect(&panel, &FluidOpen::routeChanged, m_menuBar.get(), showing);
 }
 
 void AppDelegate::openSettingsWindow(const QString &tab)
 {
     Diagnostics::log(u"settings: open "_s + tab);
+    m_app.settings->setTab(tab);
+    if (m_menuBar)
+        m_menuBar->panel().showSettings(settingsViewUrl());
 }
 
 void AppDelegate::handle(const QStringList &urls)

@@ -4,6 +4,8 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/App/AppUninstaller.h"
+#include "Orlune/App/EngineHelper.h"
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
@@ -11,6 +13,7 @@
 #include "Orlune/Components/Engine/Facts/MonitoredAgents.h"
 #include "Orlune/Components/Engine/Facts/PowerAccessories.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Power/CapsLockSwitch.h"
@@ -21,10 +24,15 @@
 #include "Orlune/Power/LidAngleGesture.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/SleepHandshake.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Screens/ScreenLibraryLoader.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Orlune/Settings/Shell/SettingsViews.h"
 #include "Orlune/Support/Notifier.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/TaskScope.h"
 #include "Shared/Foundation/UserFolders.h"
 
 namespace orlune {
@@ -39,6 +47,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
     , probes(std::make_unique<probes::Probes>(machine, clock, defaults,
                                               [this] { return std::optional(power->externalDisplayCount()); }))
+    , helper(std::make_unique<HelperClient>(machine.services(), Bundle::current()))
+    , engineHelper(std::make_unique<EngineHelper>(*helper))
     , closeSound(
           std::make_unique<CloseSoundPlayer>(machine.soundOutput(), clock, defaults, Bundle::current().resources()))
     , closedLid(std::make_unique<ClosedLidSession>(*power, machine, clock, defaults))
@@ -50,18 +60,30 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , cleaningLock(std::make_unique<CleaningLockController>(
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
     , agentMonitor(std::make_unique<AgentMonitor>(
-          std::make_shared<AgentScanner>(machine.agentProcesses(), UserFolders::home()), defaults, clock))
+          std::make_shared<AgentScanner>(machine.processList(), UserFolders::home()), defaults, clock))
     , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
-    , componentHost(std::make_unique<ComponentMachineHost>(*power, machine, clock))
+    , componentHost(std::make_unique<ComponentMachineHost>(
+          *power, machine, clock,
+          [this](const QString &title, const QString &body, bool sound) { components->notify(title, body, sound); }))
     , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
     , agents(std::make_unique<MonitoredAgents>(*agentMonitor))
     , accessories(std::make_unique<PowerAccessories>(*capsLock, *cleaningLock, *closeSound))
-    , components(std::make_unique<BuiltInComponents>(
-          BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories}))
+    , settings(std::make_unique<SettingsModel>())
+    , components(std::make_unique<BuiltInComponents>(BuiltInComponents::Needs{machine, clock, defaults, *power, *probes,
+                                                                              *agents, *accessories, engineHelper.get(),
+                                                                              engineHelper.get(), settings.get()}))
     , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),
                                                  qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
                                                      : std::nullopt))
+    , removal(std::make_unique<TaskScope>(clock))
+    , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
+          clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *appState,
+          [this](std::function<void(QString)> failed) {
+              removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
+          }}))
+    , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
+    , screenLibraries(std::make_unique<ScreenLibraryLoader>())
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

@@ -6,6 +6,7 @@
 #include "Shared/Foundation/Text.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <mutex>
 
@@ -34,6 +35,7 @@ struct CloseSoundPlayer::Ticket {
     std::atomic<bool> stop = false;
     /// Set while the player lives and the ticket is valid; called from the playing thread under the mutex.
     std::function<void(Seconds)> onStarted;
+    std::function<void(bool)> onFinished;
 
     bool isValid()
     {
@@ -46,6 +48,7 @@ struct CloseSoundPlayer::Ticket {
         const std::scoped_lock lock(mutex);
         valid = false;
         onStarted = nullptr;
+        onFinished = nullptr;
         stop = true;
     }
 };
@@ -104,12 +107,7 @@ void CloseSoundPlayer::prepare()
     if (!file)
         return;
     // Reading the file once puts it in the page cache, so the chime starts without a disk wait.
-    m_tasks.start([this, file = *file]() -> QCoro::Task<> {
-        // Made outside the co_await: GCC 12 destroys what a co_await expression captures twice.
-        QCoro::Task<bool> reading =
-            m_tasks.inBackground([&output = m_output, file] { return output.duration(file).has_value(); });
-        co_await reading;
-    });
+    QThreadPool::globalInstance()->start([&output = m_output, file = *file] { output.duration(file); });
 }
 
 bool CloseSoundPlayer::play(bool preview, Started started, Completion completion)
@@ -134,8 +132,8 @@ bool CloseSoundPlayer::play(bool preview, Started started, Completion completion
     m_deadline = m_clock.uptime() + startupAllowance;
     armWatchdog();
 
-    // The playing thread may report the start while the player is going away; the ticket's lock keeps it alive
-    // for as long as the report is being posted.
+    // The playing thread may report while the player is going away; the ticket's lock keeps the player alive for as
+    // long as a report is being posted.
     ticket->onStarted = [this, weak = std::weak_ptr(ticket), name](Seconds duration) {
         QMetaObject::invokeMethod(
             &m_context,
@@ -148,22 +146,33 @@ bool CloseSoundPlayer::play(bool preview, Started started, Completion completion
             },
             Qt::QueuedConnection);
     };
-    m_tasks.start([this, ticket, file = *file]() -> QCoro::Task<> {
-        // Made outside the co_await: GCC 12 destroys what a co_await expression captures twice.
-        QCoro::Task<bool> playing = m_tasks.inBackground([&output = m_output, ticket, file] {
-            return output.play(
-                file, volume,
-                [ticket](Seconds duration) {
-                    const std::scoped_lock lock(ticket->mutex);
-                    if (ticket->valid && ticket->onStarted)
-                        ticket->onStarted(duration);
-                },
-                ticket->stop);
-        });
-        finish(ticket, co_await playing);
-    });
+    ticket->onFinished = [this, weak = std::weak_ptr(ticket)](bool played) {
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, weak, played] {
+                if (const auto current = weak.lock())
+                    finish(current, played);
+            },
+            Qt::QueuedConnection);
+    };
+    playInBackground(ticket, *file);
     Diagnostics::log(u"close sound queued: "_s + name);
     return true;
+}
+
+void CloseSoundPlayer::playInBackground(const std::shared_ptr<Ticket> &ticket, const QString &file)
+{
+    QThreadPool::globalInstance()->start([&output = m_output, ticket, file] {
+        const auto started = [&ticket](Seconds duration) {
+            const std::scoped_lock lock(ticket->mutex);
+            if (ticket->valid && ticket->onStarted)
+                ticket->onStarted(duration);
+        };
+        const bool played = output.play(file, volume, started, ticket->stop);
+        const std::scoped_lock lock(ticket->mutex);
+        if (ticket->valid && ticket->onFinished)
+            ticket->onFinished(played);
+    });
 }
 
 void CloseSoundPlayer::reportStarted(const std::shared_ptr<Ticket> &ticket, Seconds duration)
@@ -231,8 +240,10 @@ QCoro::Task<bool> CloseSoundPlayer::waitForPlaybackCompletion(Seconds timeout)
     if (!m_ticket)
         co_return m_lastPlaybackSucceeded;
     const std::shared_ptr<Ticket> waitedFor = m_ticket;
-    co_await m_tasks.waitUntil([this, &waitedFor] { return m_ticket != waitedFor; }, std::max(timeout, Seconds(0)),
-                               25ms);
+    // Made outside the co_await: GCC 12 destroys what a co_await expression holds twice.
+    QCoro::Task<bool> waiting =
+        m_tasks.waitUntil([this, &waitedFor] { return m_ticket != waitedFor; }, std::max(timeout, Seconds(0)), 25ms);
+    co_await waiting;
     // Still running (the time ran out), or another playback took its place: either way, not known to have ended well.
     if (m_ticket)
         co_return false;

@@ -53,9 +53,9 @@ private:
 
     QString effectiveName() const;
     std::optional<QString> soundFile(const QString &name) const;
+    void playInBackground(const std::shared_ptr<Ticket> &ticket, const QString &file);
     void reportStarted(const std::shared_ptr<Ticket> &ticket, Seconds duration);
     void callStartedHandler();
-    /// By value: the ticket may be `m_ticket` itself, which this resets.
     void finish(std::shared_ptr<Ticket> ticket, bool succeeded);
     void armWatchdog();
 

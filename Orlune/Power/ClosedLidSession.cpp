@@ -14,6 +14,7 @@ namespace {
 constexpr Seconds lockScreenWindow = 2s;
 constexpr Seconds displaySleepLimit = 5s;
 constexpr Seconds defaultAgentGrace = 120s;
+constexpr Seconds restoreRetryInterval = 10s;
 
 } // namespace
 
@@ -30,6 +31,16 @@ ClosedLidSession::ClosedLidSession(PowerEngine &engine, platform::Machine &machi
     connect(&engine, &PowerEngine::closedSessionEnded, this, [this] { m_brightness.setDimmed(false); });
     connect(&engine, &PowerEngine::shutDownBegan, this, [this] { m_brightness.setDimmed(false); });
     engine.setCleanupCheck([this] { return m_brightness.isRestored(); });
+    // Display sleep and wake may reset the lid-close control.
+    connect(&machine.displays(), &platform::Displays::powerChanged, this, [this](bool asleep) {
+        m_tasks.post(
+            [this, asleep] { m_engine.reapplyLidCloseControl(asleep ? u"display sleep"_s : u"display wake"_s); });
+    });
+    // A restore that failed is tried again while the lid is open: the display must not stay dark until the next close.
+    m_restoreRetry = clock.every(restoreRetryInterval, [this] {
+        if (!m_engine.closedSince() && !m_brightness.isRestored())
+            m_brightness.setDimmed(false);
+    });
 }
 
 Seconds ClosedLidSession::agentDisplayGrace(const UserDefaults &defaults)
@@ -87,17 +98,22 @@ void ClosedLidSession::sleepDisplaysUnlessAgentsNeedThem()
     }
     Diagnostics::log(u"agent screen auto: close sleeps the displays (no agent needs the screen)"_s);
     // The main thread never waits for the displays.
-    m_tasks.start([this]() -> QCoro::Task<> {
-        const ChildProcess::Outcome outcome = co_await m_tasks.inBackground(
-            [&displays = m_machine.displays()] { return displays.sleepNow(displaySleepLimit); });
-        using End = ChildProcess::Outcome::End;
-        if (outcome.end == End::notStarted)
-            Diagnostics::log(u"pmset displaysleepnow failed to launch: "_s + outcome.startError);
-        else if (outcome.end == End::timedOut)
-            Diagnostics::log(u"pmset displaysleepnow timed out; terminating"_s);
-        else
-            Diagnostics::log(u"pmset displaysleepnow completed ("_s + QString::number(outcome.status) + u")"_s);
-    });
+    m_tasks.start([this] { return sleepDisplays(); });
+}
+
+QCoro::Task<> ClosedLidSession::sleepDisplays()
+{
+    // Made outside the co_await: GCC 12 destroys what a co_await expression holds twice.
+    QCoro::Task<ChildProcess::Outcome> sleeping =
+        m_tasks.inBackground([&displays = m_machine.displays()] { return displays.sleepNow(displaySleepLimit); });
+    const ChildProcess::Outcome outcome = co_await sleeping;
+    using End = ChildProcess::Outcome::End;
+    if (outcome.end == End::notStarted)
+        Diagnostics::log(u"pmset displaysleepnow failed to launch: "_s + outcome.startError);
+    else if (outcome.end == End::timedOut)
+        Diagnostics::log(u"pmset displaysleepnow timed out; terminating"_s);
+    else
+        Diagnostics::log(u"pmset displaysleepnow completed ("_s + QString::number(outcome.status) + u")"_s);
 }
 
 } // namespace orlune

@@ -42,6 +42,7 @@ private:
     void begin();
     bool sendLockScreenRequest(const QString &reason);
     void sleepDisplaysUnlessAgentsNeedThem();
+    QCoro::Task<> sleepDisplays();
 
     PowerEngine &m_engine;
     platform::Machine &m_machine;
@@ -50,6 +51,7 @@ private:
     SerializedBrightnessController m_brightness;
     DisplayNeed m_displayNeed;
     std::optional<Uptime> m_lastLockScreenRequest;
+    Timer m_restoreRetry;
     TaskScope m_tasks;
 };
 

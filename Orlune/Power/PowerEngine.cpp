@@ -134,8 +134,9 @@ bool PowerEngine::requestAutomaticArm(const QString &owner, const QString &sourc
     m_policy.requestAutomatic(owner);
     if (!m_policy.isAutomaticOwner(owner))
         return false;
-    // No component may start a session after the lid has closed: only a server is meant to run that way.
-    if (!m_isArmed && m_lidClosed && owner != u"homeServer")
+    // No component may start a session after the lid has closed: only a server is meant to run that way, and a
+    // closed Mac that woke for a usage-limit reset to let its agents go on.
+    if (!m_isArmed && m_lidClosed && owner != u"homeServer" && owner != u"sleepUntilReset")
         return false;
     return activate(source, lifetime);
 }

@@ -68,7 +68,7 @@ public:
 
     // Automatic owners.
     /// True when armed by this request or already armed. Refused while the owner is overruled, and while the lid
-    /// is closed and nothing is armed, except for "homeServer".
+    /// is closed and nothing is armed, except for "homeServer" and "sleepUntilReset".
     bool requestAutomaticArm(const QString &owner, const QString &source,
                              ArmSessionLifetime lifetime = ArmSessionLifetime::oneClose);
     /// The session ends when nobody else wants it; nobody is overruled.

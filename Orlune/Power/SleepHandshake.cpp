@@ -46,20 +46,38 @@ void SleepHandshake::registerForNotices()
         Diagnostics::log(u"system sleep handshake unavailable"_s);
 }
 
+namespace {
+
+QCoro::Task<> runThenAnswer(TaskScope &scope, std::function<QCoro::Task<>()> operation,
+                            std::function<void(bool)> answer)
+{
+    // Each task is made outside its co_await: GCC 12 destroys what a co_await expression holds twice.
+    QCoro::Task<> running = scope.guarded(operation());
+    co_await running;
+    answer(true);
+}
+
+QCoro::Task<> nothingToPrepare()
+{
+    co_return;
+}
+
+} // namespace
+
 QCoro::Task<bool> SleepHandshake::awaitPreparation(TaskScope &scope, Seconds timeout,
                                                    std::function<QCoro::Task<>()> operation)
 {
     // The operation runs in a scope of its own, so that giving up on it unwinds it.
     auto running = std::make_shared<std::unique_ptr<TaskScope>>(std::make_unique<TaskScope>(scope.clock()));
     Timer timer;
-    const bool finished = co_await scope.fromCallback<bool>([&](std::function<void(bool)> answer) {
+    QCoro::Task<bool> answered = scope.fromCallback<bool>([&](std::function<void(bool)> answer) {
         TaskScope *own = running->get();
-        own->start([own, operation, answer]() -> QCoro::Task<> {
-            co_await own->guarded(operation());
-            answer(true);
+        own->start([own, operation, answer]() mutable {
+            return runThenAnswer(*own, std::move(operation), std::move(answer));
         });
         timer = scope.clock().after(std::max(timeout, Seconds(0)), [answer] { answer(false); });
     });
+    const bool finished = co_await answered;
     timer.reset();
     // Never from inside the operation itself: it may be the one that has just answered.
     scope.post([running] { running->reset(); });
@@ -82,7 +100,7 @@ void SleepHandshake::willSleep(platform::SleepNotices::Token token)
         }
     });
     acknowledgement->work = std::make_unique<TaskScope>(m_clock);
-    acknowledgement->work->start([this, acknowledgement] { return prepare(acknowledgement); });
+    acknowledgement->work->start([this, acknowledgement]() mutable { return prepare(std::move(acknowledgement)); });
 }
 
 QCoro::Task<> SleepHandshake::prepare(std::shared_ptr<Acknowledgement> acknowledgement)
@@ -90,17 +108,19 @@ QCoro::Task<> SleepHandshake::prepare(std::shared_ptr<Acknowledgement> acknowled
     TaskScope &scope = *acknowledgement->work;
     const Uptime start = m_clock.uptime();
     PowerSessionListener *listener = m_engine.sessionListener();
-    const bool prepared = co_await awaitPreparation(scope, preparationTimeout, [listener]() -> QCoro::Task<> {
-        if (listener)
-            co_await listener->prepareForSystemSleep();
+    QCoro::Task<bool> preparation = awaitPreparation(scope, preparationTimeout, [listener] {
+        return listener ? listener->prepareForSystemSleep() : nothingToPrepare();
     });
+    const bool prepared = co_await preparation;
     if (acknowledgement->allowed)
         co_return;
     if (!prepared)
         Diagnostics::log(u"system sleep preparation timed out; acknowledging sleep"_s);
     const Seconds remaining = std::max(preparationTimeout - (m_clock.uptime() - start), Seconds(0));
-    if (remaining > 0s && m_sound.playbackRemaining() > 0s)
-        co_await scope.guarded(m_sound.waitForPlaybackCompletion(remaining));
+    if (remaining > 0s && m_sound.playbackRemaining() > 0s) {
+        QCoro::Task<bool> sound = scope.guarded(m_sound.waitForPlaybackCompletion(remaining));
+        co_await sound;
+    }
     if (!acknowledgement->allowed)
         acknowledge(acknowledgement);
 }

@@ -1,12 +1,12 @@
 #include "Platform/Linux/LinuxApplications.h"
 
-#include "Platform/Linux/LinuxProcesses.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/Foundation/UserFolders.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 
 #include <xcb/xcb.h>
@@ -14,6 +14,19 @@
 namespace orlune::platform {
 
 namespace {
+
+/// The name of a process's executable, or its short name when the path is withheld.
+QString executableName(int pid)
+{
+    const QString folder = u"/proc/"_s + QString::number(pid);
+    QString executable = QFile::symLinkTarget(folder + u"/exe"_s);
+    if (executable.endsWith(u" (deleted)"))
+        executable.chop(10);
+    if (!executable.isEmpty())
+        return executable.section(u'/', -1);
+    const auto name = Files::read(folder + u"/comm"_s, 4096);
+    return name ? QString::fromUtf8(name->trimmed()) : QString();
+}
 
 QStringList entryFolders()
 {
@@ -115,7 +128,11 @@ private:
     xcb_atom_t m_pid = XCB_ATOM_NONE;
 };
 
-LinuxApplications::LinuxApplications() : m_display(std::make_unique<Display>()) { }
+LinuxApplications::LinuxApplications(std::shared_ptr<ProcessList> processes)
+    : m_processes(std::move(processes))
+    , m_display(std::make_unique<Display>())
+{
+}
 
 LinuxApplications::~LinuxApplications() = default;
 
@@ -138,7 +155,7 @@ QHash<QString, QString> LinuxApplications::entriesByProgram(const QStringList &f
 
 QString LinuxApplications::bundleId(int pid) const
 {
-    const QString name = LinuxProcessTable::command(pid).section(u'/', -1);
+    const QString name = executableName(pid);
     const std::scoped_lock lock(m_mutex);
     if (!m_entries)
         m_entries = entriesByProgram(entryFolders());
@@ -148,7 +165,7 @@ QString LinuxApplications::bundleId(int pid) const
 QList<Applications::Running> LinuxApplications::running() const
 {
     QList<Running> found;
-    for (const ProcessTable::Entry &process : LinuxProcessTable().processes()) {
+    for (const ListedProcess &process : m_processes->processes().value_or(QList<ListedProcess>())) {
         if (QString id = bundleId(process.pid); !id.isEmpty())
             found.append({process.pid, std::move(id)});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Applications.h"
+#include "Platform/ProcessList.h"
 
 #include <QHash>
 
@@ -13,7 +14,7 @@ namespace orlune::platform {
 /// owner of the X11 active window; under Wayland nobody may know it.
 class LinuxApplications final : public Applications {
 public:
-    LinuxApplications();
+    explicit LinuxApplications(std::shared_ptr<ProcessList> processes);
     ~LinuxApplications() override;
 
     QList<Running> running() const override;
@@ -27,6 +28,7 @@ private:
 
     QString bundleId(int pid) const;
 
+    std::shared_ptr<ProcessList> m_processes;
     mutable std::mutex m_mutex;
     mutable std::optional<QHash<QString, QString>> m_entries;
     std::unique_ptr<Display> m_display;

@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxClosedLid.h"
 
+#include "Platform/Linux/LogindInhibitor.h"
 #include "Platform/Linux/X11Display.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
@@ -8,12 +9,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
 #include <QDir>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace orlune::platform {
@@ -118,16 +118,11 @@ bool LinuxSleepNotices::takeDelayLock()
 {
     if (m_delayLock)
         return true;
-    const QDBusMessage reply =
-        callLogin(u"/org/freedesktop/login1"_s, u"org.freedesktop.login1.Manager"_s, u"Inhibit"_s,
-                  {u"sleep"_s, u"Orlune"_s, u"Orlune finishes its work before the Mac sleeps"_s, u"delay"_s});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    auto lock = LogindInhibitor::inhibit(u"sleep"_s, u"Orlune finishes its work before the Mac sleeps"_s, u"delay"_s);
+    if (!lock)
         return false;
-    const auto received = qdbus_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
-    if (!received.isValid())
-        return false;
-    m_delayLock = FileDescriptor(::fcntl(received.fileDescriptor(), F_DUPFD_CLOEXEC, 0));
-    return bool(m_delayLock);
+    m_delayLock = std::move(*lock);
+    return true;
 }
 
 std::optional<int> LinuxScreenLock::lockNow()
@@ -137,6 +132,23 @@ std::optional<int> LinuxScreenLock::lockNow()
         return std::nullopt;
     const QDBusMessage reply = callLogin(*session, u"org.freedesktop.login1.Session"_s, u"Lock"_s);
     return reply.type() == QDBusMessage::ReplyMessage ? 0 : 1;
+}
+
+std::optional<bool> LinuxScreenLock::isLocked() const
+{
+    const auto session = ownSession();
+    if (!session)
+        return std::nullopt;
+    QDBusMessage get = QDBusMessage::createMethodCall(QString::fromLatin1(login1), *session,
+                                                      u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    get.setArguments({u"org.freedesktop.login1.Session"_s, u"LockedHint"_s});
+    const QDBusMessage reply = QDBusConnection::systemBus().call(get, QDBus::Block, callTimeoutMilliseconds);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QVariant value = qdbus_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
+    if (value.metaType() != QMetaType::fromType<bool>())
+        return std::nullopt;
+    return value.toBool();
 }
 
 int LinuxDisplays::externalCount() const

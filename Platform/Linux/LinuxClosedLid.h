@@ -42,9 +42,12 @@ private:
 class LinuxScreenLock final : public ScreenLock {
 public:
     std::optional<int> lockNow() override;
+    /// The session's locked hint, which the lock screens of the desktops keep.
+    std::optional<bool> isLocked() const override;
 };
 
-/// /sys/class/drm for the connected screens, and the X server's power management to put them to sleep.
+/// /sys/class/drm for the connected screens, and the X server's power management to put them to sleep. The X server
+/// does not say when the displays sleep or wake by themselves.
 class LinuxDisplays final : public Displays {
 public:
     int externalCount() const override;

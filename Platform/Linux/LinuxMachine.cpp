@@ -2,7 +2,6 @@
 
 #include "Platform/HelperHost.h"
 #include "Platform/KernelStartTimes.h"
-#include "Platform/Linux/LinuxAgentProcesses.h"
 #include "Platform/Linux/LinuxApplications.h"
 #include "Platform/Linux/LinuxAudioOutput.h"
 #include "Platform/Linux/LinuxBluetooth.h"
@@ -16,10 +15,13 @@
 #include "Platform/Linux/LinuxPermissions.h"
 #include "Platform/Linux/LinuxPowerAssertions.h"
 #include "Platform/Linux/LinuxPowerSource.h"
+#include "Platform/Linux/LinuxProcessList.h"
 #include "Platform/Linux/LinuxProcesses.h"
+#include "Platform/Linux/LinuxServiceManager.h"
 #include "Platform/Linux/LinuxShortcuts.h"
 #include "Platform/Linux/LinuxSleepRequest.h"
 #include "Platform/Linux/LinuxVolumes.h"
+#include "Platform/Linux/UPowerState.h"
 #include "Shared/Foundation/Bundle.h"
 
 namespace orlune::platform {
@@ -47,7 +49,7 @@ public:
     Backlight &backlight() override { return m_backlight; }
 
     // Agents
-    std::shared_ptr<AgentProcesses> agentProcesses() override { return m_agentProcesses; }
+    std::shared_ptr<ProcessList> processList() override { return m_processList; }
 
     // What components watch and switch
     AudioOutput &audioOutput() override { return m_audioOutput; }
@@ -55,7 +57,6 @@ public:
     ExternalVolumes &externalVolumes() override { return m_volumes; }
     WiFiNetwork &wifi() override { return m_networkManager; }
     Applications &applications() override { return m_applications; }
-    ProcessTable &processTable() override { return m_processTable; }
     RemoteLogins &remoteLogins() override { return m_remoteLogins; }
     NetworkCounters &networkCounters() override { return m_networkCounters; }
     Shortcuts &shortcuts() override { return m_shortcuts; }
@@ -64,6 +65,7 @@ public:
     SleepRequest &sleepRequest() override { return m_sleepRequest; }
 
     // The helper and the watchdog
+    ServiceManager &services() override { return m_services; }
     QString systemRoot() const override { return linuxSystemRoot; }
 
     // The desktop
@@ -93,15 +95,14 @@ private:
     LinuxBacklight m_backlight;
 
     // Agents
-    std::shared_ptr<AgentProcesses> m_agentProcesses = std::make_shared<LinuxAgentProcesses>();
+    std::shared_ptr<ProcessList> m_processList = std::make_shared<LinuxProcessList>();
 
     // What components watch and switch
     LinuxAudioOutput m_audioOutput{m_clock};
     LinuxBluetooth m_bluetooth;
     LinuxVolumes m_volumes;
     LinuxNetworkManager m_networkManager;
-    LinuxApplications m_applications;
-    LinuxProcessTable m_processTable;
+    LinuxApplications m_applications{m_processList};
     LinuxRemoteLogins m_remoteLogins;
     LinuxNetworkCounters m_networkCounters;
     LinuxShortcuts m_shortcuts;
@@ -110,6 +111,7 @@ private:
     LinuxSleepRequest m_sleepRequest;
 
     // The helper and the watchdog
+    LinuxServiceManager m_services;
 
     // The desktop
     LinuxCapsLockKey m_capsLockKey;

@@ -1,20 +1,9 @@
 #pragma once
 
 #include "Platform/NetworkCounters.h"
-#include "Platform/ProcessTable.h"
 #include "Platform/RemoteLogins.h"
 
 namespace orlune::platform {
-
-/// /proc, read directly.
-class LinuxProcessTable final : public ProcessTable {
-public:
-    QList<Entry> processes() const override;
-    std::optional<int> parentOf(int pid) const override;
-
-    /// The path of a process's executable, or its short name when the path is withheld.
-    static QString command(int pid);
-};
 
 /// /proc/net/dev.
 class LinuxNetworkCounters final : public NetworkCounters {

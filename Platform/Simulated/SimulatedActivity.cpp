@@ -39,27 +39,6 @@ std::optional<Applications::Running> SimulatedApplications::frontmost() const
     return front.isObject() ? std::optional(application(front)) : std::nullopt;
 }
 
-QList<ProcessTable::Entry> SimulatedProcessTable::processes() const
-{
-    if (m_mac.fails(u"processes.list"_s))
-        return {};
-    QList<Entry> found;
-    for (const QJsonValue entry : m_mac.value(u"processes").toArray()) {
-        const QString command = entry[u"comm"].toString(entry[u"args"][0].toString());
-        found.append({int(entry[u"pid"].toInteger()), command});
-    }
-    return found;
-}
-
-std::optional<int> SimulatedProcessTable::parentOf(int pid) const
-{
-    for (const QJsonValue entry : m_mac.value(u"processes").toArray()) {
-        if (entry[u"pid"].toInteger() == pid && entry[u"ppid"].isDouble())
-            return int(entry[u"ppid"].toInteger());
-    }
-    return std::nullopt;
-}
-
 std::optional<int> SimulatedRemoteLogins::count() const
 {
     if (m_mac.fails(u"remoteSessions.count"_s))

@@ -2,7 +2,6 @@
 
 #include "Platform/Applications.h"
 #include "Platform/NetworkCounters.h"
-#include "Platform/ProcessTable.h"
 #include "Platform/RemoteLogins.h"
 #include "Platform/Shortcuts.h"
 #include "Platform/WiFiNetwork.h"
@@ -29,17 +28,6 @@ public:
     explicit SimulatedApplications(SimulatedMac &mac) : m_mac(mac) { }
     QList<Running> running() const override;
     std::optional<Running> frontmost() const override;
-
-private:
-    SimulatedMac &m_mac;
-};
-
-/// "processes", the same list that agents are found in.
-class SimulatedProcessTable final : public ProcessTable {
-public:
-    explicit SimulatedProcessTable(SimulatedMac &mac) : m_mac(mac) { }
-    QList<Entry> processes() const override;
-    std::optional<int> parentOf(int pid) const override;
 
 private:
     SimulatedMac &m_mac;

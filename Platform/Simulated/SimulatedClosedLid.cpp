@@ -111,11 +111,21 @@ std::optional<int> SimulatedScreenLock::lockNow()
     return m_mac.value(u"lockScreenResult").toInt(0);
 }
 
-SimulatedDisplays::SimulatedDisplays(SimulatedMac &mac) : m_mac(mac)
+std::optional<bool> SimulatedScreenLock::isLocked() const
+{
+    if (m_mac.fails(u"screenLocked"_s))
+        return std::nullopt;
+    return m_mac.value(u"screenLocked").toBool(false);
+}
+
+SimulatedDisplays::SimulatedDisplays(SimulatedMac &mac) : m_mac(mac), m_asleep(mac.value(u"displaysAsleep").toBool())
 {
     connect(&mac, &SimulatedMac::changed, this, [this] {
         if (!m_mac.value(u"lidClosed").toBool() && m_mac.value(u"displaysAsleep").toBool())
             m_mac.set(u"displaysAsleep"_s, false);
+        const bool asleep = m_mac.value(u"displaysAsleep").toBool();
+        if (std::exchange(m_asleep, asleep) != asleep)
+            emit powerChanged(asleep);
     });
 }
 

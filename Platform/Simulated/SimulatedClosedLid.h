@@ -47,19 +47,20 @@ private:
     qint64 m_lastWakes = 0;
 };
 
-/// Sets "screenLocked"; "lockScreenResult" is the answer.
+/// Sets "screenLocked"; "lockScreenResult" is the answer. Unlocked while "screenLocked" is absent.
 class SimulatedScreenLock final : public ScreenLock {
 public:
     explicit SimulatedScreenLock(SimulatedMac &mac) : m_mac(mac) { }
 
     std::optional<int> lockNow() override;
+    std::optional<bool> isLocked() const override;
 
 private:
     SimulatedMac &m_mac;
 };
 
 /// "externalDisplays"; putting them to sleep sets "displaysAsleep", which opening the lid clears, as on a Mac.
-class SimulatedDisplays final : public QObject, public Displays {
+class SimulatedDisplays final : public Displays {
 public:
     explicit SimulatedDisplays(SimulatedMac &mac);
 
@@ -68,6 +69,7 @@ public:
 
 private:
     SimulatedMac &m_mac;
+    bool m_asleep = false;
 };
 
 /// "builtInDisplay" (false: none), "brightness" and "brightnessMaximum", in raw steps.

@@ -1,7 +1,6 @@
 #include "Platform/Simulated/SimulatedMachine.h"
 
 #include "Platform/Simulated/SimulatedActivity.h"
-#include "Platform/Simulated/SimulatedAgentProcesses.h"
 #include "Platform/Simulated/SimulatedClosedLid.h"
 #include "Platform/Simulated/SimulatedDesktopAppearance.h"
 #include "Platform/Simulated/SimulatedDevices.h"
@@ -10,6 +9,8 @@
 #include "Platform/Simulated/SimulatedNotifications.h"
 #include "Platform/Simulated/SimulatedPowerAssertions.h"
 #include "Platform/Simulated/SimulatedPowerSource.h"
+#include "Platform/Simulated/SimulatedProcessList.h"
+#include "Platform/Simulated/SimulatedServiceManager.h"
 #include "Platform/Simulated/SimulatedStartTimes.h"
 
 namespace orlune::platform {
@@ -37,7 +38,7 @@ public:
     Backlight &backlight() override { return m_backlight; }
 
     // Agents
-    std::shared_ptr<AgentProcesses> agentProcesses() override { return m_agentProcesses; }
+    std::shared_ptr<ProcessList> processList() override { return m_processList; }
 
     // What components watch and switch
     AudioOutput &audioOutput() override { return m_audioOutput; }
@@ -45,7 +46,6 @@ public:
     ExternalVolumes &externalVolumes() override { return m_volumes; }
     WiFiNetwork &wifi() override { return m_wifi; }
     Applications &applications() override { return m_applications; }
-    ProcessTable &processTable() override { return m_processTable; }
     RemoteLogins &remoteLogins() override { return m_remoteLogins; }
     NetworkCounters &networkCounters() override { return m_networkCounters; }
     Shortcuts &shortcuts() override { return m_shortcuts; }
@@ -54,6 +54,7 @@ public:
     SleepRequest &sleepRequest() override { return m_sleepRequest; }
 
     // The helper and the watchdog
+    ServiceManager &services() override { return m_services; }
     QString systemRoot() const override { return m_mac.directory(); }
 
     // The desktop
@@ -83,7 +84,7 @@ private:
     SimulatedBacklight m_backlight{m_mac};
 
     // Agents
-    std::shared_ptr<AgentProcesses> m_agentProcesses = std::make_shared<SimulatedAgentProcesses>(m_mac);
+    std::shared_ptr<ProcessList> m_processList = std::make_shared<SimulatedProcessList>(m_mac);
 
     // What components watch and switch
     SimulatedAudioOutput m_audioOutput{m_mac};
@@ -91,7 +92,6 @@ private:
     SimulatedVolumes m_volumes{m_mac};
     SimulatedWiFi m_wifi{m_mac};
     SimulatedApplications m_applications{m_mac};
-    SimulatedProcessTable m_processTable{m_mac};
     SimulatedRemoteLogins m_remoteLogins{m_mac};
     SimulatedNetworkCounters m_networkCounters{m_mac};
     SimulatedShortcuts m_shortcuts{m_mac};
@@ -100,6 +100,7 @@ private:
     SimulatedSleepRequest m_sleepRequest{m_mac, m_clock};
 
     // The helper and the watchdog
+    SimulatedServiceManager m_services{m_mac};
 
     // The desktop
     SimulatedCapsLockKey m_capsLockKey{m_mac};

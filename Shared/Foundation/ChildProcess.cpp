@@ -90,12 +90,12 @@ Outcome run(const Request &request)
     return outcome;
 }
 
-bool startDetached(const QString &program, const QStringList &arguments)
+bool startDetached(const QString &program, const QStringList &arguments, qint64 *pid)
 {
     QProcess process;
     prepare(process, {.program = program, .arguments = arguments});
     process.setStandardOutputFile(QProcess::nullDevice());
-    return process.startDetached();
+    return process.startDetached(pid);
 }
 
 } // namespace orlune::ChildProcess

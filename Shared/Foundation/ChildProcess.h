@@ -40,6 +40,7 @@ struct Outcome {
 Outcome run(const Request &request);
 
 /// Starts a program that nobody waits for, with its output on the null device. False when it could not be started.
-bool startDetached(const QString &program, const QStringList &arguments = {});
+/// `pid`, when given, receives the new process's id.
+bool startDetached(const QString &program, const QStringList &arguments = {}, qint64 *pid = nullptr);
 
 } // namespace orlune::ChildProcess

@@ -2,6 +2,8 @@
 
 #include "Tests/Support/Testing.h"
 
+#include <set>
+
 namespace orlune::test {
 
 TestMac::TestMac() : SimulatedMac(homePath(u"mac"_s))
@@ -46,6 +48,27 @@ QList<QJsonObject> TestMac::effects(const QString &effect) const
             found.append(*entry);
     }
     return found;
+}
+
+QStringList TestMac::heldPowerResources() const
+{
+    std::set<qint64> assertions;
+    bool control = false;
+    for (const QJsonObject &effect : effects()) {
+        const QString kind = effect[u"effect"].toString();
+        if (kind == u"assertion.create")
+            assertions.insert(effect[u"id"].toInteger());
+        else if (kind == u"assertion.release")
+            assertions.erase(effect[u"id"].toInteger());
+        else if (kind.startsWith(u"lidCloseControl."))
+            control = kind == u"lidCloseControl.enable";
+    }
+    QStringList names;
+    for (const qint64 id : assertions)
+        names.append(u"assertion "_s + QString::number(id));
+    if (control)
+        names.append(u"lid-close control"_s);
+    return names;
 }
 
 } // namespace orlune::test

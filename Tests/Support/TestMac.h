@@ -19,6 +19,9 @@ public:
 
     /// What was done to the machine so far, of one kind or of all.
     QList<QJsonObject> effects(const QString &effect = {}) const;
+
+    /// What the power engine holds of the machine now, as the effects tell it: assertions and the lid-close control.
+    QStringList heldPowerResources() const;
 };
 
 } // namespace orlune::test

@@ -1,6 +1,6 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/Agents/Sessions/AgentSessionFiles.h"
-#include "Platform/Linux/LinuxAgentProcesses.h"
+#include "Platform/Linux/LinuxProcessList.h"
 #include "Shared/Foundation/Json.h"
 #include "Shared/Foundation/SystemClock.h"
 #include "Tests/Support/Testing.h"
@@ -95,7 +95,7 @@ struct Workload {
 
     std::unique_ptr<AgentScanner> scanner()
     {
-        return std::make_unique<AgentScanner>(std::make_shared<platform::LinuxAgentProcesses>(proc), QDir::homePath(),
+        return std::make_unique<AgentScanner>(std::make_shared<platform::LinuxProcessList>(proc), QDir::homePath(),
                                               QProcessEnvironment());
     }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Orlune/Agents/Scan/AgentProcessDescriptor.h"
-#include "Platform/AgentProcesses.h"
+#include "Platform/ProcessList.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <functional>
 
 namespace orlune {
 
@@ -17,7 +19,7 @@ constexpr int treeLimit = 512;
 
 /// The agent processes of a listing, by ascending pid.
 QList<AgentProcessDescriptor> parseProcesses(const QList<platform::ListedProcess> &listing, Date now,
-                                             const platform::AgentProcesses &machine);
+                                             const platform::ProcessList &machine);
 /// Without launchers whose agent is listed too, and without an app's own child processes.
 QList<AgentProcessDescriptor> distinct(const QList<AgentProcessDescriptor> &processes);
 
@@ -37,6 +39,10 @@ struct ProcessTree {
     bool runsShell(qint32 pid) const;
     /// Something below the process that is not one of OpenCode's or Kilo's own processes.
     bool hasWorkingChild(qint32 pid) const;
+
+private:
+    /// Whether a process below this one has a command that matches, nearest last; a loop in the tree means no.
+    bool anyBelow(qint32 pid, const std::function<bool(const QString &command)> &matches) const;
 };
 
 } // namespace AgentBackgroundScanner

@@ -1,6 +1,6 @@
 #include "Orlune/Agents/Scan/AgentProcessDescriptor.h"
 
-#include "Platform/AgentProcesses.h"
+#include "Platform/ProcessList.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ bool validSessionID(const QString &text)
 }
 
 // An executable path with a blank inside a bundle, which was cut in two where the arguments were flattened.
-bool splitPathGuard(const ProcessLine &line, const platform::AgentProcesses &machine)
+bool splitPathGuard(const ProcessLine &line, const platform::ProcessList &machine)
 {
     if (line.arguments.isEmpty())
         return false;
@@ -70,7 +70,7 @@ struct AppMatch {
     QString bundle;
 };
 
-std::optional<AppMatch> bundledApp(const ProcessLine &line, const platform::AgentProcesses &machine)
+std::optional<AppMatch> bundledApp(const ProcessLine &line, const platform::ProcessList &machine)
 {
     std::optional<QString> executable = AgentRecognition::bundledExecutable(line.argumentText, line.comm, machine);
     if (!executable && line.commandText.size() >= 18)
@@ -88,7 +88,7 @@ std::optional<AppMatch> bundledApp(const ProcessLine &line, const platform::Agen
 }
 
 // Where apps are folders with their resources beside the executable, the name is matched without regard to case.
-std::optional<AppMatch> folderApp(const QString &executable, const platform::AgentProcesses &machine)
+std::optional<AppMatch> folderApp(const QString &executable, const platform::ProcessList &machine)
 {
     if (!executable.startsWith(u'/'))
         return std::nullopt;
@@ -200,7 +200,7 @@ ProcessLine ProcessLine::make(const QString &comm, const QStringList &arguments)
 }
 
 std::optional<ProcessRecognition> AgentRecognition::recognize(const ProcessLine &line,
-                                                              const platform::AgentProcesses &machine)
+                                                              const platform::ProcessList &machine)
 {
     QString executable = line.comm;
     if (!line.arguments.isEmpty() && line.comm.size() < line.arguments.first().size()
@@ -253,7 +253,7 @@ std::optional<ProcessRecognition> AgentRecognition::recognize(const ProcessLine 
 }
 
 std::optional<QString> AgentRecognition::bundledExecutable(const QString &commandLine, const QString &truncated,
-                                                           const platform::AgentProcesses &machine)
+                                                           const platform::ProcessList &machine)
 {
     if (!commandLine.startsWith(truncated))
         return std::nullopt;

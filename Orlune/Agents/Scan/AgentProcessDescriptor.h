@@ -12,7 +12,7 @@
 namespace orlune {
 
 namespace platform {
-class AgentProcesses;
+class ProcessList;
 } // namespace platform
 
 /// One recognised agent process.
@@ -69,11 +69,11 @@ struct ProcessRecognition {
 
 namespace AgentRecognition {
 
-std::optional<ProcessRecognition> recognize(const ProcessLine &line, const platform::AgentProcesses &machine);
+std::optional<ProcessRecognition> recognize(const ProcessLine &line, const platform::ProcessList &machine);
 
 /// The path of a bundled app's executable at the start of a command line whose blanks may be inside that path.
 std::optional<QString> bundledExecutable(const QString &commandLine, const QString &truncated,
-                                         const platform::AgentProcesses &machine);
+                                         const platform::ProcessList &machine);
 /// Up to and including the first ".app/", or the whole text.
 QString bundlePrefix(const QString &command);
 std::optional<QString> codexSubcommand(const QStringList &arguments);

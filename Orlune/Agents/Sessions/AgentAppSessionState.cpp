@@ -1,7 +1,7 @@
 #include "Orlune/Agents/Sessions/AgentAppSessionState.h"
 
 #include "Orlune/Agents/Scan/AgentCommand.h"
-#include "Platform/AgentProcesses.h"
+#include "Platform/ProcessList.h"
 #include "Shared/Foundation/Json.h"
 #include "Shared/Foundation/Numbers.h"
 #include "Shared/Foundation/Text.h"
@@ -64,7 +64,7 @@ void keepNewest(QList<Candidate> &candidates, qsizetype count)
 
 } // namespace
 
-AgentAppSessionState::AgentAppSessionState(std::shared_ptr<platform::AgentProcesses> machine, QString home)
+AgentAppSessionState::AgentAppSessionState(std::shared_ptr<platform::ProcessList> machine, QString home)
     : m_machine(std::move(machine))
     , m_home(std::move(home))
 {

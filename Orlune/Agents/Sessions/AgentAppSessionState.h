@@ -10,7 +10,7 @@
 namespace orlune {
 
 namespace platform {
-class AgentProcesses;
+class ProcessList;
 } // namespace platform
 
 /// The state of a desktop agent app's recent sessions, read from the app's own store. Each reader answers a state,
@@ -20,7 +20,7 @@ public:
     static constexpr Seconds lookBack = 5s;
     static constexpr qint64 deepSeekSizeLimit = 33554431;
 
-    AgentAppSessionState(std::shared_ptr<platform::AgentProcesses> machine, QString home);
+    AgentAppSessionState(std::shared_ptr<platform::ProcessList> machine, QString home);
 
     std::optional<AgentTaskState> read(const QString &provider, const std::optional<Date> &since, qint32 pid, Date now);
 
@@ -50,7 +50,7 @@ private:
     };
     std::optional<AgentTaskState> decode(const QString &app, const QString &path, const QString &fingerprint);
 
-    std::shared_ptr<platform::AgentProcesses> m_machine;
+    std::shared_ptr<platform::ProcessList> m_machine;
     QString m_home;
     std::mutex m_cacheLock;
     QHash<QString, Decoded> m_cache;

@@ -53,12 +53,14 @@ QCoro::Task<int> testCloseSound(Application &app, QStringList)
     TaskScope tasks(app.clock);
     CloseSoundPlayer &player = *app.closeSound;
     // Queued is not playing: the answer waits until the sound is really coming out, or has failed.
-    const bool started = co_await tasks.fromCallback<bool>([&player](std::function<void(bool)> answer) {
+    // Made outside the co_await: GCC 12 destroys what a co_await expression holds twice.
+    QCoro::Task<bool> starting = tasks.fromCallback<bool>([&player](std::function<void(bool)> answer) {
         const bool queued = player.play(
             true, [answer] { answer(true); }, [answer](bool) { answer(false); });
         if (!queued)
             answer(false);
     });
+    const bool started = co_await starting;
     const std::optional<bool> muted = outputMuted(app.machine.audioOutput());
     Console::print(u"bundle="_s + Bundle::current().path());
     Console::print(u"audioPlaybackStarted="_s + Text::fromBool(started) + u" outputMuted="_s

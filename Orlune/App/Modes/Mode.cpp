@@ -1,7 +1,9 @@
 #include "Orlune/App/Modes/Mode.h"
 
+#include "Orlune/App/Modes/HelperModes.h"
 #include "Orlune/App/Modes/LidTestModes.h"
 #include "Orlune/App/Modes/SelfTestMode.h"
+#include "Orlune/App/Modes/SettingsRenderers.h"
 
 namespace orlune {
 
@@ -9,9 +11,18 @@ namespace {
 
 // In the order in which they are tested.
 const std::initializer_list<Mode> modes{
+    {u"--install-agent", Mode::Kind::console, installAgent},
+    {u"--agent-status", Mode::Kind::console, agentStatus},
+    {u"--print-helper-identity", Mode::Kind::console, printHelperIdentity},
+    {u"--install-helper-admin", Mode::Kind::console, installHelperAdmin},
+    {u"--test-wake-source-suppression", Mode::Kind::console, testWakeSourceSuppression},
+    {u"--helper-status", Mode::Kind::console, helperStatus},
+    {u"--reinstall-helper", Mode::Kind::console, reinstallHelper},
     {u"--test-input-tap", Mode::Kind::console, testInputTap},
-    {u"--test-close-sound", Mode::Kind::console, testCloseSound},
     {u"--self-test", Mode::Kind::console, runSelfTest},
+    {u"--test-close-sound", Mode::Kind::console, testCloseSound},
+    {u"--render-ui-preview", Mode::Kind::renderer, renderSettingsPreview},
+    {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
 };
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 
 #include "Orlune/Power/PowerEngine.h"
-#include "Orlune/Support/Diagnostics.h"
 #include "Platform/Displays.h"
 #include "Platform/Machine.h"
-#include "Platform/Notifications.h"
 #include "Platform/SleepNotices.h"
 
 namespace orlune {
@@ -28,13 +26,14 @@ double secondsSince(std::optional<Date> start, Date now)
 
 } // namespace
 
-ComponentMachineHost::ComponentMachineHost(PowerEngine &power, platform::Machine &machine, Clock &clock)
+ComponentMachineHost::ComponentMachineHost(PowerEngine &power, platform::Machine &machine, Clock &clock,
+                                           ComponentContext::Notify notify)
     : m_power(power)
     , m_machine(machine)
     , m_clock(clock)
     , m_runningBundleIDs(clock,
                          [&applications = machine.applications()] { return bundleIDsOf(applications.running()); })
-    , m_tasks(clock)
+    , m_notify(std::move(notify))
 {
 }
 
@@ -92,16 +91,7 @@ void ComponentMachineHost::disarm(const QString &reason)
 
 void ComponentMachineHost::notify(const QString &title, const QString &body)
 {
-    m_tasks.start([this, title, body] { return post(title, body); });
-}
-
-QCoro::Task<> ComponentMachineHost::post(QString title, QString body)
-{
-    // Built outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-    QCoro::Task<Result<>> posting = m_machine.notifications().post(title, body, true);
-    const Result<> posted = co_await m_tasks.guarded(std::move(posting));
-    if (!posted)
-        Diagnostics::log(u"notification not shown: "_s + title + u": "_s + posted.error().message);
+    m_notify(title, body, true);
 }
 
 Handle ComponentMachineHost::observeWake(std::function<void()> didWake)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Orlune/Components/Custom/ComponentRuntimeHost.h"
+#include "Orlune/Components/Engine/ComponentContext.h"
 #include "Platform/Applications.h"
 #include "Platform/CachedRead.h"
-#include "Shared/Foundation/TaskScope.h"
 
 namespace orlune {
 
@@ -14,10 +14,10 @@ class Machine;
 class PowerEngine;
 
 /// The runtime's view of the real Mac: the power engine's state and owners, the running applications, the wake
-/// notice and the notifications.
+/// notice, and the notifications through the application's one door to them.
 class ComponentMachineHost final : public ComponentRuntimeHost {
 public:
-    ComponentMachineHost(PowerEngine &power, platform::Machine &machine, Clock &clock);
+    ComponentMachineHost(PowerEngine &power, platform::Machine &machine, Clock &clock, ComponentContext::Notify notify);
     ~ComponentMachineHost() override;
 
     ComponentEnvironment sample() override;
@@ -33,14 +33,12 @@ public:
     Handle observeWake(std::function<void()> didWake) override;
 
 private:
-    QCoro::Task<> post(QString title, QString body);
-
     PowerEngine &m_power;
     platform::Machine &m_machine;
     Clock &m_clock;
     /// Listing the applications may block, so a tick reads what the last look found.
     CachedRead<QSet<QString>> m_runningBundleIDs;
-    TaskScope m_tasks;
+    ComponentContext::Notify m_notify;
 };
 
 } // namespace orlune

@@ -1,38 +1,80 @@
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 
 #include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Facts/AgentActivity.h"
 #include "Orlune/Components/Engine/Facts/MachineFacts.h"
 #include "Orlune/Components/Engine/Neighbours/HelperInstallation.h"
-#include "Orlune/Components/Engine/Neighbours/ProtectedSettings.h"
 #include "Orlune/Components/Engine/Neighbours/SettingsSurface.h"
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Protected/PasswordAfterCloseController.h"
+#include "Orlune/Protected/ProtectedComponents.h"
 #include "Orlune/Support/Diagnostics.h"
+#include "Orlune/Support/UserDefaults.h"
+#include "Orlune/UsageResets/SleepUntilResetController.h"
+#include "Orlune/UsageResets/UsageResetReader.h"
 #include "Platform/Machine.h"
 #include "Shared/Foundation/Text.h"
+#include "Shared/Foundation/UserFolders.h"
 
 namespace orlune {
 
+namespace {
+
+ProtectedComponents::Session protectedSession(PowerEngine &power, AgentActivity &agents, UserDefaults &defaults,
+                                              EngineProbes &facts)
+{
+    const QStringList enabled = defaults.strings(u"enabledComponentIDs"_s).value_or(QStringList());
+    const bool displayCounts = !defaults.boolean(u"passwordAfterClose.externalDisplay"_s).value_or(false);
+    return {
+        QSet<QString>(enabled.cbegin(), enabled.cend()), power.isArmed(),          power.lidClosed(), power.onBattery(),
+        displayCounts && facts.hasExternalDisplay(),     agents.workingCount() > 0};
+}
+
+SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &agents)
+{
+    return {
+        [&power] { return power.lidClosed(); },
+        [&power] { return power.onBattery(); },
+        [&power] { return power.requestAutomaticArm(u"sleepUntilReset"_s, u"Sleep Until Reset"_s); },
+        [&power](const QString &reason) { power.releaseAutomaticArm(u"sleepUntilReset"_s, reason); },
+        [&agents] { return agents.workingCount(); },
+        [&agents] { return agents.waitingCount(); },
+    };
+}
+
+} // namespace
+
 BuiltInComponents::BuiltInComponents(const Needs &needs)
-    : helper(std::make_unique<AbsentHelper>())
-    , protectedSettings(std::make_unique<UnprotectedSettings>())
-    , passwordAfterClose(std::make_unique<PasswordAfterClose>())
-    , sleepUntilReset(std::make_unique<SleepUntilReset>())
+    : m_absentHelper(needs.helper && needs.helperChannel ? nullptr : std::make_unique<AbsentHelper>())
+    , helper(needs.helper ? *needs.helper : *m_absentHelper)
+    , helperChannel(needs.helperChannel ? *needs.helperChannel : *m_absentHelper)
     , settings(std::make_unique<RememberedSettings>())
-    , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications()))
-    , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{
-          needs.clock, needs.machine.permissions(), *helper, *notifications, *settings}))
+    , surface(needs.settingsSurface ? *needs.settingsSurface : *settings)
     , facts(std::make_unique<MachineFacts>(needs.probes, needs.power, needs.defaults))
+    , protectedSettings(std::make_unique<ProtectedComponents>(ProtectedComponents::Dependencies{
+          needs.clock, needs.defaults, helperChannel,
+          [this, &power = needs.power, &agents = needs.agents, &defaults = needs.defaults] {
+              return protectedSession(power, agents, defaults, *facts);
+          }}))
+    , passwordAfterClose(std::make_unique<PasswordAfterCloseController>(PasswordAfterCloseController::Dependencies{
+          needs.clock, needs.defaults, *protectedSettings, needs.machine.screenLock(),
+          [this] { return facts->hasExternalDisplay(); }}))
+    , sleepUntilReset(std::make_unique<SleepUntilResetController>(SleepUntilResetController::Dependencies{
+          needs.clock, needs.defaults, helperChannel, resetWakeMac(needs.power, needs.agents),
+          [reader = std::make_shared<UsageResetReader>(UserFolders::home())](Date now) { return reader->read(now); }}))
+    , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications(), needs.clock))
+    , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{
+          needs.clock, needs.machine.permissions(), helper, *notifications, surface}))
     , engine(std::make_unique<ComponentEngine>(ComponentEngine::Dependencies{
           ComponentContext{
               needs.clock, needs.defaults, needs.power, needs.agents, *facts, needs.machine.powerAssertions(),
               [this](const QString &title, const QString &body, bool sound) { notify(title, body, sound); }},
-          needs.accessories, *helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, *settings,
-          *permissions}))
-    , tasks(needs.clock)
+          needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, surface, *permissions}))
 {
     permissions->setEngine(engine.get());
+    protectedSettings->alsoAwaitAtShutdown([this] { return sleepUntilReset->isIdle(); });
     needs.power.setSessionListener(engine.get());
 }
 
@@ -40,8 +82,7 @@ BuiltInComponents::~BuiltInComponents() = default;
 
 void BuiltInComponents::notify(const QString &title, const QString &body, bool sound)
 {
-    Diagnostics::log(u"notification: "_s + title + u" — "_s + body);
-    tasks.start([this, title, body, sound] { return notifications->post(title, body, sound); });
+    notifications->notify(title, body, sound);
 }
 
 } // namespace orlune

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Shared/Foundation/TaskScope.h"
-
 #include <QString>
 
 #include <memory>
@@ -21,18 +19,21 @@ class Clock;
 class ComponentEngine;
 class ComponentPermissions;
 class EngineProbes;
+class AbsentHelper;
+class HelperChannel;
 class HelperInstallation;
 class LidAccessories;
 class OrluneNotifications;
-class PasswordAfterClose;
+class PasswordAfterCloseController;
 class PowerEngine;
-class ProtectedSettings;
+class ProtectedComponents;
 class RememberedSettings;
-class SleepUntilReset;
+class SettingsSurface;
+class SleepUntilResetController;
 class UserDefaults;
 
 /// The component engine with everything it reaches: its facts, the permission gate, the notifications, and the
-/// helper's side, which this build does not have, so the helper counts as not installed.
+/// helper's side: the protected settings, password after close and sleep until reset.
 struct BuiltInComponents {
     struct Needs {
         platform::Machine &machine;
@@ -42,6 +43,11 @@ struct BuiltInComponents {
         probes::Probes &probes;
         AgentActivity &agents;
         LidAccessories &accessories;
+        /// The privileged helper; without one it counts as not installed, and every request to it fails.
+        HelperInstallation *helper = nullptr;
+        HelperChannel *helperChannel = nullptr;
+        /// The settings that the panel shows; without them, what is said to the settings is only remembered.
+        SettingsSurface *settingsSurface = nullptr;
     };
 
     explicit BuiltInComponents(const Needs &needs);
@@ -50,16 +56,21 @@ struct BuiltInComponents {
     /// Every notification of the application goes this way: logged, then shown when that is allowed.
     void notify(const QString &title, const QString &body, bool sound = true);
 
-    const std::unique_ptr<HelperInstallation> helper;
-    const std::unique_ptr<ProtectedSettings> protectedSettings;
-    const std::unique_ptr<PasswordAfterClose> passwordAfterClose;
-    const std::unique_ptr<SleepUntilReset> sleepUntilReset;
+private:
+    const std::unique_ptr<AbsentHelper> m_absentHelper;
+
+public:
+    HelperInstallation &helper;
+    HelperChannel &helperChannel;
     const std::unique_ptr<RememberedSettings> settings;
+    SettingsSurface &surface;
+    const std::unique_ptr<EngineProbes> facts;
+    const std::unique_ptr<ProtectedComponents> protectedSettings;
+    const std::unique_ptr<PasswordAfterCloseController> passwordAfterClose;
+    const std::unique_ptr<SleepUntilResetController> sleepUntilReset;
     const std::unique_ptr<OrluneNotifications> notifications;
     const std::unique_ptr<ComponentPermissions> permissions;
-    const std::unique_ptr<EngineProbes> facts;
     const std::unique_ptr<ComponentEngine> engine;
-    TaskScope tasks;
 };
 
 } // namespace orlune

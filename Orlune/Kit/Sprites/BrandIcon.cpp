@@ -52,13 +52,15 @@ QImage statusImage(const std::optional<QColor> &color, double scale)
 
 std::optional<QImage> appImage()
 {
-    // Qt reads .icns only with an extra plugin, so the bundle carries the same picture as a PNG beside it.
-    for (const QString &extension : {u"icns"_s, u"png"_s}) {
-        if (const auto path = AppResources::url(u"Orlune"_s, extension)) {
-            QImage image(*path);
-            if (!image.isNull())
-                return image;
-        }
+    // A present but unreadable icon gives none; only a missing one falls back to the application's own picture.
+    if (const auto icon = AppResources::url(u"Orlune"_s, u"icns"_s)) {
+        const QImage image(*icon);
+        return image.isNull() ? std::nullopt : std::optional(image);
+    }
+    if (const auto own = AppResources::url(u"Orlune"_s, u"png"_s)) {
+        const QImage image(*own);
+        if (!image.isNull())
+            return image;
     }
     return std::nullopt;
 }

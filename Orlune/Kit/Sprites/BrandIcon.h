@@ -16,7 +16,8 @@ namespace BrandIcon {
 QList<QPoint> glyphCells();
 /// 26 by 26 points at the given scale: white, with a half-point halo in the colour when one is given.
 QImage statusImage(const std::optional<QColor> &color, double scale = 2);
-/// The bundle's application icon, or nothing when it cannot be read.
+/// The bundle's application icon "Orlune.icns"; nothing when it is there but cannot be read, and the application's
+/// own picture when it is missing.
 std::optional<QImage> appImage();
 
 } // namespace BrandIcon

@@ -1,17 +1,24 @@
 #pragma once
 
-#include "Platform/AgentProcesses.h"
+#include "Platform/ProcessList.h"
 
 #include <QSet>
 
 namespace orlune::test {
 
 /// A machine whose processes and files a test sets out by hand.
-class FakeProcesses final : public platform::AgentProcesses {
+class FakeProcesses final : public platform::ProcessList {
 public:
     std::optional<QList<platform::ListedProcess>> processes() override { return listing; }
     std::optional<QList<platform::ProcessUsage>> usage() override { return cpu; }
     std::optional<QList<platform::ProcessParent>> tree() override { return parents; }
+    std::optional<int> parentOf(int pid) override
+    {
+        for (const platform::ListedProcess &process : listing.value_or(QList<platform::ListedProcess>()))
+            if (process.pid == pid)
+                return process.parentPid;
+        return std::nullopt;
+    }
     std::optional<QString> workingDirectory(int pid) override { return folders.value(pid); }
     std::optional<QString> executablePath(int pid) override { return executables.value(pid); }
 

@@ -1,4 +1,4 @@
-#include "Platform/Linux/LinuxAgentProcesses.h"
+#include "Platform/Linux/LinuxProcessList.h"
 #include "Tests/Support/Testing.h"
 
 #include <QDir>
@@ -26,7 +26,7 @@ struct FakeProc {
 
 } // namespace
 
-TEST(LinuxAgentProcesses, ListsRunsWithTheirTrueArguments)
+TEST(LinuxProcessList, ListsRunsWithTheirTrueArguments)
 {
     FakeProc proc;
     proc.add(10, "node (odd) x", 'S', 1, 0,
@@ -37,7 +37,7 @@ TEST(LinuxAgentProcesses, ListsRunsWithTheirTrueArguments)
     QFile::link(homePath(u"work"_s), proc.root + u"/10/cwd"_s);
     QFile::link(homePath(u"gone"_s), proc.root + u"/12/cwd"_s);
 
-    platform::LinuxAgentProcesses processes(proc.root);
+    platform::LinuxProcessList processes(proc.root);
     const std::optional<QList<platform::ListedProcess>> listed = processes.processes();
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 2) << "zombies are left out";
@@ -52,14 +52,14 @@ TEST(LinuxAgentProcesses, ListsRunsWithTheirTrueArguments)
     EXPECT_EQ(processes.workingDirectory(10), homePath(u"work"_s));
     EXPECT_EQ(processes.workingDirectory(12), std::nullopt);
     EXPECT_EQ(processes.workingDirectory(99), std::nullopt);
-    EXPECT_FALSE(platform::LinuxAgentProcesses(homePath(u"no-proc"_s)).processes());
+    EXPECT_FALSE(platform::LinuxProcessList(homePath(u"no-proc"_s)).processes());
 }
 
-TEST(LinuxAgentProcesses, CpuUseIsTheChangeSinceTheLastReading)
+TEST(LinuxProcessList, CpuUseIsTheChangeSinceTheLastReading)
 {
     FakeProc proc;
     proc.add(10, "aider", 'R', 1, 50000, QByteArray("aider\0", 6));
-    platform::LinuxAgentProcesses processes(proc.root);
+    platform::LinuxProcessList processes(proc.root);
     ASSERT_TRUE(processes.processes());
     EXPECT_EQ(processes.usage()->first().cpuPercent, 0) << "a lifetime of work says nothing of now";
 
@@ -71,6 +71,17 @@ TEST(LinuxAgentProcesses, CpuUseIsTheChangeSinceTheLastReading)
     for (const platform::ProcessUsage &process : usage)
         EXPECT_EQ(process.cpuPercent > 5, process.pid == 10) << process.pid;
     EXPECT_EQ(processes.tree()->size(), 2);
+    EXPECT_EQ(processes.parentOf(11), 10);
+    EXPECT_EQ(processes.parentOf(99), std::nullopt);
+
+    // The job probes list the same processes in between; the next scan still sees the work since its last one.
+    proc.add(10, "aider", 'R', 1, 50200, QByteArray("aider\0", 6));
+    ASSERT_TRUE(processes.processes());
+    ASSERT_TRUE(processes.processes());
+    const QList<platform::ProcessUsage> since = processes.usage().value_or(QList<platform::ProcessUsage>());
+    ASSERT_EQ(since.size(), 2);
+    for (const platform::ProcessUsage &process : since)
+        EXPECT_EQ(process.cpuPercent > 5, process.pid == 10) << process.pid;
 }
 
 } // namespace orlune::test

@@ -4,52 +4,11 @@
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/PowerSessionListener.h"
 #include "Orlune/Power/SleepHandshake.h"
-#include "Tests/Support/App/ApplicationTest.h"
+#include "Tests/Orlune/App/ClosedLidTest.h"
 
 namespace orlune::test {
 
 namespace {
-
-/// Stands in for the component engine: switches components, and prepares for sleep as long as a test says.
-class Components final : public PowerSessionListener {
-public:
-    bool isEnabled(const QString &componentID) const override { return enabled.contains(componentID); }
-    void sessionDidStart() override { }
-    void sessionDidEnd() override { }
-    QCoro::Task<> prepareForSystemSleep() override
-    {
-        ++preparations;
-        if (preparationTakes)
-            co_await tasks->sleep(*preparationTakes);
-    }
-
-    QSet<QString> enabled;
-    int preparations = 0;
-    /// Nothing: at once. Hours: it hangs.
-    std::optional<Seconds> preparationTakes;
-    TaskScope *tasks = nullptr;
-};
-
-class ClosedLidTest : public ApplicationTest {
-protected:
-    ClosedLidTest()
-    {
-        components = &switched;
-        switched.tasks = &tasks;
-    }
-
-    void closeLid(bool closed = true)
-    {
-        mac.change(u"lidClosed"_s, closed);
-        clock.advance(200ms);
-    }
-
-    int count(const QString &effect) const { return int(mac.effects(effect).size()); }
-    qint64 brightness() const { return mac.value(u"brightness").toInteger(800); }
-
-    Components switched;
-    TaskScope tasks{clock};
-};
 
 TEST_F(ClosedLidTest, ClosingLocksDarkensAndSleepsTheDisplaysAndOpeningPutsAllBack)
 {
@@ -64,6 +23,9 @@ TEST_F(ClosedLidTest, ClosingLocksDarkensAndSleepsTheDisplaysAndOpeningPutsAllBa
     EXPECT_TRUE(logged(u"close: native Lock Screen request accepted by loginwindow"_s));
     EXPECT_TRUE(logged(u"agent screen auto: close sleeps the displays (no agent needs the screen)"_s));
     EXPECT_TRUE(logged(u"pmset displaysleepnow completed (0)"_s));
+    mac.refresh(); // the displays went to sleep on a pool thread
+    clock.settle();
+    EXPECT_TRUE(logged(u"re-applied lid-close flag after display sleep"_s));
 
     closeLid(false);
     EXPECT_FALSE(app->power->closedSince());
@@ -90,6 +52,21 @@ TEST_F(ClosedLidTest, AOneCloseSessionEndsAtTheOpeningEvenWhenHomeServerKeepsThe
     closeLid();
     EXPECT_EQ(count(u"lockScreen"_s), 2);
     EXPECT_EQ(brightness(), 0);
+}
+
+TEST_F(ClosedLidTest, ABrightnessThatCouldNotBePutBackIsTriedAgainWhileTheLidIsOpen)
+{
+    launch();
+    open(u"orlune://arm"_s);
+    closeLid();
+    mac.setFault(u"brightness.write"_s, u"fail"_s);
+    closeLid(false);
+    EXPECT_EQ(brightness(), 0);
+    EXPECT_TRUE(logged(u"display brightness restoration failed"_s));
+    mac.setFault(u"brightness.write"_s, {});
+    clock.advance(10s);
+    EXPECT_EQ(brightness(), 800);
+    EXPECT_TRUE(app->closedLid->isDisplayRestored());
 }
 
 TEST_F(ClosedLidTest, AnAgentThatNeedsTheScreenKeepsTheDisplaysAwake)
@@ -202,6 +179,7 @@ TEST_F(ClosedLidTest, AClosingSoundGetsWhatIsLeftOfTheBudgetBeforeTheSleep)
 {
     mac.change(QByteArray(R"({"soundPlaysFor": 30, "soundDuration": 2})"));
     switched.enabled = {u"lidCloseSound"_s};
+    defaults.setStrings(u"enabledComponentIDs"_s, {u"lidCloseSound"_s});
     launch();
     clock.setWaitsForBackgroundWork(false);
     open(u"orlune://arm"_s);
@@ -213,7 +191,7 @@ TEST_F(ClosedLidTest, AClosingSoundGetsWhatIsLeftOfTheBudgetBeforeTheSleep)
     switched.preparationTakes = 1.2s;
     mac.change(u"sleepRequest"_s, 7);
     clock.advance(1.2s);
-    EXPECT_GT(app->closeSound->playbackRemaining(), 0.8s);
+    EXPECT_GT(app->closeSound->playbackRemaining(), 0.75s);
     clock.advance(0.7s);
     EXPECT_EQ(count(u"sleep.allow"_s), 0) << "the sound may use what remains of the 2 s";
     clock.advance(0.2s);

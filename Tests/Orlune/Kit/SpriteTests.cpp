@@ -165,7 +165,9 @@ TEST(BrandIcon, DrawsTheMarkWhiteWithAnOptionalHalo)
     const QImage halo = BrandIcon::statusImage(QColor(Qt::red), 2);
     EXPECT_EQ(halo.pixel(13 * 2 - 1, 3 * 2 - 1), qRgb(255, 255, 255));
     EXPECT_EQ(halo.pixel(12 * 2 - 1, 3 * 2 - 1), qRgb(255, 0, 0)) << "half a point left of the cell";
-    EXPECT_TRUE(BrandIcon::appImage());
+    const auto icon = BrandIcon::appImage();
+    ASSERT_TRUE(icon) << "Orlune.icns reads";
+    EXPECT_GE(icon->width(), 128);
 }
 
 TEST(CustomComponentSprite, ReadsTheGridOfAnIconFile)

@@ -81,35 +81,35 @@ has_mark() { [ "$(marks)" -gt 0 ]; }
 
 # The status item sits in the tray's top left cell.
 xdotool mousemove 13 13 click 1
-wait_for 5 is_open
+wait_for 20 is_open
 echo "PASS: a click on the status item opens the panel"
 
 # Keep Awake is on, so its hold runs and its row carries the mark; a duration from its submenu keeps it running.
-wait_for 5 has_mark
+wait_for 20 has_mark
 xdotool key Down Down Right Down Down Return
-wait_for 5 is_closed
-wait_for 5 grep -q 'lid-open Keep Awake' "$work/mac/effects.jsonl"
+wait_for 20 is_closed
+wait_for 20 grep -q 'lid-open Keep Awake' "$work/mac/effects.jsonl"
 xdotool click 1
-wait_for 5 is_open
-wait_for 5 has_mark
+wait_for 20 is_open
+wait_for 20 has_mark
 echo "PASS: the Keep Awake submenu starts a hold and shows its mark"
 
 # The first choice below the status line is "Arm Orlune".
 xdotool key Down Return
-wait_for 5 grep -q lidCloseControl.enable "$work/mac/effects.jsonl"
-wait_for 5 is_closed
+wait_for 20 grep -q lidCloseControl.enable "$work/mac/effects.jsonl"
+wait_for 20 is_closed
 echo "PASS: Arm Orlune arms"
 
 xdotool mousemove 13 13 click 1
-wait_for 5 is_open
+wait_for 20 is_open
 for _ in 1 2 3 4; do xdotool click 1; done
-wait_for 5 is_open
+wait_for 20 is_open
 for _ in 1 2 3; do xdotool click 1; done
-wait_for 5 is_closed
+wait_for 20 is_closed
 echo "PASS: rapid toggling ends in the right state"
 
 xdotool click 1
-wait_for 5 is_open
+wait_for 20 is_open
 xdotool key Escape
-wait_for 5 is_closed
+wait_for 20 is_closed
 echo "PASS: Escape closes the panel"

@@ -7,7 +7,6 @@
 #include "Tests/Support/Testing.h"
 
 #include <random>
-#include <set>
 
 namespace orlune::test {
 
@@ -29,27 +28,7 @@ class PowerEngineTest : public ::testing::Test {
 protected:
     PowerEngineTest() { engine.setSessionListener(&listener); }
 
-    /// What the engine holds of the machine now, as the effects tell it.
-    QStringList held() const
-    {
-        std::set<qint64> assertions;
-        bool control = false;
-        for (const QJsonObject &effect : mac.effects()) {
-            const QString kind = effect[u"effect"].toString();
-            if (kind == u"assertion.create")
-                assertions.insert(effect[u"id"].toInteger());
-            else if (kind == u"assertion.release")
-                assertions.erase(effect[u"id"].toInteger());
-            else if (kind.startsWith(u"lidCloseControl."))
-                control = kind == u"lidCloseControl.enable";
-        }
-        QStringList names;
-        for (const qint64 id : assertions)
-            names.append(u"assertion "_s + QString::number(id));
-        if (control)
-            names.append(u"lid-close control"_s);
-        return names;
-    }
+    QStringList held() const { return mac.heldPowerResources(); }
 
     ManualClock clock;
     TestMac mac;

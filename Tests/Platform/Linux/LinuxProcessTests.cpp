@@ -1,10 +1,12 @@
 #include "Platform/Linux/LinuxApplications.h"
+#include "Platform/Linux/LinuxProcessList.h"
 #include "Platform/Linux/LinuxProcesses.h"
 #include "Platform/Linux/LinuxShortcuts.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -13,12 +15,13 @@ namespace orlune::test {
 
 TEST(LinuxProcesses, ProcessesAndTheirParentsComeFromProc)
 {
-    const platform::LinuxProcessTable table;
-    EXPECT_EQ(table.parentOf(int(::getpid())), int(::getppid()));
-    EXPECT_EQ(table.parentOf(0), std::nullopt);
-    const QList<platform::ProcessTable::Entry> processes = table.processes();
+    platform::LinuxProcessList list;
+    EXPECT_EQ(list.parentOf(int(::getpid())), int(::getppid()));
+    EXPECT_EQ(list.parentOf(0), std::nullopt);
+    const QList<platform::ListedProcess> processes = list.processes().value_or(QList<platform::ListedProcess>());
     EXPECT_TRUE(std::any_of(processes.begin(), processes.end(), [](const auto &process) {
-        return process.pid == ::getpid() && process.command == QCoreApplication::applicationFilePath();
+        return process.pid == ::getpid()
+            && QFileInfo(process.command).fileName() == QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     }));
     EXPECT_TRUE(platform::LinuxNetworkCounters().totalBytes().has_value());
 }
@@ -34,7 +37,8 @@ TEST(LinuxProcesses, ApplicationsAreKnownByTheEntriesThatStartThem)
 
     EXPECT_EQ(platform::LinuxApplications::entriesByProgram({folder}),
               (QHash<QString, QString>{{u"editor"_s, u"org.example.Editor"_s}, {u"term"_s, u"kde-terminal"_s}}));
-    EXPECT_EQ(platform::LinuxApplications().frontmost(), std::nullopt) << "no display to ask";
+    EXPECT_EQ(platform::LinuxApplications(std::make_shared<platform::LinuxProcessList>()).frontmost(), std::nullopt)
+        << "no display to ask";
 }
 
 TEST(LinuxProcesses, AShortcutIsAnExecutableInTheShortcutsFolderByItsPlainName)
@@ -74,7 +78,7 @@ TEST(LinuxProcesses, TheFrontmostApplicationOwnsTheActiveWindow)
     writeFile(homePath(u".local/share/applications/org.example.Tests.desktop"_s),
               "[Desktop Entry]\nExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) + " --all\n");
 
-    platform::LinuxApplications applications;
+    platform::LinuxApplications applications(std::make_shared<platform::LinuxProcessList>());
     EXPECT_EQ(applications.frontmost(), std::nullopt) << "no window is active yet";
 
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);

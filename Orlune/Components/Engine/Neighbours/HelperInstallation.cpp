@@ -14,4 +14,14 @@ QCoro::Task<HelperInstallation::Capability> AbsentHelper::capability(QString)
     co_return Capability{false, u"the privileged helper is not installed"_s};
 }
 
+QCoro::Task<HelperChannel::Capability> AbsentHelper::capability(HelperOperation)
+{
+    co_return HelperChannel::Capability{false, u"the privileged helper is not installed"_s};
+}
+
+QCoro::Task<HelperReply> AbsentHelper::perform(HelperRequest request, Seconds)
+{
+    co_return HelperReply::failure(request.id, u"The privileged helper is not installed; nothing was changed."_s);
+}
+
 } // namespace orlune

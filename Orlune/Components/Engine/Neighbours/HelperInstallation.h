@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orlune/Protected/HelperChannel.h"
 #include "Shared/Foundation/Result.h"
 
 #include <QCoroTask>
@@ -31,14 +32,18 @@ public:
     virtual QCoro::Task<Capability> capability(QString operation) = 0;
 };
 
-/// This build has no helper: it is not installed, and nothing can install it.
-class AbsentHelper final : public HelperInstallation {
+/// This build has no helper: it is not installed, nothing can install it, and every request to it fails.
+class AbsentHelper final : public HelperInstallation, public HelperChannel {
 public:
+    using Capability = HelperInstallation::Capability;
+
     State installState() const override { return State::notInstalled; }
     void refreshInstallState() override { }
     QCoro::Task<bool> isReachable() override { co_return false; }
     QCoro::Task<Result<>> install() override;
     QCoro::Task<Capability> capability(QString operation) override;
+    QCoro::Task<HelperChannel::Capability> capability(HelperOperation operation) override;
+    QCoro::Task<HelperReply> perform(HelperRequest request, Seconds timeout) override;
 };
 
 } // namespace orlune

@@ -1,48 +1,8 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QHash>
-#include <QSet>
-#include <QString>
+#include "Orlune/Protected/ProtectedSettings.h"
 
 namespace orlune {
-
-/// The six components whose settings the helper applies and restores, for a closed session or for as long as
-/// they are on. Not the same six as those that need the helper: Home Server is here, Sleep Until Reset is not.
-namespace ProtectedComponentPolicy {
-
-const QSet<QString> &sessionScoped();
-const QSet<QString> &persistent();
-bool isProtected(const QString &componentID);
-
-} // namespace ProtectedComponentPolicy
-
-/// Applies and restores the protected components' settings through the helper.
-class ProtectedSettings {
-public:
-    virtual ~ProtectedSettings() = default;
-
-    /// Whether the helper can take the component on. A refusal is recorded, as `refuse` does.
-    virtual QCoro::Task<bool> gateEnablement(QString componentID) = 0;
-    void refuse(const QString &componentID, const QString &reason);
-    /// The last refusal for each component.
-    const QHash<QString, QString> &lastEnablementReason() const { return m_reasons; }
-
-    virtual void restore(const QString &componentID, const QString &reason) = 0;
-    /// The persistent plan of the enabled set, less what is applied or under way.
-    virtual void applyPersistent(const QSet<QString> &enabled) = 0;
-    /// The pending session plan, when a closed, armed session needs it.
-    virtual void startSessionApplication() = 0;
-    virtual void restoreSessionScoped(const QString &reason, const QSet<QString> &excluding) = 0;
-
-    virtual QCoro::Task<> bootstrap() = 0;
-    virtual void beginShutdown() = 0;
-    /// True when what `beginShutdown` started has finished in time.
-    virtual QCoro::Task<bool> awaitShutdownRestoration(double seconds) = 0;
-
-private:
-    QHash<QString, QString> m_reasons;
-};
 
 /// Without a helper nothing is ever applied, so there is nothing to restore, and every enable is refused.
 class UnprotectedSettings final : public ProtectedSettings {
@@ -55,30 +15,6 @@ public:
     QCoro::Task<> bootstrap() override { co_return; }
     void beginShutdown() override { }
     QCoro::Task<bool> awaitShutdownRestoration(double) override { co_return true; }
-};
-
-/// The controllers that follow the lid for two of the helper's components.
-class LidFollower {
-public:
-    virtual ~LidFollower() = default;
-
-    virtual void lidDidClose() { }
-    virtual void lidDidOpen() { }
-    virtual void didWake() { }
-    virtual void didDisable() { }
-    virtual void didQuit() { }
-};
-
-/// Touch ID off after the lid closes, and back after the next unlock.
-class PasswordAfterClose : public LidFollower {
-public:
-    virtual void tick() { }
-};
-
-/// Sleeps until an agent's usage limit resets.
-class SleepUntilReset : public LidFollower {
-public:
-    virtual void start() { }
 };
 
 } // namespace orlune

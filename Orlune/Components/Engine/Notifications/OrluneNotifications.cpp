@@ -24,4 +24,25 @@ QCoro::Task<> OrluneNotifications::post(QString title, QString body, bool sound)
         Diagnostics::log(u"notification delivery failed: "_s + added.error().message);
 }
 
+void OrluneNotifications::notify(QString title, QString body, bool sound)
+{
+    Diagnostics::log(u"notification: "_s + title + u" — "_s + body);
+    m_queue.push_back({std::move(title), std::move(body), sound});
+    if (std::exchange(m_posting, true))
+        return;
+    m_tasks.start([this] { return postQueued(); });
+}
+
+QCoro::Task<> OrluneNotifications::postQueued()
+{
+    while (!m_queue.empty()) {
+        Notice notice = std::move(m_queue.front());
+        m_queue.pop_front();
+        // Built outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+        QCoro::Task<> posting = post(std::move(notice.title), std::move(notice.body), notice.sound);
+        co_await std::move(posting);
+    }
+    m_posting = false;
+}
+
 } // namespace orlune

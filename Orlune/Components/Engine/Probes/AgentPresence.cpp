@@ -30,7 +30,7 @@ AgentPresence::Ancestors AgentPresence::ancestors(int pid) const
     if (pid <= 0)
         return found;
     for (int current = pid;;) {
-        const std::optional<int> parent = m_processes.parentOf(current);
+        const std::optional<int> parent = m_processes->parentOf(current);
         if (!parent)
             return found;
         if (*parent < 2 || *parent == pid || found.pids.contains(*parent)) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Platform/Applications.h"
-#include "Platform/ProcessTable.h"
+#include "Platform/ProcessList.h"
 
 #include <QList>
 #include <QSet>
+
+#include <memory>
 
 namespace orlune::probes {
 
@@ -21,8 +23,8 @@ public:
         bool complete = false;
     };
 
-    AgentPresence(platform::ProcessTable &processes, platform::Applications &applications)
-        : m_processes(processes)
+    AgentPresence(std::shared_ptr<platform::ProcessList> processes, platform::Applications &applications)
+        : m_processes(std::move(processes))
         , m_applications(applications)
     {
     }
@@ -34,7 +36,7 @@ public:
     bool isFrontmost(int agentPid) const;
 
 private:
-    platform::ProcessTable &m_processes;
+    std::shared_ptr<platform::ProcessList> m_processes;
     platform::Applications &m_applications;
 };
 

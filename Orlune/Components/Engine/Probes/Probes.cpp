@@ -6,12 +6,12 @@ namespace orlune::probes {
 
 Probes::Probes(platform::Machine &machine, Clock &clock, UserDefaults &defaults,
                DisplayTopology::ExternalCount displays)
-    : workProcesses(clock, machine.processTable(), machine.applications(), defaults)
+    : workProcesses(clock, machine.processList(), machine.applications(), defaults)
     , network(machine.networkCounters())
     , ssh(clock, machine.remoteLogins())
     , wifi(machine.wifi())
     , shortcuts(machine.shortcuts())
-    , agentPresence(machine.processTable(), machine.applications())
+    , agentPresence(machine.processList(), machine.applications())
     , audio(machine.audioOutput(), clock)
     , bluetooth(machine.bluetooth())
     , volumes(machine.externalVolumes(), defaults, clock)

@@ -8,10 +8,13 @@ namespace orlune::probes {
 const QStringList WorkProcesses::jobNames = {u"curl"_s,    u"wget"_s,   u"rsync"_s,  u"scp"_s,          u"sftp"_s,
                                              u"backupd"_s, u"aria2c"_s, u"ffmpeg"_s, u"handbrakecli"_s, u"ditto"_s};
 
-WorkProcesses::WorkProcesses(Clock &clock, platform::ProcessTable &processes, platform::Applications &applications,
-                             const UserDefaults &defaults)
+WorkProcesses::WorkProcesses(Clock &clock, std::shared_ptr<platform::ProcessList> processes,
+                             platform::Applications &applications, const UserDefaults &defaults)
     : m_defaults(defaults)
-    , m_processes(clock, [&processes] { return processes.processes(); })
+    , m_processes(clock,
+                  [processes = std::move(processes)] {
+                      return processes->processes().value_or(QList<platform::ListedProcess>());
+                  })
     , m_applications(clock, [&applications] { return applications.running(); })
 {
 }
@@ -29,12 +32,14 @@ QSet<QString> WorkProcesses::currentIDs()
     return ids;
 }
 
-QSet<QString> WorkProcesses::jobIDs(const QList<platform::ProcessTable::Entry> &processes)
+QSet<QString> WorkProcesses::jobIDs(const QList<platform::ListedProcess> &processes)
 {
     QSet<QString> ids;
-    for (const platform::ProcessTable::Entry &process : processes) {
+    for (const platform::ListedProcess &process : processes) {
+        // A job that rewrites its first argument is still known by the kernel's name of it.
         const QString name = process.command.section(u'/', -1).toLower();
-        if (process.pid > 0 && jobNames.contains(name))
+        const bool isJob = jobNames.contains(name) || jobNames.contains(process.kernelName.toLower());
+        if (process.pid > 0 && isJob)
             ids.insert(QString::number(process.pid));
     }
     return ids;

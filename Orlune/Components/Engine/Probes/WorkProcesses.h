@@ -2,9 +2,11 @@
 
 #include "Platform/Applications.h"
 #include "Platform/CachedRead.h"
-#include "Platform/ProcessTable.h"
+#include "Platform/ProcessList.h"
 
 #include <QSet>
+
+#include <memory>
 
 namespace orlune {
 class UserDefaults;
@@ -18,7 +20,7 @@ public:
     /// In the order they are looked for.
     static const QStringList jobNames;
 
-    WorkProcesses(Clock &clock, platform::ProcessTable &processes, platform::Applications &applications,
+    WorkProcesses(Clock &clock, std::shared_ptr<platform::ProcessList> processes, platform::Applications &applications,
                   const UserDefaults &defaults);
 
     /// The process ids, as decimal text, of the job processes and of the applications chosen in
@@ -26,14 +28,14 @@ public:
     QSet<QString> currentIDs();
 
     /// The ids of the job processes among these.
-    static QSet<QString> jobIDs(const QList<platform::ProcessTable::Entry> &processes);
+    static QSet<QString> jobIDs(const QList<platform::ListedProcess> &processes);
 
     /// The applications that run now, from the last look.
     QList<platform::Applications::Running> runningApplications() { return m_applications.value(); }
 
 private:
     const UserDefaults &m_defaults;
-    CachedRead<QList<platform::ProcessTable::Entry>> m_processes;
+    CachedRead<QList<platform::ListedProcess>> m_processes;
     CachedRead<QList<platform::Applications::Running>> m_applications;
 };
 

@@ -2,7 +2,9 @@
 
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/SupportPaths.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
@@ -66,7 +68,10 @@ protected:
     std::unique_ptr<platform::Machine> machine = platform::makeSimulatedMachine(mac, clock);
     PowerEngine power{*machine, clock, defaults, [] { return true; }};
     ComponentStore store{SupportPaths::baseDirectory(), defaults, clock};
-    ComponentMachineHost host{power, *machine, clock};
+    OrluneNotifications notifications{machine->notifications(), clock};
+    ComponentMachineHost host{power, *machine, clock, [this](const QString &title, const QString &body, bool sound) {
+                                  notifications.notify(title, body, sound);
+                              }};
     ComponentRuntime runtime{store, host, clock};
 };
 
@@ -93,6 +98,18 @@ TEST_F(ComponentRuntimeTest, HoldsTheMacWhileTheConditionHoldsAndLetsGoAfter)
     tick();
     EXPECT_TRUE(power.isAutomaticOwner(u"custom:charger"_s));
     EXPECT_EQ(notices().size(), 1);
+}
+
+TEST_F(ComponentRuntimeTest, ANotificationWithoutPermissionIsOnlyLogged)
+{
+    mac.change(u"notificationAuthorization"_s, u"denied"_s);
+    add(u"charger"_s, R"([{"keepAwakeWhile": "onCharger"}])");
+    tick();
+    tick();
+    EXPECT_TRUE(power.isArmed());
+    EXPECT_EQ(notices(), QStringList());
+    Diagnostics::drain();
+    EXPECT_TRUE(logged(u"notification not delivered: Orlune notification permission is not enabled"_s));
 }
 
 TEST_F(ComponentRuntimeTest, AClosedLidRefusesANewArmUntilItOpens)
@@ -333,6 +350,18 @@ TEST_F(ComponentRuntimeTest, ActionsEndTheSessionAndNotifyAtMostOnceAMinute)
     mac.change(u"lidClosed"_s, true);
     tick();
     EXPECT_EQ(notices().last(), u"Lid: closed"_s);
+}
+
+TEST_F(ComponentRuntimeTest, TheMacWakingRunsATickAndThenTheWakeRules)
+{
+    ASSERT_TRUE(machine->sleepNotices().registerForNotices());
+    add(u"greeter"_s, R"([{"keepAwakeWhile": "onCharger"}, {"on": "wake", "when": "sessionActive",
+                          "do": [{"notify": "good morning"}]}])");
+    mac.change(u"wakes"_s, 1);
+    clock.settle();
+    EXPECT_TRUE(power.isArmed()) << "the tick came first";
+    EXPECT_EQ(notices(),
+              (QStringList{u"Night Watch: Orlune armed. You can close the lid."_s, u"Night Watch: good morning"_s}));
 }
 
 TEST(RuleTime, WindowsMayCrossMidnight)

@@ -3,6 +3,7 @@
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Notifications.h"
+#include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Testing.h"
 
 namespace orlune::test {
@@ -74,8 +75,9 @@ public:
 
 TEST(OrluneNotifications, DeliversOnlyWithPermissionAndLogsWhatWentWrong)
 {
+    ManualClock clock;
     RecordingCenter center;
-    OrluneNotifications notifications(center);
+    OrluneNotifications notifications(center, clock);
     await(notifications.post(u"Bag Check"_s, u"body"_s, true));
     EXPECT_TRUE(center.titles.isEmpty());
 
@@ -90,6 +92,21 @@ TEST(OrluneNotifications, DeliversOnlyWithPermissionAndLogsWhatWentWrong)
     Diagnostics::drain();
     EXPECT_TRUE(logged(u"notification not delivered: Orlune notification permission is not enabled"_s));
     EXPECT_TRUE(logged(u"notification delivery failed: the notification server went away"_s));
+}
+
+TEST(OrluneNotifications, NotifyingLogsAndPostsInTheOrderAsked)
+{
+    ManualClock clock;
+    RecordingCenter center;
+    center.status = platform::Notifications::Authorization::authorized;
+    OrluneNotifications notifications(center, clock);
+    for (const QString &title : {u"one"_s, u"two"_s, u"three"_s})
+        notifications.notify(title, u"body"_s, true);
+    EXPECT_TRUE(center.titles.isEmpty()) << "never waits";
+    clock.settle();
+    EXPECT_EQ(center.titles, (QStringList{u"one"_s, u"two"_s, u"three"_s}));
+    Diagnostics::drain();
+    EXPECT_TRUE(logged(u"notification: two — body"_s));
 }
 
 } // namespace orlune::test

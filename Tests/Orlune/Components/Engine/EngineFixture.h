@@ -249,7 +249,7 @@ protected:
     RememberedSettings settings;
     GrantingSystem system;
     AuthorisedCenter center;
-    OrluneNotifications orluneNotifications{center};
+    OrluneNotifications orluneNotifications{center, clock};
     ComponentPermissions permissions{{clock, system, helper, orluneNotifications, settings}};
     QStringList notifications;
     std::unique_ptr<ComponentEngine> engine;

@@ -113,7 +113,7 @@ protected:
     FakeSystem system;
     FakeCenter center{scope};
     FakeHelper helper;
-    OrluneNotifications notifications{center};
+    OrluneNotifications notifications{center, clock};
     RememberedSettings settings;
     FakeEngine engine;
     ComponentPermissions gate{{clock, system, helper, notifications, settings}};

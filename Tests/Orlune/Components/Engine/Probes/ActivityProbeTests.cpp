@@ -2,20 +2,28 @@
 
 namespace orlune::test {
 
-using Entry = platform::ProcessTable::Entry;
-
-TEST(WorkProcesses, CountsTheJobProgramsByTheirLowerCasedFileName)
+TEST(WorkProcesses, CountsTheJobProgramsByTheirLowerCasedFileNameOrKernelName)
 {
-    const QList<Entry> processes = {
-        {4711, u"/usr/local/bin/aria2c"_s},
-        {12, u"/opt/tools/Curl"_s},
-        {13, u"/usr/bin/curl-helper"_s},
-        {14, u"/usr/bin/rsync"_s},
-        {15, u"/usr/bin/zsh"_s},
-        {0, u"curl"_s},
-        {16, u"ffmpeg"_s},
+    struct Row {
+        int pid;
+        QString command;
+        QString kernelName;
     };
-    EXPECT_EQ(probes::WorkProcesses::jobIDs(processes), (QSet<QString>{u"4711"_s, u"12"_s, u"14"_s, u"16"_s}));
+    const Row rows[] = {
+        {4711, u"/usr/local/bin/aria2c"_s, {}},
+        {12, u"/opt/tools/Curl"_s, {}},
+        {13, u"/usr/bin/curl-helper"_s, {}},
+        {14, u"/usr/bin/rsync"_s, {}},
+        {15, u"/usr/bin/zsh"_s, {}},
+        {0, u"curl"_s, {}},
+        {16, u"ffmpeg"_s, {}},
+        {17, u"rsync: sender"_s, u"rsync"_s},
+        {18, u"/usr/bin/python3"_s, u"python3"_s},
+    };
+    QList<platform::ListedProcess> processes;
+    for (const Row &row : rows)
+        processes.append({.pid = row.pid, .command = row.command, .kernelName = row.kernelName});
+    EXPECT_EQ(probes::WorkProcesses::jobIDs(processes), (QSet<QString>{u"4711"_s, u"12"_s, u"14"_s, u"16"_s, u"17"_s}));
 }
 
 TEST_F(ProbeTest, TheChosenApplicationsCountAsJobsToo)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/ServiceManager.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace orlune {
+
+/// What the administrator prompt runs to install or remove the helper. The script is fixed text: every path reaches it
+/// as an argument, never inside the script.
+namespace HelperInstallScript {
+
+/// The program that the administrator prompt runs, given the arguments below.
+inline constexpr QLatin1StringView shell{"/bin/sh"};
+QString text();
+
+/// A program's path as the first word of a systemd ExecStart line.
+QString systemdExecutable(const QString &path);
+
+/// The service definition that starts the installed helper as root.
+QByteArray daemonDefinition(platform::ServiceManager::DefinitionFormat format, const QString &helperPath);
+
+QStringList installArguments(const QString &helperSource, const QString &staging, const QString &root,
+                             const QString &definitionPath, platform::ServiceManager::DefinitionFormat format);
+QStringList uninstallArguments(const QString &root, const QString &definitionPath,
+                               platform::ServiceManager::DefinitionFormat format, bool removeData);
+
+} // namespace HelperInstallScript
+
+} // namespace orlune

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Orlune/Settings/Shell/GeneralActions.h"
+
+#include <memory>
+
+namespace orlune {
+
+class AppAppearance;
+class Clock;
+class ComponentDetailModel;
+class ComponentEngine;
+class ComponentPermissions;
+class PermissionsView;
+class SettingsModel;
+class UserDefaults;
+
+/// What the settings views bind to beside the settings model, made once the engine exists.
+struct SettingsViews {
+    struct Needs {
+        Clock &clock;
+        UserDefaults &defaults;
+        ComponentEngine &engine;
+        ComponentPermissions &permissions;
+        SettingsModel &model;
+        AppAppearance &appearance;
+        /// Its launchAtLogin and lowBatteryGuard are General's switches.
+        QObject &appState;
+        GeneralActions::Uninstaller uninstaller = {};
+    };
+
+    explicit SettingsViews(Needs needs);
+    ~SettingsViews();
+
+    /// Makes "Orlune.Kit", "Orlune.Components" and "Orlune.Settings" importable, bound to these objects.
+    void registerQmlTypes();
+
+    AppAppearance &appearance;
+    SettingsModel &model;
+    const std::unique_ptr<ComponentDetailModel> detail;
+    const std::unique_ptr<PermissionsView> permissions;
+    const std::unique_ptr<GeneralActions> general;
+};
+
+} // namespace orlune

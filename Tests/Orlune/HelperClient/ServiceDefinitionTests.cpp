@@ -1,0 +1,105 @@
+#include "Orlune/App/ManualAgentInstaller.h"
+#include "Orlune/HelperClient/HelperInstallScript.h"
+#include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/ChildProcess.h"
+#include "Shared/HelperProtocol/PeerFile.h"
+#include "Tests/Support/Testing.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace orlune::test {
+
+using Format = platform::ServiceManager::DefinitionFormat;
+
+namespace {
+
+ChildProcess::Outcome verify(const QString &unit)
+{
+    return ChildProcess::run({.program = u"systemd-analyze"_s,
+                              .arguments = {u"verify"_s, u"--man=no"_s, unit},
+                              .timeout = 60s,
+                              .capturesErrors = true});
+}
+
+} // namespace
+
+TEST(ServiceDefinitions, TheSystemdUnitsPassVerification)
+{
+    if (QStandardPaths::findExecutable(u"systemd-analyze"_s).isEmpty())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    // A path with a blank and the characters that systemd would otherwise expand.
+    const QString folder = homePath(u"Application Support/100% $HOME"_s);
+    QDir().mkpath(folder);
+    const QString program = folder + u"/OrluneHelper"_s;
+    QFile::copy(Bundle::current().helper(), program);
+
+    const QString helperUnit = homePath(u"orlune-helper.service"_s);
+    writeFile(helperUnit, HelperInstallScript::daemonDefinition(Format::systemdUnit, program));
+    const QString agentUnit = homePath(u"orlune-agent.service"_s);
+    writeFile(agentUnit, ManualAgentInstaller::definition(true, program));
+    for (const QString &unit : {helperUnit, agentUnit}) {
+        const ChildProcess::Outcome outcome = verify(unit);
+        EXPECT_TRUE(outcome.succeeded()) << unit << ": " << outcome.errors.toStdString();
+        EXPECT_FALSE(outcome.errors.contains(QFileInfo(unit).fileName().toUtf8())) << outcome.errors.toStdString();
+    }
+    EXPECT_TRUE(readFile(helperUnit).contains("ExecStart=\"" + folder.toUtf8().replace("%", "%%")))
+        << readFile(helperUnit).toStdString();
+}
+
+TEST(ServiceDefinitions, ThePropertyListsEscapeTheirPaths)
+{
+    const QByteArray plist = ManualAgentInstaller::definition(false, u"/Users/a&b/<x>/OrluneWatchdog"_s);
+    EXPECT_TRUE(plist.contains("<string>/Users/a&amp;b/&lt;x&gt;/OrluneWatchdog</string>")) << plist.toStdString();
+    EXPECT_TRUE(plist.contains("<key>SuccessfulExit</key>\n\t\t<false/>"));
+    EXPECT_TRUE(plist.contains("<integer>10</integer>"));
+}
+
+/// The install script for real, as root, with the system's own folders laid over by empty ones in a mount namespace
+/// of its own, so that nothing of this machine is touched.
+TEST(ServiceDefinitions, TheInstallScriptInstallsTheHelperAsRoot)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(u"unshare"_s).isEmpty())
+        GTEST_SKIP() << "needs root and unshare";
+    const QString staging = homePath(u"staging"_s);
+    QDir().mkpath(staging);
+    PeerFile peer;
+    peer.app = QString(64, u'a');
+    peer.user = 501;
+    writeFile(staging + u"/peer"_s, peer.format());
+    const QString root = u"/var/lib/orlune"_s;
+    const QString unit = u"/etc/systemd/system/orlune-helper.service"_s;
+    writeFile(staging + u"/definition"_s,
+              HelperInstallScript::daemonDefinition(Format::systemdUnit, root + u"/OrluneHelper"_s));
+    const QString helper = Bundle::current().helper();
+
+    // The installation, then a look at what it left, both inside the namespace.
+    const QStringList install =
+        HelperInstallScript::installArguments(helper, staging, root, unit, Format::propertyList);
+    const QString checks = u"set -e\n"
+                           "mount -t tmpfs none /var/lib\n"
+                           "mount -t tmpfs none /etc/systemd/system\n"
+                           "/bin/sh \"$@\"\n"
+                           "stat -c '%U %a %n' /var/lib/orlune/Library/PrivilegedHelperTools/OrluneHelper "
+                           "/var/lib/orlune/Library/PrivilegedHelperTools/orlune.helper.peer "
+                           "/etc/systemd/system/orlune-helper.service\n"
+                           "ls /var/lib/orlune/Library/PrivilegedHelperTools\n"_s;
+    const ChildProcess::Outcome installed =
+        ChildProcess::run({.program = u"unshare"_s,
+                           .arguments = QStringList{u"--mount"_s, u"--propagation"_s, u"private"_s, u"/bin/sh"_s,
+                                                    u"-c"_s, checks, u"check"_s}
+                               + install,
+                           .timeout = 60s,
+                           .capturesErrors = true});
+    ASSERT_TRUE(installed.succeeded()) << installed.errors.toStdString();
+    const QString output = QString::fromUtf8(installed.output);
+    EXPECT_TRUE(output.contains(u"root 755 /var/lib/orlune/Library/PrivilegedHelperTools/OrluneHelper"_s)) << output;
+    EXPECT_TRUE(output.contains(u"root 644 /var/lib/orlune/Library/PrivilegedHelperTools/orlune.helper.peer"_s));
+    EXPECT_TRUE(output.contains(u"root 644 /etc/systemd/system/orlune-helper.service"_s));
+    EXPECT_FALSE(output.contains(u".new"_s)) << output;
+}
+
+} // namespace orlune::test

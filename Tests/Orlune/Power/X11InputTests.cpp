@@ -1,0 +1,121 @@
+#include "Orlune/Power/CapsLockLight.h"
+#include "Orlune/Power/CleaningLockController.h"
+#include "Platform/Linux/LinuxInput.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/Program.h"
+#include "Tests/Support/Testing.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+namespace orlune::test {
+
+namespace {
+
+/// A display and keyboard of the test's own, driven by xdotool.
+class X11Input : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display = u":"_s + QString::number(100 + ::getpid() % 800);
+        server.emplace(u"Xvfb"_s,
+                       QStringList{display, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s});
+        const QString socket = u"/tmp/.X11-unix/X"_s + display.mid(1);
+        ASSERT_TRUE(eventually([&] { return QFile::exists(socket); }, 20s)) << server->errors();
+        qputenv("DISPLAY", display.toLatin1());
+        // The server answers only once it has set up its keyboard.
+        ASSERT_TRUE(eventually([&] { return xdotool({u"getmouselocation"_s}) == 0; }, 20s));
+    }
+
+    void TearDown() override { qunsetenv("DISPLAY"); }
+
+    int xdotool(const QStringList &arguments)
+    {
+        return Program(u"xdotool"_s, arguments, {{u"DISPLAY"_s, display}}).finish();
+    }
+
+    QString display;
+    std::optional<Program> server;
+    ManualClock clock;
+};
+
+TEST_F(X11Input, CapsLockIsSeenAndSetThroughTheKeyboardExtension)
+{
+    platform::LinuxCapsLockKey key;
+    CapsLockLight light(key, clock);
+    std::vector<bool> changes;
+    QObject::connect(&light, &CapsLockLight::changed, [&](bool lit) { changes.push_back(lit); });
+    light.startWatching();
+    EXPECT_FALSE(light.isLit());
+
+    ASSERT_EQ(xdotool({u"key"_s, u"Caps_Lock"_s}), 0);
+    EXPECT_TRUE(eventually([&] {
+        clock.advance(100ms);
+        return !changes.empty();
+    }));
+    EXPECT_EQ(changes, std::vector{true});
+
+    // Our own write is checked by reading it back, and is not taken for the user's.
+    EXPECT_TRUE(light.set(false));
+    EXPECT_FALSE(light.isLit());
+    clock.advance(1s);
+    EXPECT_EQ(changes, std::vector{true});
+}
+
+TEST_F(X11Input, AGrabTakesEveryKeyAndHeldKeysRepeatWithoutARelease)
+{
+    platform::LinuxInputBlocker blocker;
+    EXPECT_EQ(blocker.checkListening(), platform::InputBlocker::ListenCheck::works);
+    const auto grab = blocker.grab();
+    ASSERT_TRUE(grab);
+    ASSERT_TRUE(grab->enable());
+    std::vector<std::pair<platform::InputGrab::Event::Kind, int>> events;
+    QObject::connect(grab.get(), &platform::InputGrab::received,
+                     [&](const platform::InputGrab::Event &event) { events.emplace_back(event.kind, event.keyCode); });
+
+    // Nobody else gets the keyboard meanwhile.
+    const auto other = blocker.grab();
+    EXPECT_FALSE(other->enable());
+
+    using Kind = platform::InputGrab::Event::Kind;
+    ASSERT_EQ(xdotool({u"keydown"_s, u"Escape"_s}), 0);
+    EXPECT_TRUE(eventually(
+        [&] {
+            return std::ranges::count(events, std::pair{Kind::keyDown, 53}) >= 3;
+        },
+        10s))
+        << "the server repeats a held key";
+    EXPECT_EQ(std::ranges::count(events, std::pair{Kind::keyUp, 53}), 0);
+    ASSERT_EQ(xdotool({u"keyup"_s, u"Escape"_s}), 0);
+    EXPECT_TRUE(eventually([&] { return std::ranges::count(events, std::pair{Kind::keyUp, 53}) == 1; }));
+
+    grab->disable();
+    EXPECT_TRUE(other->enable());
+    other->disable();
+}
+
+TEST_F(X11Input, EscapeHeldForThreeSecondsEndsTheCleaningLock)
+{
+    platform::LinuxInputBlocker blocker;
+    CleaningLockController lock(blocker, clock, [] { return true; });
+    ASSERT_TRUE(lock.begin(30));
+    const auto other = blocker.grab();
+    EXPECT_FALSE(other->enable()) << "the keyboard is held by the lock";
+
+    const Date pressed = clock.now();
+    ASSERT_EQ(xdotool({u"keydown"_s, u"Escape"_s}), 0);
+    EXPECT_TRUE(eventually([&] {
+        clock.advance(50ms);
+        return !lock.isActive();
+    }));
+    EXPECT_GE(clock.now() - pressed, 3s);
+    EXPECT_LT(clock.now() - pressed, 10s) << "ended by Escape, long before its deadline";
+    xdotool({u"keyup"_s, u"Escape"_s});
+    EXPECT_TRUE(other->enable());
+    other->disable();
+}
+
+} // namespace
+
+} // namespace orlune::test
