@@ -97,21 +97,22 @@ def tree_cpu_seconds(root):
     return total / TICKS
 
 
-def private_bytes(pid):
+def memory_bytes(pid, *fields):
+    """The sum of the given fields of /proc/PID/smaps_rollup."""
     total = 0
     for line in read(f"/proc/{pid}/smaps_rollup").splitlines():
-        if line.startswith(("Private_Clean:", "Private_Dirty:")):
+        if line.split(":")[0] in fields:
             total += int(line.split()[1]) * 1024
     return total
+
+
+def private_bytes(pid):
+    return memory_bytes(pid, "Private_Clean", "Private_Dirty")
 
 
 def heap_bytes(pid):
     """The process's own written memory, in RAM or swapped out: what a leak adds to."""
-    total = 0
-    for line in read(f"/proc/{pid}/smaps_rollup").splitlines():
-        if line.startswith(("Private_Dirty:", "Swap:")):
-            total += int(line.split()[1]) * 1024
-    return total
+    return memory_bytes(pid, "Private_Dirty", "Swap")
 
 
 def descriptor_count(pid):
