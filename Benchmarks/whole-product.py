@@ -116,7 +116,12 @@ def heap_bytes(pid):
 
 
 def descriptor_count(pid):
-    return len(os.listdir(f"/proc/{pid}/fd"))
+    """The fewest of a few counts, so that a hand-over's socket on its way out is not counted."""
+    counts = []
+    for _ in range(5):
+        counts.append(len(os.listdir(f"/proc/{pid}/fd")))
+        time.sleep(0.02)
+    return min(counts)
 
 
 def children_cpu_seconds():
