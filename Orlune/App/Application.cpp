@@ -78,7 +78,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
                                                      : std::nullopt))
     , removal(std::make_unique<TaskScope>(clock))
     , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
-          clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *appState,
+          clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
+          *appState,
           [this](std::function<void(QString)> failed) {
               removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
           }}))
