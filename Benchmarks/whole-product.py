@@ -388,13 +388,12 @@ def measure_rest(app, workload, table, rest_seconds):
 
 def measure_arming(app, workload, table, launches):
     environment = workload.environment()
-    baseline = []
+    # Taken in turns, so that a change in the machine's load moves both sides alike.
+    baseline, arming = [], []
     for _ in range(launches):
         started = time.monotonic()
         subprocess.run(["systemd-inhibit", "true"], env=environment, check=True, stdout=subprocess.DEVNULL)
         baseline.append(time.monotonic() - started)
-    arming = []
-    for _ in range(launches):
         wait_for(lambda: not orlune_blocks(), "the last block to go")
         started = time.monotonic()
         orlune = Orlune(app, environment, ["orlune://arm"])
