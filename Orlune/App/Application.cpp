@@ -74,10 +74,11 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
                                                  qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
                                                      : std::nullopt))
-    , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
-          clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *appState}))
     , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
     , screenLibraries(std::make_unique<ScreenLibraryLoader>())
+    , settingsViews(std::make_unique<SettingsViews>(
+          SettingsViews::Needs{clock, defaults, *components->engine, *components->permissions, *settings, *appearance,
+                               *appState, *screens, *screenLibraries}))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

@@ -77,9 +77,9 @@ struct Application {
     const std::unique_ptr<SettingsModel> settings;
     const std::unique_ptr<BuiltInComponents> components;
     const std::unique_ptr<AppAppearance> appearance;
-    const std::unique_ptr<SettingsViews> settingsViews;
     const std::unique_ptr<CustomScreenStore> screens;
     const std::unique_ptr<ScreenLibraryLoader> screenLibraries;
+    const std::unique_ptr<SettingsViews> settingsViews;
 };
 
 } // namespace orlune

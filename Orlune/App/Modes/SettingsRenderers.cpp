@@ -6,6 +6,7 @@
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
+#include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
@@ -70,6 +71,7 @@ void prepareDrawing(Application &app)
     app.appearance->apply();
     PixelType::registerBundledFonts();
     app.settingsViews->registerQmlTypes();
+    app.screens->start();
 }
 
 /// Loads the view at that size, lets it settle for the time given and writes what it drew.

@@ -4,6 +4,8 @@
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
 #include "Orlune/Kit/Quick/KitQml.h"
+#include "Orlune/Screens/ScreenPaneModel.h"
+#include "Orlune/Screens/ScreenQml.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
 
@@ -16,6 +18,7 @@ SettingsViews::SettingsViews(Needs needs)
           ComponentDetailModel::Dependencies{needs.defaults, needs.engine, needs.permissions, needs.model}))
     , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
+    , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries))
 {
     model.attach({needs.engine, needs.permissions});
 }
@@ -26,6 +29,7 @@ void SettingsViews::registerQmlTypes()
 {
     registerKitQmlTypes(appearance);
     registerComponentsQmlTypes(model, *permissions, *detail);
+    registerScreenQmlTypes(*screens);
     registerSettingsQmlTypes(*general);
 }
 

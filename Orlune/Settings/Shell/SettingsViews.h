@@ -11,7 +11,10 @@ class Clock;
 class ComponentDetailModel;
 class ComponentEngine;
 class ComponentPermissions;
+class CustomScreenStore;
 class PermissionsView;
+class ScreenLibraryLoader;
+class ScreenPaneModel;
 class SettingsModel;
 class UserDefaults;
 
@@ -26,13 +29,16 @@ struct SettingsViews {
         AppAppearance &appearance;
         /// Its launchAtLogin and lowBatteryGuard are General's switches.
         QObject &appState;
+        CustomScreenStore &screens;
+        ScreenLibraryLoader &screenLibraries;
         GeneralActions::Uninstaller uninstaller = {};
     };
 
     explicit SettingsViews(Needs needs);
     ~SettingsViews();
 
-    /// Makes "Orlune.Kit", "Orlune.Components" and "Orlune.Settings" importable, bound to these objects.
+    /// Makes "Orlune.Kit", "Orlune.Components", "Orlune.Screens" and "Orlune.Settings" importable, bound to these
+    /// objects.
     void registerQmlTypes();
 
     AppAppearance &appearance;
@@ -40,6 +46,7 @@ struct SettingsViews {
     const std::unique_ptr<ComponentDetailModel> detail;
     const std::unique_ptr<PermissionsView> permissions;
     const std::unique_ptr<GeneralActions> general;
+    const std::unique_ptr<ScreenPaneModel> screens;
 };
 
 } // namespace orlune
