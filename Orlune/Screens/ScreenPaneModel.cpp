@@ -5,8 +5,11 @@
 #include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQmlEngine>
+#include <QUrl>
 
 namespace orlune {
 
@@ -55,13 +58,48 @@ QVariantList sectionList(const CustomScreen &screen)
 
 } // namespace
 
-ScreenPaneModel::ScreenPaneModel(CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader)
+ScreenPaneModel::ScreenPaneModel(CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader,
+                                 Clock &clock)
     : m_store(store)
     , m_settings(settings)
     , m_loader(loader)
+    , m_clock(clock)
 {
     connect(&store, &CustomScreenStore::changed, this, &ScreenPaneModel::changed);
     connect(&settings, &SettingsModel::tabChanged, this, &ScreenPaneModel::changed);
+    connect(&settings, &SettingsModel::showScreenPromptChanged, this, &ScreenPaneModel::presentPromptSheet);
+}
+
+ScreenPaneModel::~ScreenPaneModel()
+{
+    if (m_promptSheet)
+        m_promptSheet->disappeared();
+}
+
+QString ScreenPaneModel::screensFolderUrl() const
+{
+    return QUrl::fromLocalFile(m_store.screensFolder()).toString();
+}
+
+void ScreenPaneModel::presentPromptSheet()
+{
+    if (m_promptSheet)
+        m_promptSheet->disappeared();
+    // Destroyed later: QML may still hold the old sheet while it takes the change in.
+    if (m_promptSheet)
+        m_promptSheet.release()->deleteLater();
+    if (m_settings.showScreenPrompt()) {
+        const std::optional<QUuid> id = m_settings.screenPromptID();
+        m_promptSheet = std::make_unique<ScreenPromptSheetModel>(
+            m_store, m_clock, id ? m_store.screen(*id) : std::nullopt,
+            ScreenPromptSheetModel::Hooks{[](const QString &text) {
+                if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+                    gui->clipboard()->setText(text);
+            }});
+        QJSEngine::setObjectOwnership(m_promptSheet.get(), QJSEngine::CppOwnership);
+        m_promptSheet->appeared();
+    }
+    emit promptSheetChanged();
 }
 
 QVariantList ScreenPaneModel::tabs() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orlune/Screens/ScreenPromptSheetModel.h"
+
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
@@ -8,6 +10,7 @@ class QQuickItem;
 
 namespace orlune {
 
+class Clock;
 class CustomScreenStore;
 class ScreenLibraryLoader;
 class SettingsModel;
@@ -21,8 +24,15 @@ class ScreenPaneModel : public QObject {
     /// empty, sections: [{title, blocks: [{kind, note, rows: [{id, name, tagline, known}]}]}]}.
     Q_PROPERTY(QVariantMap current READ current NOTIFY changed)
     Q_PROPERTY(bool canCreateAnother READ canCreateAnother NOTIFY changed)
+    /// The prompt sheet while the settings show it, made afresh at every presentation.
+    Q_PROPERTY(QObject *promptSheet READ promptSheet NOTIFY promptSheetChanged)
+    Q_PROPERTY(QString screensFolderUrl READ screensFolderUrl CONSTANT)
 public:
-    ScreenPaneModel(CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader);
+    ScreenPaneModel(CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader, Clock &clock);
+    ~ScreenPaneModel() override;
+
+    QObject *promptSheet() const { return m_promptSheet.get(); }
+    QString screensFolderUrl() const;
 
     QVariantList tabs() const;
     QVariantMap current() const;
@@ -37,11 +47,16 @@ public:
 
 signals:
     void changed();
+    void promptSheetChanged();
 
 private:
+    void presentPromptSheet();
+
     CustomScreenStore &m_store;
     SettingsModel &m_settings;
     ScreenLibraryLoader &m_loader;
+    Clock &m_clock;
+    std::unique_ptr<ScreenPromptSheetModel> m_promptSheet;
 };
 
 } // namespace orlune

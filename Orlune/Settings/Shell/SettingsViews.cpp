@@ -18,7 +18,7 @@ SettingsViews::SettingsViews(Needs needs)
           ComponentDetailModel::Dependencies{needs.defaults, needs.engine, needs.permissions, needs.model}))
     , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
-    , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries))
+    , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
 {
     model.attach({needs.engine, needs.permissions});
 }
