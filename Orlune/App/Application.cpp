@@ -4,6 +4,7 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/App/AppUninstaller.h"
 #include "Orlune/App/EngineHelper.h"
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
@@ -31,6 +32,7 @@
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/TaskScope.h"
 #include "Shared/Foundation/UserFolders.h"
 
 namespace orlune {
@@ -74,11 +76,14 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
                                                  qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
                                                      : std::nullopt))
+    , removal(std::make_unique<TaskScope>(clock))
     , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
     , screenLibraries(std::make_unique<ScreenLibraryLoader>())
-    , settingsViews(std::make_unique<SettingsViews>(
-          SettingsViews::Needs{clock, defaults, *components->engine, *components->permissions, *settings, *appearance,
-                               *appState, *screens, *screenLibraries}))
+    , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
+          clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
+          *appState, *screens, *screenLibraries, [this](std::function<void(QString)> failed) {
+              removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
+          }}))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

@@ -39,6 +39,7 @@ class ScreenLibraryLoader;
 class SettingsModel;
 struct SettingsViews;
 class SleepHandshake;
+class TaskScope;
 class UserDefaults;
 
 /// The composition root: one of each long-lived object, made in the order of their dependencies and connected.
@@ -77,6 +78,8 @@ struct Application {
     const std::unique_ptr<SettingsModel> settings;
     const std::unique_ptr<BuiltInComponents> components;
     const std::unique_ptr<AppAppearance> appearance;
+    /// Deleting Orlune from the General pane runs here.
+    const std::unique_ptr<TaskScope> removal;
     const std::unique_ptr<CustomScreenStore> screens;
     const std::unique_ptr<ScreenLibraryLoader> screenLibraries;
     const std::unique_ptr<SettingsViews> settingsViews;

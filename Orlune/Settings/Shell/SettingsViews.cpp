@@ -2,6 +2,7 @@
 
 #include "Orlune/ComponentsUI/ComponentsQml.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
+#include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Screens/ScreenPaneModel.h"
@@ -16,6 +17,8 @@ SettingsViews::SettingsViews(Needs needs)
     , model(needs.model)
     , detail(std::make_unique<ComponentDetailModel>(
           ComponentDetailModel::Dependencies{needs.defaults, needs.engine, needs.permissions, needs.model}))
+    , options(std::make_unique<ComponentOptionsModel>(
+          ComponentOptionsModel::Dependencies{needs.defaults, needs.engine, needs.closeSound}))
     , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
     , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
@@ -28,7 +31,7 @@ SettingsViews::~SettingsViews() = default;
 void SettingsViews::registerQmlTypes()
 {
     registerKitQmlTypes(appearance);
-    registerComponentsQmlTypes(model, *permissions, *detail);
+    registerComponentsQmlTypes(model, *permissions, *detail, *options);
     registerScreenQmlTypes(*screens);
     registerSettingsQmlTypes(*general);
 }
