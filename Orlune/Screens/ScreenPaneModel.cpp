@@ -17,19 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString kindName(CustomScreenBlock::Kind kind)
-{
-    switch (kind) {
-    case CustomScreenBlock::Kind::note:
-        return u"note"_s;
-    case CustomScreenBlock::Kind::components:
-        return u"components"_s;
-    case CustomScreenBlock::Kind::status:
-        return u"status"_s;
-    }
-    return {};
-}
-
 QVariantMap componentRow(const QString &id)
 {
     const ComponentDefinition *definition = ComponentCatalog::definition(id);
