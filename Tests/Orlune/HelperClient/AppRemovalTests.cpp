@@ -1,3 +1,4 @@
+#include "Orlune/App/AppDelegate.h"
 #include "Orlune/App/AppUninstaller.h"
 #include "Orlune/App/ManualAgentInstaller.h"
 #include "Orlune/Support/Diagnostics.h"
@@ -17,7 +18,13 @@ namespace {
 
 class AppRemoval : public ApplicationTest {
 protected:
-    ~AppRemoval() override { killServices(mac); }
+    // The application first: its last restore may have the helper started again.
+    ~AppRemoval() override
+    {
+        delegate.reset();
+        app.reset();
+        killServices(mac);
+    }
 
     void installHelper() { installHelperForThisTest(mac); }
 

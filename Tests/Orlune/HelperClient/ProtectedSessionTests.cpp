@@ -21,7 +21,13 @@ namespace {
 
 class ProtectedSession : public ApplicationTest {
 protected:
-    ~ProtectedSession() override { killServices(mac); }
+    // The application first: its last restore may have the helper started again.
+    ~ProtectedSession() override
+    {
+        delegate.reset();
+        app.reset();
+        killServices(mac);
+    }
 
     void installHelper() { installHelperForThisTest(mac); }
 
