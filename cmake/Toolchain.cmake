@@ -23,3 +23,18 @@ if(ORLUNE_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ORLUNE_CCACHE})
     add_compile_options(-fpch-preprocess)
 endif()
+
+# The sanitizer presets: the same tree, instrumented, and failing at the first report.
+set(ORLUNE_SANITIZE "" CACHE STRING "Sanitizers to build with, as for -fsanitize=")
+if(ORLUNE_SANITIZE)
+    add_compile_options(-fsanitize=${ORLUNE_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${ORLUNE_SANITIZE})
+endif()
+
+# The fuzz preset: every library with the coverage that libFuzzer steers by; Fuzz/ links the fuzzer itself.
+option(ORLUNE_FUZZ "Build the libFuzzer targets (with clang)" OFF)
+if(ORLUNE_FUZZ)
+    # clang 14 cannot emit its function-type checks into coroutines that also carry coverage ("Cannot represent a
+    # difference across sections").
+    add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
+endif()

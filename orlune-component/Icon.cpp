@@ -66,8 +66,9 @@ void measure(Icon &icon, const QList<QStringList> &rows)
     int ink = 0;
     int bright = 0;
     QSet<QString> tones;
-    for (const QStringList &characters : rows) {
-        for (const QString &character : characters) {
+    // Only the cells of the square count, so a drawing of the wrong size never measures more than all of it.
+    for (const QStringList &characters : rows.first(std::min(rows.size(), qsizetype(Icon::side)))) {
+        for (const QString &character : characters.first(std::min(characters.size(), qsizetype(Icon::side)))) {
             if (character == u".")
                 continue;
             ++ink;

@@ -1,4 +1,5 @@
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
@@ -89,6 +90,7 @@ void AppDelegate::launch()
     store.installKitIfNeeded();
     store.reload();
     store.startWatching();
+    m_app.screens->start();
     connect(&store, &ComponentStore::enablementChanged, this, &AppDelegate::componentEnablementChanged);
 
     loadRearmBudget();
@@ -146,6 +148,15 @@ void AppDelegate::makeMenuBar()
     m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
     QObject::connect(m_app.settings.get(), &SettingsModel::settingsRequested, m_menuBar.get(),
                      [this](const QString &tab) { openSettingsWindow(tab); });
+    // The settings know whether they are on screen, so their panes can stop what only matters while shown.
+    FluidOpen &panel = m_menuBar->panel();
+    const auto showing = [this, &panel] {
+        const bool shown = panel.presented() && panel.route() == u"settings"_s;
+        m_app.settings->setPanelPresented(shown);
+        m_app.settings->setPanelSettled(shown);
+    };
+    QObject::connect(&panel, &FluidOpen::presentedChanged, m_menuBar.get(), showing);
+    QObject::connect(&panel, &FluidOpen::routeChanged, m_menuBar.get(), showing);
 }
 
 void AppDelegate::openSettingsWindow(const QString &tab)

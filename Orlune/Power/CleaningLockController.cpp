@@ -42,7 +42,7 @@ CleaningLockController::CleaningLockController(platform::InputBlocker &blocker, 
     , m_clock(clock)
     , m_trusted(std::move(accessibilityTrusted))
     , m_generation(Text::newUuid())
-    , m_shared(std::make_shared<Shared>(this))
+    , m_shared(std::make_shared<Shared>(Shared{this}))
     , m_tasks(clock)
 {
 }

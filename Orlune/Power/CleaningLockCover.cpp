@@ -12,7 +12,7 @@ namespace orlune {
 std::unique_ptr<CleaningLockCover> CleaningLockCover::show(const QString &text)
 {
     std::unique_ptr<CleaningLockCover> cover(new CleaningLockCover);
-    if (!qobject_cast<QGuiApplication *>(qApp))
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return cover;
     for (QScreen *screen : QGuiApplication::screens()) {
         auto panel = std::make_unique<QQuickView>();

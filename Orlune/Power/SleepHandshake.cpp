@@ -10,7 +10,7 @@ namespace orlune {
 /// One sleep that waits for us. Allowed once, by whichever comes first: the preparation, the deadline, the same
 /// sleep announced again, or the quit.
 struct SleepHandshake::Acknowledgement {
-    platform::SleepNotices::Token token;
+    platform::SleepNotices::Token token = 0;
     bool allowed = false;
     std::unique_ptr<TaskScope> work;
     Timer deadline;
@@ -91,7 +91,8 @@ void SleepHandshake::willSleep(platform::SleepNotices::Token token)
         acknowledge(repeated->second);
         return;
     }
-    auto acknowledgement = std::make_shared<Acknowledgement>(token);
+    auto acknowledgement = std::make_shared<Acknowledgement>();
+    acknowledgement->token = token;
     m_pending.emplace(token, acknowledgement);
     acknowledgement->deadline = m_clock.after(deadline, [this, weak = std::weak_ptr(acknowledgement)] {
         if (const auto pending = weak.lock()) {

@@ -35,7 +35,9 @@ QCoro::Task<> ScreenLockObserver::poll()
     m_polling = true;
     // The session bus may be slow to answer; the main thread does not wait for it.
     platform::ScreenLock *lock = &m_screenLock;
-    const std::optional<bool> locked = co_await m_tasks.inBackground([lock] { return lock->isLocked(); });
+    // Made outside the co_await: GCC 12 destroys what a co_await expression holds twice.
+    QCoro::Task<std::optional<bool>> reading = m_tasks.inBackground([lock] { return lock->isLocked(); });
+    const std::optional<bool> locked = co_await reading;
     m_polling = false;
     if (locked != false || !m_timer)
         co_return;

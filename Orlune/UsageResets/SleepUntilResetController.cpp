@@ -72,8 +72,10 @@ void SleepUntilResetController::stop(const QString &reason)
 QCoro::Task<> SleepUntilResetController::plan()
 {
     const Date now = m_clock.now();
-    const QList<UsageLimitReset> resets =
-        co_await m_tasks.inBackground([read = m_readResets, now] { return read(now); });
+    // Made outside the co_await: GCC 12 destroys what a co_await expression holds twice.
+    QCoro::Task<QList<UsageLimitReset>> reading =
+        m_tasks.inBackground([read = m_readResets, now] { return read(now); });
+    const QList<UsageLimitReset> resets = co_await reading;
     const std::optional<Date> wanted = WakePlan::wakeFor(resets, now);
     co_await refreshOwned();
     if (!enabled() || !m_mac.lidClosed())

@@ -62,8 +62,9 @@ HelperReply restoreGroups(OperationContext &context, const HelperRequest &reques
             failed.append(key);
             continue;
         }
-        const bool keepsOthers = std::ranges::any_of(
-            all, [&](const Entry &lease) { return lease.componentID == componentID && !leases.contains(lease); });
+        const bool keepsOthers = std::ranges::any_of(all, [&, &id = componentID, &group = leases](const Entry &lease) {
+            return lease.componentID == id && !group.contains(lease);
+        });
         if (keepsOthers) {
             details.insert(key, u"restored; backup record retained for persistent settings"_s);
             ++restored;

@@ -107,6 +107,9 @@ TEST(Icon, WarningsAdviseOnTheDrawing)
     const Icon icon = Icon::parse(drawing(u"wwwwwwwwwiiiiiiii"_s + QString(u"nudbs"_s).repeated(90).left(406)));
     EXPECT_EQ(icon.summary(), u"icon.txt: fill 41.3%, 7 tones, bright 4.0%"_s);
     EXPECT_EQ(Icon::parse(drawing(QString(300, u'd'))).summary(), u"icon.txt: fill 29.3%, 1 tones, bright 0.0%"_s);
+    // A drawing of the wrong size is measured within the square, never beyond all of it.
+    const QString oversized = (QString(40, u'd') + u'\n').repeated(40);
+    EXPECT_EQ(Icon::parse(oversized).summary(), u"icon.txt: fill 100.0%, 1 tones, bright 0.0%"_s);
 }
 
 TEST(Icon, FlagsACopyOfAReferenceSpriteWhateverItsRowNumbers)

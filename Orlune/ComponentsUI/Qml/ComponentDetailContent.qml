@@ -92,6 +92,33 @@ Column {
             wrapMode: Text.WordWrap
         }
     }
+    Column {
+        objectName: "permissionStatus"
+        readonly property var rows: { Permissions.setup; return Permissions.statusRows(root.componentID) }
+        visible: rows.length > 0
+        width: root.width
+        spacing: 8
+        Component.onCompleted: if (rows.length > 0) Permissions.refresh()
+        Repeater {
+            model: parent.rows
+            delegate: Row {
+                required property var modelData
+                width: root.width
+                spacing: 8
+                Symbol { anchors.verticalCenter: parent.verticalCenter; width: 12; height: 12; name: modelData.granted ? "checkmark.circle" : "info.circle"; color: Theme.textSecondary }
+                Text { anchors.verticalCenter: parent.verticalCenter; width: parent.width - 20 - setUp.width - 8; text: modelData.title; font: PixelType.body(12.5); color: Theme.ink; elide: Text.ElideRight }
+                PixelButton { id: setUp; visible: !modelData.granted; text: "Set Up"; onClicked: Permissions.setUp(root.componentID) }
+            }
+        }
+        Text {
+            visible: root.componentID === "cleaningLock"
+            width: root.width
+            text: "Granting access never starts a lock. Turn the switch on again when you are ready to lock input."
+            font: PixelType.body(11)
+            color: Theme.textSecondary
+            wrapMode: Text.WordWrap
+        }
+    }
     Text {
         objectName: "enablementNotice"
         visible: Settings.enablementNotice.length > 0
@@ -100,6 +127,10 @@ Column {
         font: PixelType.body(11.5)
         color: Theme.goldSoft
         wrapMode: Text.WordWrap
+    }
+    ComponentOptions {
+        width: root.width
+        componentID: root.componentID
     }
     Text {
         objectName: "restoreDefaults"

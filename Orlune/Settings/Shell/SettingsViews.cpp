@@ -2,6 +2,7 @@
 
 #include "Orlune/ComponentsUI/ComponentsQml.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
+#include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -14,6 +15,8 @@ SettingsViews::SettingsViews(Needs needs)
     , model(needs.model)
     , detail(std::make_unique<ComponentDetailModel>(
           ComponentDetailModel::Dependencies{needs.defaults, needs.engine, needs.permissions, needs.model}))
+    , options(std::make_unique<ComponentOptionsModel>(
+          ComponentOptionsModel::Dependencies{needs.defaults, needs.engine, needs.closeSound}))
     , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
 {
@@ -25,7 +28,7 @@ SettingsViews::~SettingsViews() = default;
 void SettingsViews::registerQmlTypes()
 {
     registerKitQmlTypes(appearance);
-    registerComponentsQmlTypes(model, *permissions, *detail);
+    registerComponentsQmlTypes(model, *permissions, *detail, *options);
     registerSettingsQmlTypes(*general);
 }
 

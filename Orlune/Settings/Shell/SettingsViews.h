@@ -8,7 +8,9 @@ namespace orlune {
 
 class AppAppearance;
 class Clock;
+class CloseSoundPlayer;
 class ComponentDetailModel;
+class ComponentOptionsModel;
 class ComponentEngine;
 class ComponentPermissions;
 class PermissionsView;
@@ -24,6 +26,7 @@ struct SettingsViews {
         ComponentPermissions &permissions;
         SettingsModel &model;
         AppAppearance &appearance;
+        CloseSoundPlayer &closeSound;
         /// Its launchAtLogin and lowBatteryGuard are General's switches.
         QObject &appState;
         GeneralActions::Uninstaller uninstaller = {};
@@ -38,6 +41,7 @@ struct SettingsViews {
     AppAppearance &appearance;
     SettingsModel &model;
     const std::unique_ptr<ComponentDetailModel> detail;
+    const std::unique_ptr<ComponentOptionsModel> options;
     const std::unique_ptr<PermissionsView> permissions;
     const std::unique_ptr<GeneralActions> general;
 };

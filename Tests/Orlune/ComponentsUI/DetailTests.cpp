@@ -1,13 +1,16 @@
 #include "Orlune/Components/Engine/Catalog/ComponentDefaults.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
+#include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentTunable.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
+#include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Tests/Orlune/Components/Engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
 
 using namespace orlune;
 using namespace Qt::StringLiterals;
@@ -111,4 +114,58 @@ TEST_F(DetailTest, StatusRowsSayWhatIsReadyAndWhatIsNot)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].toMap().value(u"title"_s), u"Accessibility — setup required"_s);
     EXPECT_EQ(rows[0].toMap().value(u"granted"_s), false);
+}
+
+namespace {
+
+class OptionsTest : public test::EngineTest {
+protected:
+    QVariantMap row(const QString &componentID, const QString &kind) const
+    {
+        for (const QVariant &row : options.rows(componentID))
+            if (row.toMap().value(u"kind"_s) == kind)
+                return row.toMap();
+        return {};
+    }
+
+    CloseSoundPlayer closeSound{machine->soundOutput(), clock, defaults, QDir::homePath()};
+    ComponentOptionsModel options{{defaults, *engine, closeSound}};
+};
+
+} // namespace
+
+TEST_F(OptionsTest, WeekdaysAreStoredInOrderAndReadAgainAfterRestoreDefaults)
+{
+    EXPECT_EQ(options.scheduleDays(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    defaults.set(u"armOnSchedule.weekdays"_s, QJsonArray{2});
+    options.setWeekday(5, true);
+    options.setWeekday(1, true);
+    EXPECT_EQ(defaults.value(u"armOnSchedule.weekdays"_s).toArray(), (QJsonArray{1, 2, 5}));
+    defaults.set(u"armOnSchedule.weekdays"_s, QJsonArray{u"Mon"_s});
+    EXPECT_EQ(options.scheduleDays().size(), 7);
+
+    // Restore Defaults writes all seven days; the next toggle must start from them, not from an old copy.
+    ComponentDefaults::restore(u"armOnSchedule"_s, defaults);
+    options.setWeekday(7, false);
+    EXPECT_EQ(defaults.value(u"armOnSchedule.weekdays"_s).toArray(), (QJsonArray{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(OptionsTest, MenusShowTheirFallbacksAndComponentsWithoutEditorsShowNothing)
+{
+    EXPECT_EQ(row(u"sleepTimer"_s, u"menu"_s).value(u"selection"_s).toInt(), 30);
+    EXPECT_EQ(row(u"keepAwake"_s, u"menu"_s).value(u"selection"_s).toInt(), 120);
+    EXPECT_EQ(row(u"lidCloseSound"_s, u"sound"_s).value(u"selection"_s), u"shell"_s);
+    EXPECT_EQ(row(u"armOnSchedule"_s, u"times"_s).value(u"start"_s), u"22:00"_s);
+    EXPECT_TRUE(options.rows(u"homeServer"_s).isEmpty());
+    EXPECT_FALSE(options.rows(u"fanBoost"_s).isEmpty());
+}
+
+TEST_F(OptionsTest, ANewKeepAwakeDurationRestartsItOnlyWhileItIsOn)
+{
+    options.choose(u"keepAwake.minutes"_s, 60);
+    EXPECT_EQ(defaults.integer(u"keepAwake.minutes"_s), 60);
+    EXPECT_FALSE(engine->isKeepingAwake());
+    enable({u"keepAwake"_s});
+    options.choose(u"keepAwake.minutes"_s, 0);
+    EXPECT_TRUE(engine->isKeepingAwake());
 }
