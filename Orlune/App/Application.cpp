@@ -79,7 +79,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , removal(std::make_unique<TaskScope>(clock))
     , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
           clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
-          *appState,
+          *componentStore, *appState,
           [this](std::function<void(QString)> failed) {
               removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
           }}))

@@ -1,12 +1,17 @@
 #include "Orlune/Settings/Shell/SettingsViews.h"
 
+#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/ComponentsUI/ComponentsQml.h"
+#include "Orlune/ComponentsUI/Custom/CustomCatalogue.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace orlune {
 
@@ -18,9 +23,14 @@ SettingsViews::SettingsViews(Needs needs)
     , options(std::make_unique<ComponentOptionsModel>(
           ComponentOptionsModel::Dependencies{needs.defaults, needs.engine, needs.closeSound}))
     , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions))
+    , custom(std::make_unique<CustomCatalogue>(needs.store, needs.model))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
 {
     model.attach({needs.engine, needs.permissions});
+    needs.store.setPasteboard([](const QString &text) {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::clipboard()->setText(text);
+    });
 }
 
 SettingsViews::~SettingsViews() = default;
@@ -28,7 +38,7 @@ SettingsViews::~SettingsViews() = default;
 void SettingsViews::registerQmlTypes()
 {
     registerKitQmlTypes(appearance);
-    registerComponentsQmlTypes(model, *permissions, *detail, *options);
+    registerComponentsQmlTypes(model, *permissions, *detail, *options, *custom);
     registerSettingsQmlTypes(*general);
 }
 

@@ -13,6 +13,8 @@ class ComponentDetailModel;
 class ComponentOptionsModel;
 class ComponentEngine;
 class ComponentPermissions;
+class ComponentStore;
+class CustomCatalogue;
 class PermissionsView;
 class SettingsModel;
 class UserDefaults;
@@ -27,6 +29,7 @@ struct SettingsViews {
         SettingsModel &model;
         AppAppearance &appearance;
         CloseSoundPlayer &closeSound;
+        ComponentStore &store;
         /// Its launchAtLogin and lowBatteryGuard are General's switches.
         QObject &appState;
         GeneralActions::Uninstaller uninstaller = {};
@@ -43,6 +46,7 @@ struct SettingsViews {
     const std::unique_ptr<ComponentDetailModel> detail;
     const std::unique_ptr<ComponentOptionsModel> options;
     const std::unique_ptr<PermissionsView> permissions;
+    const std::unique_ptr<CustomCatalogue> custom;
     const std::unique_ptr<GeneralActions> general;
 };
 
