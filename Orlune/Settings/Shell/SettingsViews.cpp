@@ -7,6 +7,8 @@
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
 #include "Orlune/Kit/Quick/KitQml.h"
+#include "Orlune/Screens/ScreenPaneModel.h"
+#include "Orlune/Screens/ScreenQml.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
 
@@ -25,6 +27,7 @@ SettingsViews::SettingsViews(Needs needs)
     , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions))
     , custom(std::make_unique<CustomCatalogue>(needs.store, needs.model))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
+    , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
 {
     model.attach({needs.engine, needs.permissions});
     needs.store.setPasteboard([](const QString &text) {
@@ -39,6 +42,7 @@ void SettingsViews::registerQmlTypes()
 {
     registerKitQmlTypes(appearance);
     registerComponentsQmlTypes(model, *permissions, *detail, *options, *custom);
+    registerScreenQmlTypes(*screens);
     registerSettingsQmlTypes(*general);
 }
 

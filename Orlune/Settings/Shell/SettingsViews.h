@@ -15,7 +15,10 @@ class ComponentEngine;
 class ComponentPermissions;
 class ComponentStore;
 class CustomCatalogue;
+class CustomScreenStore;
 class PermissionsView;
+class ScreenLibraryLoader;
+class ScreenPaneModel;
 class SettingsModel;
 class UserDefaults;
 
@@ -32,13 +35,16 @@ struct SettingsViews {
         ComponentStore &store;
         /// Its launchAtLogin and lowBatteryGuard are General's switches.
         QObject &appState;
+        CustomScreenStore &screens;
+        ScreenLibraryLoader &screenLibraries;
         GeneralActions::Uninstaller uninstaller = {};
     };
 
     explicit SettingsViews(Needs needs);
     ~SettingsViews();
 
-    /// Makes "Orlune.Kit", "Orlune.Components" and "Orlune.Settings" importable, bound to these objects.
+    /// Makes "Orlune.Kit", "Orlune.Components", "Orlune.Screens" and "Orlune.Settings" importable, bound to these
+    /// objects.
     void registerQmlTypes();
 
     AppAppearance &appearance;
@@ -48,6 +54,7 @@ struct SettingsViews {
     const std::unique_ptr<PermissionsView> permissions;
     const std::unique_ptr<CustomCatalogue> custom;
     const std::unique_ptr<GeneralActions> general;
+    const std::unique_ptr<ScreenPaneModel> screens;
 };
 
 } // namespace orlune

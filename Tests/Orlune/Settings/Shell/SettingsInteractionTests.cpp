@@ -2,6 +2,8 @@
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Screens/ScreenLibraryLoader.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
@@ -64,8 +66,10 @@ protected:
     ComponentStore store{QDir::homePath() + u"/support"_s, defaults, clock};
     AppState appState{defaults, machine->loginItem(), power};
     CloseSoundPlayer closeSound{machine->soundOutput(), clock, defaults, Bundle::current().resources()};
+    CustomScreenStore screens{QDir::homePath() + u"/support"_s, clock};
+    ScreenLibraryLoader libraries;
     SettingsViews views{{clock, defaults, *engine, permissions, model, test::TestAppearance::shared().appearance,
-                         closeSound, store, appState}};
+                         closeSound, store, appState, screens, libraries}};
     QQuickView view;
 };
 
