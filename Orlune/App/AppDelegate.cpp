@@ -1,4 +1,8 @@
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Orlune/Settings/Shell/SettingsViews.h"
 
 #include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppLiveness.h"
@@ -86,6 +90,7 @@ void AppDelegate::launch()
     store.installKitIfNeeded();
     store.reload();
     store.startWatching();
+    m_app.screens->start();
     connect(&store, &ComponentStore::enablementChanged, this, &AppDelegate::componentEnablementChanged);
 
     loadRearmBudget();
@@ -123,7 +128,7 @@ void AppDelegate::makeMenuBar()
     if (qEnvironmentVariable("ORLUNE_FONT_DIAGNOSTICS") == u"1")
         Console::print(u"fonts: "_s + PixelType::resolvedFontSummary());
     m_app.appearance->apply();
-    registerKitQmlTypes(*m_app.appearance);
+    m_app.settingsViews->registerQmlTypes();
     PowerEngine &power = *m_app.power;
     m_menuSource =
         std::make_unique<MenuEngineSource>(*m_app.components->engine, *m_app.agentMonitor, m_app.defaults, m_app.clock);
@@ -141,11 +146,25 @@ void AppDelegate::makeMenuBar()
     actions.showAbout = [this] { openSettingsWindow(u"about"_s); };
     actions.quit = [this] { quit(); };
     m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
+    QObject::connect(m_app.settings.get(), &SettingsModel::settingsRequested, m_menuBar.get(),
+                     [this](const QString &tab) { openSettingsWindow(tab); });
+    // The settings know whether they are on screen, so their panes can stop what only matters while shown.
+    FluidOpen &panel = m_menuBar->panel();
+    const auto showing = [this, &panel] {
+        const bool shown = panel.presented() && panel.route() == u"settings"_s;
+        m_app.settings->setPanelPresented(shown);
+        m_app.settings->setPanelSettled(shown);
+    };
+    QObject::connect(&panel, &FluidOpen::presentedChanged, m_menuBar.get(), showing);
+    QObject::connect(&panel, &FluidOpen::routeChanged, m_menuBar.get(), showing);
 }
 
 void AppDelegate::openSettingsWindow(const QString &tab)
 {
     Diagnostics::log(u"settings: open "_s + tab);
+    m_app.settings->setTab(tab);
+    if (m_menuBar)
+        m_menuBar->panel().showSettings(settingsViewUrl());
 }
 
 void AppDelegate::handle(const QStringList &urls)

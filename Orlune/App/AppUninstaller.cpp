@@ -9,6 +9,7 @@
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Protected/ProtectedComponents.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/LoginItemService.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdlib>
+
 namespace orlune {
 
 namespace {
@@ -31,17 +34,19 @@ constexpr Seconds restoreAllLimit = 15s;
 const QString notRestored = u"Orlune couldn't put back every system setting it changed, so nothing was deleted and its "
                             "backups are kept. Quit and reopen Orlune, then try again."_s;
 
-/// Every setting the helper holds a lease for, persistent ones too. Without a helper nothing was ever changed.
-QCoro::Task<bool> restoreEverythingBeforeDelete(HelperClient &helper)
+/// Every setting put back: those this run applied, then every lease the helper still holds, also from an earlier run
+/// that died, since removing the helper with its data would lose those backups. Without a helper nothing was changed.
+QCoro::Task<bool> restoreEverythingBeforeDelete(HelperClient &helper, ProtectedComponents &components)
 {
+    const bool applied = co_await components.restoreEverythingBeforeDelete(restoreAllLimit);
     helper.refreshInstallState();
     if (helper.installState() != HelperClient::InstallState::installed)
-        co_return true;
+        co_return applied;
     const HelperRequest restoreAll(HelperOperation::restoreAll, u"Orlune is being deleted"_s);
     const HelperReply reply = co_await helper.perform(restoreAll, restoreAllLimit);
     if (!reply.ok)
         Diagnostics::log(u"delete orlune: the helper could not restore everything: "_s + reply.message);
-    co_return reply.ok;
+    co_return applied &&reply.ok;
 }
 
 void removeTree(const QString &path)
@@ -64,6 +69,17 @@ void removeUserFiles(const QString &identifier)
 
 } // namespace
 
+QCoro::Task<> AppUninstaller::deleteEverythingAndExit(Application &app, std::function<void(QString)> failed)
+{
+    const std::optional<QString> stopped = co_await deleteEverything(app);
+    if (stopped) {
+        failed(*stopped);
+        co_return;
+    }
+    // Without the orderly quit, which would log into the folder just deleted.
+    std::quick_exit(0);
+}
+
 bool AppUninstaller::isOrluneBundle(const QString &path)
 {
     const QFileInfo bundle(path);
@@ -80,7 +96,8 @@ QCoro::Task<std::optional<QString>> AppUninstaller::deleteEverything(Application
     app.power->shutDown();
     const bool settingsRestored = co_await app.components->engine->awaitShutdownRestoration(8s);
     (void)co_await app.power->awaitShutdownCleanup(3s);
-    const bool everythingRestored = co_await restoreEverythingBeforeDelete(*app.helper);
+    const bool everythingRestored =
+        co_await restoreEverythingBeforeDelete(*app.helper, *app.components->protectedSettings);
     if (!settingsRestored || !everythingRestored) {
         Diagnostics::log(u"delete orlune: stopped, some system settings could not be restored"_s);
         co_return notRestored;

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace orlune {
@@ -16,6 +17,9 @@ namespace AppUninstaller {
 
 /// The sentence for the user when it stopped early; otherwise nothing, and the caller ends the process with 0.
 QCoro::Task<std::optional<QString>> deleteEverything(Application &app);
+
+/// Runs `deleteEverything` and ends the process with 0 when it went through; otherwise hands `failed` the sentence.
+QCoro::Task<> deleteEverythingAndExit(Application &app, std::function<void(QString)> failed);
 
 /// Whether the folder really is an Orlune.app bundle, the only kind of folder that goes to the trash.
 bool isOrluneBundle(const QString &path);

@@ -4,6 +4,7 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/App/AppUninstaller.h"
 #include "Orlune/App/EngineHelper.h"
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 #include "Orlune/Components/Custom/ComponentRuntime.h"
@@ -23,10 +24,15 @@
 #include "Orlune/Power/LidAngleGesture.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/SleepHandshake.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Screens/ScreenLibraryLoader.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Orlune/Settings/Shell/SettingsViews.h"
 #include "Orlune/Support/Notifier.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/TaskScope.h"
 #include "Shared/Foundation/UserFolders.h"
 
 namespace orlune {
@@ -62,12 +68,23 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , componentRuntime(std::make_unique<ComponentRuntime>(*componentStore, *componentHost, clock))
     , agents(std::make_unique<MonitoredAgents>(*agentMonitor))
     , accessories(std::make_unique<PowerAccessories>(*capsLock, *cleaningLock, *closeSound))
-    , components(std::make_unique<BuiltInComponents>(BuiltInComponents::Needs{
-          machine, clock, defaults, *power, *probes, *agents, *accessories, engineHelper.get(), engineHelper.get()}))
+    , settings(std::make_unique<SettingsModel>())
+    , components(std::make_unique<BuiltInComponents>(BuiltInComponents::Needs{machine, clock, defaults, *power, *probes,
+                                                                              *agents, *accessories, engineHelper.get(),
+                                                                              engineHelper.get(), settings.get()}))
     , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),
                                                  qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
                                                      : std::nullopt))
+    , removal(std::make_unique<TaskScope>(clock))
+    , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
+          clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
+          *appState,
+          [this](std::function<void(QString)> failed) {
+              removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
+          }}))
+    , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
+    , screenLibraries(std::make_unique<ScreenLibraryLoader>())
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

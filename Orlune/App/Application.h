@@ -31,10 +31,15 @@ class ClosedLidSession;
 class ComponentMachineHost;
 class ComponentRuntime;
 class ComponentStore;
+class CustomScreenStore;
 class LidAngleGesture;
 class Notifier;
 class PowerEngine;
+class ScreenLibraryLoader;
+class SettingsModel;
+struct SettingsViews;
 class SleepHandshake;
+class TaskScope;
 class UserDefaults;
 
 /// The composition root: one of each long-lived object, made in the order of their dependencies and connected.
@@ -70,8 +75,14 @@ struct Application {
     const std::unique_ptr<ComponentRuntime> componentRuntime;
     const std::unique_ptr<AgentActivity> agents;
     const std::unique_ptr<LidAccessories> accessories;
+    const std::unique_ptr<SettingsModel> settings;
     const std::unique_ptr<BuiltInComponents> components;
     const std::unique_ptr<AppAppearance> appearance;
+    /// Deleting Orlune from the General pane runs here.
+    const std::unique_ptr<TaskScope> removal;
+    const std::unique_ptr<SettingsViews> settingsViews;
+    const std::unique_ptr<CustomScreenStore> screens;
+    const std::unique_ptr<ScreenLibraryLoader> screenLibraries;
 };
 
 } // namespace orlune

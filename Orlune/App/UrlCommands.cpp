@@ -1,4 +1,6 @@
 #include "Orlune/App/UrlCommands.h"
+#include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
 
 #include "Orlune/App/AppState.h"
 #include "Orlune/App/Application.h"
@@ -85,7 +87,32 @@ void set(Application &app, const CommandUrl &url)
         return;
     const bool on = url.parameter(u"on").value_or(u"1"_s) != u"0";
     app.components->engine->setEnabled(*id, on);
-    app.components->settings->refresh();
+    app.settings->refresh();
+}
+
+/// Tab words of older releases and of the menu, in lower case; any other word passes as it was given.
+QString normalizedSettingsTab(const QString &tab)
+{
+    const QString lower = tab.toLower();
+    if (lower == u"components" || lower == u"modules")
+        return u"components"_s;
+    if (lower == u"license")
+        return u"about"_s;
+    return tab;
+}
+
+void settings(Application &app, const CommandUrl &url)
+{
+    SettingsModel &model = *app.settings;
+    if (const std::optional<QString> query = nonEmptyParameter(url, u"q"))
+        model.setQuery(*query);
+    if (url.parameter(u"make") == u"1"_s)
+        model.setShowMakeYourOwnAtLaunch(true);
+    if (const std::optional<QString> id = url.componentParameter(); id && ComponentCatalog::definition(*id)) {
+        model.setSelectedComponent(*id);
+        model.setDetailComponent(*id);
+    }
+    model.openSettings(normalizedSettingsTab(nonEmptyParameter(url, u"tab").value_or(u"general"_s)));
 }
 
 const std::initializer_list<Command> commands{
@@ -100,6 +127,7 @@ const std::initializer_list<Command> commands{
     {u"removemodule", removeComponent},
     {u"selftest", selfTest},
     {u"set", set},
+    {u"settings", settings},
 };
 
 } // namespace

@@ -72,12 +72,9 @@ HelperReply setFanPercent(OperationContext &context, int percent, const QString 
                                         + saved.error().message);
 
     // Taking this request's lease back leaves the component's other leases, and an earlier fan lease, as they were.
-    if (const auto running = context.journal.markRunning(request.id, context.now()); !running) {
+    if (auto refused = noteWriteStarts(context, request, u"change fan control"_s)) {
         (void)context.backups.revert(*saved);
-        return HelperReply::failure(request.id,
-                                    u"Refusing to change fan control: the request journal could not "
-                                    u"record that the write started ("_s
-                                        + running.error().message + u"). No setting was changed."_s);
+        return *std::move(refused);
     }
 
     const auto applied = percent != 0 ? applyFanPercent(fans, percent) : applyAutomaticFan(fans);

@@ -53,7 +53,7 @@ std::optional<FanSnapshotPolicy::Fan> decodeFan(const QJsonValue &value)
     const auto targetRPM = Json::number(object[u"targetRPM"]);
     const auto targetType = ranged<std::uint32_t>(object[u"targetType"]);
     const auto targetBytes = Json::array(object[u"targetBytes"]);
-    const bool minimumAbsent = minimumValue.isUndefined() || minimumValue.isNull();
+    const bool minimumAbsent = Json::isAbsent(minimumValue);
     if (!value.isObject() || !index || !maximum || (!minimum && !minimumAbsent) || !modeKey || !modeRaw || !modeType
         || !targetRPM || !targetType || !targetBytes)
         return std::nullopt;

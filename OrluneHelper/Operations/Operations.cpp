@@ -215,20 +215,14 @@ HelperReply Operations::run(const HelperRequest &request, const QString &compone
     case HelperOperation::restoreSession:
         return Restores::restoreSession(m_context, request);
     case HelperOperation::scheduleWake: {
-        if (const auto running = m_journal.markRunning(request.id, currentTime()); !running)
-            return HelperReply::failure(request.id,
-                                        u"Refusing to schedule a wake: the request journal could not "
-                                        u"record that the write started ("_s
-                                            + running.error().message + u"). No setting was changed."_s);
+        if (auto refused = noteWriteStarts(m_context, request, u"schedule a wake"_s))
+            return *std::move(refused);
         const WakeOutcome outcome = m_wakes.schedule(request.dateValue, componentID);
         return {request.id, outcome.ok, outcome.message, outcome.details};
     }
     case HelperOperation::cancelWake: {
-        if (const auto running = m_journal.markRunning(request.id, currentTime()); !running)
-            return HelperReply::failure(request.id,
-                                        u"Refusing to cancel a wake: the request journal could not "
-                                        u"record that the write started ("_s
-                                            + running.error().message + u"). No setting was changed."_s);
+        if (auto refused = noteWriteStarts(m_context, request, u"cancel a wake"_s))
+            return *std::move(refused);
         const WakeOutcome outcome = m_wakes.cancel(request.dateValue);
         return {request.id, outcome.ok, outcome.message, outcome.details};
     }

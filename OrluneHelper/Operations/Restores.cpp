@@ -14,18 +14,6 @@ namespace {
 
 using Entry = BackupStore::Entry;
 
-/// The reply when the journal cannot note the start, or nothing when it could.
-std::optional<HelperReply> markRunning(OperationContext &context, const HelperRequest &request, const QString &verb)
-{
-    const auto running = context.journal.markRunning(request.id, context.now());
-    if (running)
-        return std::nullopt;
-    return HelperReply::failure(request.id,
-                                u"Refusing to "_s + verb
-                                    + u": the request journal could not record that the write started ("_s
-                                    + running.error().message + u"). No setting was changed."_s);
-}
-
 QString componentKey(const QString &componentID)
 {
     return componentID.isEmpty() ? u"unassigned"_s : componentID;
@@ -133,7 +121,7 @@ HelperReply restoreComponent(OperationContext &context, const QString &component
     if (selected.isEmpty())
         return HelperReply::failure(request.id,
                                     u"No saved settings were recorded for component "_s + componentID + u'.');
-    if (auto refused = markRunning(context, request, u"restore "_s + componentID))
+    if (auto refused = noteWriteStarts(context, request, u"restore "_s + componentID))
         return *refused;
 
     QMap<QString, QString> details{{u"component"_s, componentID}};
@@ -159,7 +147,7 @@ HelperReply restoreAll(OperationContext &context, const HelperRequest &request)
         return HelperReply::failure(request.id, u"Could not read the backup store: "_s + leases.error().message);
     if (leases->isEmpty())
         return {request.id, true, u"No saved settings to restore."_s, {{u"components"_s, u"0"_s}}};
-    if (auto refused = markRunning(context, request, u"restore all saved settings"_s))
+    if (auto refused = noteWriteStarts(context, request, u"restore all saved settings"_s))
         return *refused;
     return restoreGroups(context, request, *leases, *leases, u"component"_s);
 }
@@ -175,7 +163,7 @@ HelperReply restoreSession(OperationContext &context, const HelperRequest &reque
     });
     if (session.isEmpty())
         return {request.id, true, u"No session settings to restore."_s, {{u"components"_s, u"0"_s}}};
-    if (auto refused = markRunning(context, request, u"restore session settings"_s))
+    if (auto refused = noteWriteStarts(context, request, u"restore session settings"_s))
         return *refused;
     return restoreGroups(context, request, session, *leases, u"session component"_s);
 }

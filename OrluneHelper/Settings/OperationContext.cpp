@@ -4,6 +4,17 @@ namespace orlune::helper {
 
 using namespace Qt::StringLiterals;
 
+std::optional<HelperReply> noteWriteStarts(OperationContext &context, const HelperRequest &request, const QString &verb)
+{
+    const auto running = context.journal.markRunning(request.id, context.now());
+    if (running)
+        return std::nullopt;
+    return HelperReply::failure(request.id,
+                                u"Refusing to "_s + verb
+                                    + u": the request journal could not record that the write started ("_s
+                                    + running.error().message + u"). No setting was changed."_s);
+}
+
 HelperReply applySetting(OperationContext &context, const HelperRequest &request, const QString &componentID,
                          const SettingChange &change)
 {
@@ -12,12 +23,8 @@ HelperReply applySetting(OperationContext &context, const HelperRequest &request
     if (!saved)
         return HelperReply::failure(request.id, change.saveFailurePrefix + saved.error().message);
 
-    if (const auto running = context.journal.markRunning(request.id, context.now()); !running)
-        return HelperReply::failure(request.id,
-                                    u"Refusing to "_s + change.verb
-                                        + u": the request journal could not record that the write "
-                                          u"started ("_s
-                                        + running.error().message + u"). No setting was changed."_s);
+    if (auto refused = noteWriteStarts(context, request, change.verb))
+        return *std::move(refused);
 
     if (const auto written = change.write(); !written) {
         // A lease from an earlier change now says the helper wrote this request's value. If the setting still reads

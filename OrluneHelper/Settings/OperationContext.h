@@ -47,6 +47,10 @@ struct SettingChange {
     QMap<QString, QString> details = {};
 };
 
+/// Notes in the journal that the request's write starts: the refusal to `verb` when it cannot, else nothing.
+std::optional<HelperReply> noteWriteStarts(OperationContext &context, const HelperRequest &request,
+                                           const QString &verb);
+
 HelperReply applySetting(OperationContext &context, const HelperRequest &request, const QString &componentID,
                          const SettingChange &change);
 

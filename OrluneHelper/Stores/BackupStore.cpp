@@ -120,18 +120,7 @@ bool BackupStore::holdsAnyLease() const
 
 Result<QList<BackupStore::Entry>> BackupStore::loadUnlocked() const
 {
-    const auto bytes = StateFiles::read(filePath(), "a backup file"_L1);
-    if (!bytes)
-        return bytes.error();
-    if (!*bytes || (*bytes)->isEmpty())
-        return QList<Entry>();
-    const auto parsed = Json::parse(**bytes);
-    const auto entries = parsed ? Json::arrayOf<Entry>(*parsed, decodeEntry) : std::nullopt;
-    if (!entries)
-        return Failure{
-            u"Could not parse "_s + filePath() + u": "_s
-            + (parsed ? u"an entry lacks a key or has a value of the wrong type"_s : parsed.error().message)};
-    return *entries;
+    return StateFiles::readArray(filePath(), "a backup file"_L1, decodeEntry);
 }
 
 Result<> BackupStore::writeUnlocked(const QList<Entry> &entries)

@@ -56,23 +56,10 @@ std::optional<Date> date(const QJsonValue &value)
     return text ? Iso8601::parse(*text) : std::nullopt;
 }
 
-/// Absent and null are none; a present value of another type fails.
-template<typename T>
-bool optionalField(const QJsonObject &object, QStringView key, std::optional<T> &target,
-                   std::optional<T> (*read)(const QJsonValue &))
-{
-    const QJsonValue value = object[key];
-    if (value.isUndefined() || value.isNull())
-        return true;
-    target = read(value);
-    return target.has_value();
-}
-
 std::optional<Record> decodeRecord(const QJsonValue &value)
 {
     const QJsonObject object = value.toObject();
-    const auto idText = Json::string(object[u"requestID"]);
-    const auto id = idText ? HelperUuid::parse(*idText) : std::nullopt;
+    const auto id = HelperUuid::read(object[u"requestID"]);
     const auto operation = Json::string(object[u"operation"]);
     const auto componentID = Json::string(object[u"componentID"]);
     const auto stateText = Json::string(object[u"state"]);
@@ -82,9 +69,9 @@ std::optional<Record> decodeRecord(const QJsonValue &value)
     if (!value.isObject() || !id || !operation || !componentID || !state || !createdAt || !updatedAt)
         return std::nullopt;
     Record record{*id, *operation, *componentID, *state, {}, {}, *createdAt, *updatedAt, {}};
-    if (!optionalField(object, u"leaseComponent", record.leaseComponent, Json::string)
-        || !optionalField(object, u"message", record.message, Json::string)
-        || !optionalField(object, u"finishedAt", record.finishedAt, date))
+    if (!Json::readOptional(object, u"leaseComponent", record.leaseComponent, Json::string)
+        || !Json::readOptional(object, u"message", record.message, Json::string)
+        || !Json::readOptional(object, u"finishedAt", record.finishedAt, date))
         return std::nullopt;
     return record;
 }

@@ -76,6 +76,24 @@ Result<> write(const QString &directory, const QString &path, const QByteArray &
     return setMode(path, Files::privateFile);
 }
 
+Result<std::optional<QJsonValue>> readJson(const QString &path, QLatin1StringView noun)
+{
+    const auto bytes = read(path, noun);
+    if (!bytes)
+        return bytes.error();
+    if (!*bytes || (*bytes)->isEmpty())
+        return std::optional<QJsonValue>();
+    const Result<QJsonValue> parsed = Json::parse(**bytes);
+    if (!parsed)
+        return Failure{u"Could not parse "_s + path + u": "_s + parsed.error().message};
+    return std::optional(*parsed);
+}
+
+Failure undecodableEntries(const QString &path)
+{
+    return Failure{u"Could not parse "_s + path + u": an entry lacks a key or has a value of the wrong type"_s};
+}
+
 QByteArray encode(const QJsonValue &value)
 {
     const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/Foundation/Json.h"
 #include "Shared/Foundation/Result.h"
 
 #include <QByteArray>
@@ -17,6 +18,27 @@ Result<> ensureDirectory(const QString &directory);
 
 /// Nothing when there is no file; an empty file reads as empty. `noun` names the file in errors ("a backup file").
 Result<std::optional<QByteArray>> read(const QString &path, QLatin1StringView noun);
+
+/// Nothing when there is no file or it is empty; a file that is not JSON is an error that names it.
+Result<std::optional<QJsonValue>> readJson(const QString &path, QLatin1StringView noun);
+
+/// The error for a file whose entries could not all be decoded.
+Failure undecodableEntries(const QString &path);
+
+/// The entries of a file that holds one array of them; no file, or an empty one, holds none.
+template<typename T>
+Result<QList<T>> readArray(const QString &path, QLatin1StringView noun, std::optional<T> (*decode)(const QJsonValue &))
+{
+    const Result<std::optional<QJsonValue>> parsed = readJson(path, noun);
+    if (!parsed)
+        return parsed.error();
+    if (!*parsed)
+        return QList<T>();
+    const std::optional<QList<T>> entries = Json::arrayOf<T>(**parsed, decode);
+    if (!entries)
+        return undecodableEntries(path);
+    return *entries;
+}
 
 /// Replaces the file with mode 0600. `noun` names it in errors ("backup file").
 Result<> write(const QString &directory, const QString &path, const QByteArray &bytes, QLatin1StringView noun);

@@ -33,8 +33,7 @@ bool hasControlCharacters(const QString &text)
 std::optional<WakeEntry> decodeEntry(const QJsonValue &value)
 {
     const QJsonObject object = value.toObject();
-    const auto idText = Json::string(object[u"id"]);
-    const auto id = idText ? HelperUuid::parse(*idText) : std::nullopt;
+    const auto id = HelperUuid::read(object[u"id"]);
     const auto at = Json::number(object[u"at"]);
     const auto kind = Json::string(object[u"kind"]);
     const auto createdBy = Json::string(object[u"createdBy"]);
@@ -118,17 +117,9 @@ Result<QList<WakeEntry>> WakeStore::loadUnlocked() const
 {
     if (const auto folder = Files::status(m_directory); folder && folder->kind != FileStatus::Kind::directory)
         return Failure{m_directory + u" is not a directory; refusing to read the wake record."_s};
-    const auto bytes = StateFiles::read(filePath(), "a wake record"_L1);
-    if (!bytes)
-        return bytes.error();
-    if (!*bytes || (*bytes)->isEmpty())
-        return QList<WakeEntry>();
-    const auto parsed = Json::parse(**bytes);
-    const auto entries = parsed ? Json::arrayOf<WakeEntry>(*parsed, decodeEntry) : std::nullopt;
+    const auto entries = StateFiles::readArray(filePath(), "a wake record"_L1, decodeEntry);
     if (!entries)
-        return Failure{
-            u"Could not parse "_s + filePath() + u": "_s
-            + (parsed ? u"an entry lacks a key or has a value of the wrong type"_s : parsed.error().message)};
+        return entries.error();
     QSet<QUuid> ids;
     for (const WakeEntry &entry : *entries) {
         if (ids.contains(entry.id))

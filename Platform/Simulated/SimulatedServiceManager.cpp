@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 namespace orlune::platform {
@@ -76,6 +77,9 @@ bool SimulatedServiceManager::isRunning(const QString &service, const QString &p
 
 bool SimulatedServiceManager::startRecorded(const QString &service, const QString &program)
 {
+    // Requests on several worker threads may all find the daemon missing; only the first starts it.
+    static std::mutex starting;
+    const std::lock_guard lock(starting);
     if (isRunning(service, program))
         return true;
     qint64 pid = 0;

@@ -66,4 +66,9 @@ std::optional<QStringList> strings(const QJsonValue &value)
     return arrayOf(value, string);
 }
 
+bool isAbsent(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
 } // namespace orlune::Json

@@ -46,4 +46,19 @@ std::optional<QList<T>> arrayOf(const QJsonValue &value, std::optional<T> (*read
 
 std::optional<QStringList> strings(const QJsonValue &value);
 
+/// Not there, or null.
+bool isAbsent(const QJsonValue &value);
+
+/// Absent stays absent; a present value that `read` refuses makes it false, so the whole record is refused.
+template<typename T>
+bool readOptional(const QJsonObject &object, QStringView key, std::optional<T> &target,
+                  std::optional<T> (*read)(const QJsonValue &))
+{
+    const QJsonValue value = object.value(key);
+    if (isAbsent(value))
+        return true;
+    target = read(value);
+    return target.has_value();
+}
+
 } // namespace orlune::Json

@@ -9,36 +9,15 @@ namespace orlune {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool isAbsent(const QJsonValue &value)
-{
-    return value.isUndefined() || value.isNull();
-}
-
-/// Absent stays absent; a present value that `read` refuses makes the whole message undecodable.
-template<typename T>
-bool readOptional(const QJsonObject &object, QStringView key, std::optional<T> &target,
-                  std::optional<T> (*read)(const QJsonValue &))
-{
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return true;
-    target = read(value);
-    return target.has_value();
-}
-
-std::optional<QUuid> uuid(const QJsonValue &value)
-{
-    const auto text = Json::string(value);
-    return text ? HelperUuid::parse(*text) : std::nullopt;
-}
-
-} // namespace
-
 QString HelperUuid::text(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> HelperUuid::read(const QJsonValue &value)
+{
+    const auto text = Json::string(value);
+    return text ? parse(*text) : std::nullopt;
 }
 
 std::optional<QUuid> HelperUuid::parse(const QString &text)
@@ -61,7 +40,7 @@ std::optional<HelperRequest> HelperRequest::decode(const QByteArray &bytes)
     const auto object = Json::parseObject(bytes);
     if (!object)
         return std::nullopt;
-    const auto id = uuid(object->value(u"id"));
+    const auto id = HelperUuid::read(object->value(u"id"));
     const auto operationName = Json::string(object->value(u"operation"));
     const auto operation = operationName ? HelperOperations::fromRawValue(*operationName) : std::nullopt;
     const auto componentID = Json::string(object->value(u"componentID"));
@@ -70,11 +49,11 @@ std::optional<HelperRequest> HelperRequest::decode(const QByteArray &bytes)
 
     HelperRequest request(*operation, *componentID);
     request.id = *id;
-    const bool optionalsRead = readOptional(*object, u"boolValue", request.boolValue, Json::boolean)
-        && readOptional(*object, u"intValue", request.intValue, Json::integer)
-        && readOptional(*object, u"requestID", request.requestID, uuid)
-        && readOptional(*object, u"dateValue", request.dateValue, Json::number)
-        && readOptional(*object, u"protocolVersion", request.protocolVersion, Json::integer);
+    const bool optionalsRead = Json::readOptional(*object, u"boolValue", request.boolValue, Json::boolean)
+        && Json::readOptional(*object, u"intValue", request.intValue, Json::integer)
+        && Json::readOptional(*object, u"requestID", request.requestID, HelperUuid::read)
+        && Json::readOptional(*object, u"dateValue", request.dateValue, Json::number)
+        && Json::readOptional(*object, u"protocolVersion", request.protocolVersion, Json::integer);
     return optionalsRead ? std::optional(request) : std::nullopt;
 }
 
@@ -101,7 +80,7 @@ std::optional<HelperReply> HelperReply::decode(const QByteArray &bytes)
     const auto object = Json::parseObject(bytes);
     if (!object)
         return std::nullopt;
-    const auto id = uuid(object->value(u"id"));
+    const auto id = HelperUuid::read(object->value(u"id"));
     const auto ok = Json::boolean(object->value(u"ok"));
     const auto message = Json::string(object->value(u"message"));
     const auto details = Json::object(object->value(u"details"));

@@ -3,6 +3,7 @@
 #include "Shared/HelperProtocol/HelperOperation.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QMap>
 #include <QUuid>
 
@@ -55,6 +56,8 @@ namespace HelperUuid {
 QString text(const QUuid &id);
 /// The 36-character form in either case; nothing for any other text.
 std::optional<QUuid> parse(const QString &text);
+/// A JSON string in that form; nothing for any other value.
+std::optional<QUuid> read(const QJsonValue &value);
 
 } // namespace HelperUuid
 

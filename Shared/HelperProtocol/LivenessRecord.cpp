@@ -14,15 +14,10 @@ namespace orlune {
 
 namespace {
 
-bool isAbsent(const QJsonValue &value)
-{
-    return value.isUndefined() || value.isNull();
-}
-
 /// Qt's JSON rounds integers that need all 64 bits, so their digits are taken from the text.
 std::optional<quint64> decodeGeneration(const QJsonValue &value, const QByteArray &bytes)
 {
-    if (isAbsent(value))
+    if (Json::isAbsent(value))
         return 0;
     if (const auto small = Json::integer(value))
         return *small >= 0 ? std::optional(quint64(*small)) : std::nullopt;
@@ -38,17 +33,17 @@ std::optional<quint64> decodeGeneration(const QJsonValue &value, const QByteArra
 std::optional<LivenessRecord> LivenessRecord::decode(const QByteArray &bytes)
 {
     const QJsonObject object = Json::parseObject(bytes).value_or(QJsonObject());
-    const auto schemaVersion = isAbsent(object[u"schemaVersion"]) ? 1 : Json::integer(object[u"schemaVersion"]);
+    const auto schemaVersion = Json::isAbsent(object[u"schemaVersion"]) ? 1 : Json::integer(object[u"schemaVersion"]);
     const auto pid = Json::integer(object[u"pid"]);
     const auto startTime = Json::number(object[u"processStartTime"]);
     const auto armed = Json::boolean(object[u"armed"]);
     const auto armedAt = Json::number(object[u"armedAt"]);
     const auto generation = decodeGeneration(object[u"generation"], bytes);
-    const auto updatedAt = isAbsent(object[u"updatedAt"]) ? 0 : Json::number(object[u"updatedAt"]);
+    const auto updatedAt = Json::isAbsent(object[u"updatedAt"]) ? 0 : Json::number(object[u"updatedAt"]);
 
     if (!schemaVersion || !pid || !std::in_range<int>(*pid) || !startTime || !armed || !generation || !updatedAt)
         return std::nullopt;
-    if (!armedAt && !isAbsent(object[u"armedAt"]))
+    if (!armedAt && !Json::isAbsent(object[u"armedAt"]))
         return std::nullopt;
     return LivenessRecord{*schemaVersion, int(*pid), *startTime, *armed, armedAt, *generation, *updatedAt};
 }

@@ -135,6 +135,28 @@ TEST(HelperStores, TheWakeRecordIsRefusedWholeWhenItCannotBeTrusted)
     EXPECT_EQ(readFile(store.filePath()), "[" + entry + "," + entry + "]");
 }
 
+TEST(HelperStores, AStateFileThatCannotBeDecodedIsRefusedWithItsPath)
+{
+    BackupStore backups(stateFolder());
+    WakeStore wakes(stateFolder());
+    const auto errorOf = [](const auto &listed) { return listed ? QString() : listed.error().message; };
+    const std::pair<QString, std::function<QString()>> stores[] = {
+        {backups.filePath(), [&] { return errorOf(backups.list()); }},
+        {wakes.filePath(), [&] { return errorOf(wakes.list()); }},
+    };
+    for (const auto &[path, listError] : stores) {
+        for (const QByteArray empty : {"", "[]"}) {
+            writeFile(path, empty);
+            EXPECT_EQ(listError(), QString()) << empty.toStdString();
+        }
+        writeFile(path, "[{");
+        EXPECT_TRUE(listError().startsWith(u"Could not parse "_s + path + u": "_s)) << listError().toStdString();
+        writeFile(path, R"([{"kind": "wake"}])");
+        EXPECT_EQ(listError(),
+                  u"Could not parse "_s + path + u": an entry lacks a key or has a value of the wrong type"_s);
+    }
+}
+
 /// The runner as it runs real programs, where the machine answers nothing itself.
 class RealTools final : public platform::SystemTools {
 public:

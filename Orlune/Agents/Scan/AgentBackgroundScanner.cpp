@@ -125,22 +125,18 @@ AgentBackgroundScanner::ProcessTree::from(const QList<platform::ProcessParent> &
 
 bool AgentBackgroundScanner::ProcessTree::runsShell(qint32 pid) const
 {
-    QList<qint32> stack = children.value(pid);
-    QSet<qint32> visited;
-    while (!stack.isEmpty()) {
-        const qint32 next = stack.takeLast();
-        if (visited.contains(next))
-            return false;
-        visited.insert(next);
-        if (const auto command = commands.constFind(next);
-            command != commands.cend() && AgentRecognition::shells().contains(command->section(u'/', -1)))
-            return true;
-        stack.append(children.value(next));
-    }
-    return false;
+    return anyBelow(
+        pid, [](const QString &command) { return AgentRecognition::shells().contains(command.section(u'/', -1)); });
 }
 
 bool AgentBackgroundScanner::ProcessTree::hasWorkingChild(qint32 pid) const
+{
+    return anyBelow(
+        pid, [](const QString &command) { return !command.contains(u"opencode") && !command.contains(u"kilo"); });
+}
+
+bool AgentBackgroundScanner::ProcessTree::anyBelow(qint32 pid,
+                                                   const std::function<bool(const QString &command)> &matches) const
 {
     QList<qint32> stack = children.value(pid);
     QSet<qint32> visited;
@@ -149,8 +145,7 @@ bool AgentBackgroundScanner::ProcessTree::hasWorkingChild(qint32 pid) const
         if (visited.contains(next))
             return false;
         visited.insert(next);
-        const QString command = commands.value(next);
-        if (!command.contains(u"opencode") && !command.contains(u"kilo"))
+        if (matches(commands.value(next)))
             return true;
         stack.append(children.value(next));
     }

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+
 namespace orlune {
 
 /// The steps of one scan that need nothing but their inputs.
@@ -37,6 +39,10 @@ struct ProcessTree {
     bool runsShell(qint32 pid) const;
     /// Something below the process that is not one of OpenCode's or Kilo's own processes.
     bool hasWorkingChild(qint32 pid) const;
+
+private:
+    /// Whether a process below this one has a command that matches, nearest last; a loop in the tree means no.
+    bool anyBelow(qint32 pid, const std::function<bool(const QString &command)> &matches) const;
 };
 
 } // namespace AgentBackgroundScanner

@@ -3,6 +3,7 @@
 #include "Orlune/App/Modes/HelperModes.h"
 #include "Orlune/App/Modes/LidTestModes.h"
 #include "Orlune/App/Modes/SelfTestMode.h"
+#include "Orlune/App/Modes/SettingsRenderers.h"
 
 namespace orlune {
 
@@ -20,6 +21,8 @@ const std::initializer_list<Mode> modes{
     {u"--test-input-tap", Mode::Kind::console, testInputTap},
     {u"--self-test", Mode::Kind::console, runSelfTest},
     {u"--test-close-sound", Mode::Kind::console, testCloseSound},
+    {u"--render-ui-preview", Mode::Kind::renderer, renderSettingsPreview},
+    {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
 };
 
 } // namespace

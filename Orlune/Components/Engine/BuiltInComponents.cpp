@@ -51,6 +51,7 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
     , helper(needs.helper ? *needs.helper : *m_absentHelper)
     , helperChannel(needs.helperChannel ? *needs.helperChannel : *m_absentHelper)
     , settings(std::make_unique<RememberedSettings>())
+    , surface(needs.settingsSurface ? *needs.settingsSurface : *settings)
     , facts(std::make_unique<MachineFacts>(needs.probes, needs.power, needs.defaults))
     , protectedSettings(std::make_unique<ProtectedComponents>(ProtectedComponents::Dependencies{
           needs.clock, needs.defaults, helperChannel,
@@ -65,13 +66,12 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
           [reader = std::make_shared<UsageResetReader>(UserFolders::home())](Date now) { return reader->read(now); }}))
     , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications(), needs.clock))
     , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{
-          needs.clock, needs.machine.permissions(), helper, *notifications, *settings}))
+          needs.clock, needs.machine.permissions(), helper, *notifications, surface}))
     , engine(std::make_unique<ComponentEngine>(ComponentEngine::Dependencies{
           ComponentContext{
               needs.clock, needs.defaults, needs.power, needs.agents, *facts, needs.machine.powerAssertions(),
               [this](const QString &title, const QString &body, bool sound) { notify(title, body, sound); }},
-          needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, *settings,
-          *permissions}))
+          needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, surface, *permissions}))
 {
     permissions->setEngine(engine.get());
     protectedSettings->alsoAwaitAtShutdown([this] { return sleepUntilReset->isIdle(); });

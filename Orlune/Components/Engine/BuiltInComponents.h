@@ -28,6 +28,7 @@ class PasswordAfterCloseController;
 class PowerEngine;
 class ProtectedComponents;
 class RememberedSettings;
+class SettingsSurface;
 class SleepUntilResetController;
 class UserDefaults;
 
@@ -45,6 +46,8 @@ struct BuiltInComponents {
         /// The privileged helper; without one it counts as not installed, and every request to it fails.
         HelperInstallation *helper = nullptr;
         HelperChannel *helperChannel = nullptr;
+        /// The settings that the panel shows; without them, what is said to the settings is only remembered.
+        SettingsSurface *settingsSurface = nullptr;
     };
 
     explicit BuiltInComponents(const Needs &needs);
@@ -60,6 +63,7 @@ public:
     HelperInstallation &helper;
     HelperChannel &helperChannel;
     const std::unique_ptr<RememberedSettings> settings;
+    SettingsSurface &surface;
     const std::unique_ptr<EngineProbes> facts;
     const std::unique_ptr<ProtectedComponents> protectedSettings;
     const std::unique_ptr<PasswordAfterCloseController> passwordAfterClose;

@@ -1,3 +1,4 @@
+#include "Orlune/App/AppDelegate.h"
 #include "Orlune/App/AppUninstaller.h"
 #include "Orlune/App/ManualAgentInstaller.h"
 #include "Orlune/Support/Diagnostics.h"
@@ -7,7 +8,6 @@
 #include "Tests/Orlune/HelperClient/ServicesFixture.h"
 #include "Tests/Support/App/ApplicationTest.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -16,27 +16,17 @@ namespace orlune::test {
 
 namespace {
 
-QString ownHash()
-{
-    QFile self(u"/proc/self/exe"_s);
-    self.open(QIODevice::ReadOnly);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&self);
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 class AppRemoval : public ApplicationTest {
 protected:
-    ~AppRemoval() override { killServices(mac); }
-
-    /// The real helper, installed as the application installs it, that takes this test for the application.
-    void installHelper()
+    // The application first: its last restore may have the helper started again.
+    ~AppRemoval() override
     {
-        ASSERT_EQ(runOrlune(u"--install-helper-admin"_s).second.value(2), u"reachable: true"_s);
+        delegate.reset();
+        app.reset();
         killServices(mac);
-        const QString peer = mac.directory() + HelperService::peerConfigPath;
-        writeFile(peer, u"app=%1\nuser=%2\n"_s.arg(ownHash()).arg(::getuid()).toUtf8());
     }
+
+    void installHelper() { installHelperForThisTest(mac); }
 
     /// With the time passing that the shutdown waits need.
     std::optional<QString> deleteEverything()

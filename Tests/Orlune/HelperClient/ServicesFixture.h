@@ -10,6 +10,9 @@ namespace orlune::test {
 /// Kills what the simulated Mac's service manager started, as a crash would, and waits until it is gone.
 void killServices(TestMac &mac);
 
+/// Installs the real helper as the application does, then has it take this test program for the application.
+void installHelperForThisTest(TestMac &mac);
+
 /// Runs the application of the bundle in one of its modes to its end, and gives its status and lines.
 std::pair<int, QStringList> runOrlune(const QString &flag);
 

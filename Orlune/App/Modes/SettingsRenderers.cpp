@@ -1,0 +1,149 @@
+#include "Orlune/App/Modes/SettingsRenderers.h"
+
+#include "Orlune/App/Application.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
+#include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
+#include "Orlune/Kit/Theme/AppAppearance.h"
+#include "Orlune/Kit/Theme/PixelType.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Orlune/Settings/Shell/SettingsViews.h"
+#include "Shared/Foundation/Console.h"
+#include "Shared/Foundation/TaskScope.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orlune {
+
+namespace {
+
+/// The value of "--name=value", if given.
+std::optional<QString> option(const QStringList &arguments, QStringView name)
+{
+    const QString prefix = u"--"_s + name.toString() + u'=';
+    for (const QString &argument : arguments)
+        if (argument.startsWith(prefix))
+            return argument.mid(prefix.size());
+    return std::nullopt;
+}
+
+QString outputAfter(const QStringList &arguments, QStringView flag)
+{
+    return arguments.value(arguments.indexOf(flag) + 1);
+}
+
+Seconds settleTime(const QStringList &arguments, double fallback, double lowest)
+{
+    const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble();
+    return Seconds(std::clamp(asked > 0 ? asked : fallback, lowest, 15.0));
+}
+
+/// A QML warning is a fault of the view: the renderers report every one and fail, so that CI catches them.
+class WarningWatch {
+public:
+    WarningWatch() { s_previous = qInstallMessageHandler(&WarningWatch::handle); }
+    ~WarningWatch() { qInstallMessageHandler(s_previous); }
+    bool clean() const { return s_warnings == 0; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            ++s_warnings;
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline int s_warnings = 0;
+};
+
+void prepareDrawing(Application &app)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    app.appearance->apply();
+    PixelType::registerBundledFonts();
+    app.settingsViews->registerQmlTypes();
+}
+
+/// Loads the view at that size, lets it settle for the time given and writes what it drew.
+QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path)
+{
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(size);
+    view.setSource(source);
+    if (view.status() != QQuickView::Ready) {
+        for (const auto &error : view.errors())
+            Console::printError(error.toString());
+        co_return false;
+    }
+    view.show();
+    TaskScope scope(app.clock);
+    co_await scope.sleep(settle);
+    const QImage image = view.grabWindow();
+    co_return !image.isNull() && image.save(path, "PNG");
+}
+
+} // namespace
+
+QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
+{
+    const QString path = outputAfter(arguments, u"--render-ui-preview");
+    WarningWatch warnings;
+    prepareDrawing(app);
+    SettingsModel &model = *app.settings;
+    const bool compact = arguments.contains(u"--compact"_s);
+    const int width = compact ? 860 : 1040;
+    model.setShowOnOnly(arguments.contains(u"--on-only"_s));
+    model.setTab(option(arguments, u"tab").value_or(u"components"_s));
+    if (const auto id = option(arguments, u"component"); id && ComponentCatalog::definition(*id)) {
+        model.setSelectedComponent(*id);
+        model.setDetailComponent(*id);
+    }
+    model.setPanelPresented(true);
+    model.setPanelSettled(true);
+    if (!co_await capture(app, settingsViewUrl(), {width, 760}, settleTime(arguments, 0.25, 0.1), path)) {
+        Console::printError(u"Preview write failed: "_s + path);
+        co_return 1;
+    }
+    if (!warnings.clean())
+        co_return 1;
+    Console::print(u"Rendered component UI "_s + QString::number(width) + u"×760 without opening a window"_s);
+    co_return 0;
+}
+
+QCoro::Task<int> renderPermissionPreviews(Application &app, QStringList arguments)
+{
+    const QString prefix = outputAfter(arguments, u"--render-permission-preview");
+    WarningWatch warnings;
+    prepareDrawing(app);
+    const std::optional<QString> asked = option(arguments, u"component");
+    static const std::array<std::pair<ComponentPermission, const char16_t *>, 4> samples{{
+        {ComponentPermission::accessibility, u"cleaningLock"},
+        {ComponentPermission::location, u"armOnWiFi"},
+        {ComponentPermission::notifications, u"agentNotifications"},
+        {ComponentPermission::helper, u"passwordAfterClose"},
+    }};
+    for (const auto &[permission, sample] : samples) {
+        app.components->permissions->previewInPanel(asked.value_or(QString::fromUtf16(sample)), permission);
+        const QString path = prefix + u'-' + ComponentPermissionTexts::rawValue(permission) + u".png"_s;
+        if (!co_await capture(app, QUrl(u"qrc:/Orlune/ComponentsUI/PermissionPreview.qml"_s), {480, 470}, Seconds(0.05),
+                              path)) {
+            Console::printError(u"permission preview write failed: "_s + path);
+            co_return 1;
+        }
+    }
+    if (!warnings.clean())
+        co_return 1;
+    Console::print(u"Rendered permission onboarding previews"_s);
+    co_return 0;
+}
+
+} // namespace orlune

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantList>
+
+namespace orlune {
+
+class CloseSoundPlayer;
+class ComponentEngine;
+class UserDefaults;
+
+/// The option editors under a detail sentence, for the options that do not fit into it. Every editor writes its
+/// key at once; nothing is copied, so Restore Defaults and changes made elsewhere show at the next read.
+class ComponentOptionsModel : public QObject {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        UserDefaults &defaults;
+        ComponentEngine &engine;
+        CloseSoundPlayer &closeSound;
+    };
+
+    explicit ComponentOptionsModel(Dependencies dependencies);
+
+    /// The rows for the component, in order; empty for a component without editors. Each row is one of
+    /// {kind: "note", text}, {kind: "menu", title, key, options: [{label, value}], selection},
+    /// {kind: "toggle", title, key, value}, {kind: "times", start, end}, {kind: "weekdays", days: [{label, day, on}]},
+    /// {kind: "sound", options, selection} or {kind: "cleaningLock", text}.
+    Q_INVOKABLE QVariantList rows(const QString &componentID) const;
+
+    /// Stores a menu's or a toggle's choice, with what the change sets going.
+    Q_INVOKABLE void choose(const QString &key, const QVariant &value);
+    Q_INVOKABLE void setText(const QString &key, const QString &text);
+    /// Switches one day of the schedule and stores the days in ascending order.
+    Q_INVOKABLE void setWeekday(int day, bool on);
+    Q_INVOKABLE void previewSound();
+
+    /// The schedule's days: the stored list when every element is an integer, else all seven.
+    QList<int> scheduleDays() const;
+
+private:
+    Dependencies m_deps;
+};
+
+} // namespace orlune

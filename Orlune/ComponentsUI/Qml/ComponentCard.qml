@@ -1,0 +1,107 @@
+import QtQuick
+import Orlune.Kit
+import Orlune.Components
+
+// One built-in component in the catalogue: sprite, name, tagline and its switch. The switch toggles; a click
+// anywhere else opens the detail page.
+Item {
+    id: root
+    property var component: ({})
+    property bool isOn: false
+    property bool paneActive: true
+    readonly property bool hovered: area.containsMouse || toggle.hovered
+    signal toggled
+    signal opened
+
+    implicitHeight: Math.max(CardMetrics.cardMinHeight, tagline.y + tagline.implicitHeight + 20)
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: component.name || ""
+    Keys.onSpacePressed: opened()
+    Keys.onReturnPressed: opened()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: CardMetrics.radius
+        color: root.hovered ? Theme.cardHover : Theme.card
+        border.width: 1
+        border.color: root.hovered ? Theme.hoverOutline : Theme.stroke
+    }
+    ComponentActivationStroke {
+        anchors.fill: parent
+        isOn: root.isOn
+        radius: CardMetrics.radius
+        color: Qt.rgba(Theme.accent(root.component.category || "").r, Theme.accent(root.component.category || "").g,
+                       Theme.accent(root.component.category || "").b, 0.7)
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: root.opened()
+    }
+    ComponentSprite {
+        x: CardMetrics.cardPadding
+        y: CardMetrics.cardIconTop
+        width: CardMetrics.iconSize
+        height: CardMetrics.iconSize
+        componentId: root.component.id || ""
+        isOn: root.isOn
+        isHovered: root.hovered
+        paneActive: root.paneActive
+        dark: Theme.dark
+        reduceMotion: Appearance.reduceMotion
+    }
+    Text {
+        id: name
+        x: CardMetrics.cardPadding
+        y: CardMetrics.cardTitleTop
+        width: root.width - 2 * CardMetrics.cardPadding
+        text: root.component.name || ""
+        font: PixelType.name(15)
+        color: Theme.ink
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+    Text {
+        id: tagline
+        x: CardMetrics.cardPadding
+        anchors.top: name.bottom
+        anchors.topMargin: 6
+        width: root.width - 2 * CardMetrics.cardPadding
+        text: root.component.tagline || ""
+        font: PixelType.body(12.5)
+        color: Theme.textSecondary
+        lineHeight: 1.15
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+    }
+    PixelSwitch {
+        id: toggle
+        objectName: "cardSwitch"
+        readonly property bool hovered: switchHover.hovered
+        x: root.width - CardMetrics.cardPadding - width
+        y: CardMetrics.cardSwitchTop
+        isOn: root.isOn
+        Accessible.name: "Enable " + (root.component.name || "")
+        onAction: root.toggled()
+        HoverHandler { id: switchHover }
+    }
+    // Keyboard focus: four corner marks just outside the card.
+    Repeater {
+        model: 4
+        delegate: Item {
+            required property int index
+            readonly property bool atRight: index % 2 === 1
+            readonly property bool atBottom: index >= 2
+            x: atRight ? root.width + 3 - 8 : -3
+            y: atBottom ? root.height + 3 - 8 : -3
+            width: 8
+            height: 8
+            visible: root.activeFocus
+            Rectangle { x: 0; y: parent.atBottom ? 6.5 : 0; width: 8; height: 1.5; color: Theme.textSecondary }
+            Rectangle { x: parent.atRight ? 6.5 : 0; y: 0; width: 1.5; height: 8; color: Theme.textSecondary }
+        }
+    }
+}

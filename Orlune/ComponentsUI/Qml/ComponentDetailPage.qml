@@ -1,0 +1,107 @@
+import QtQuick
+import Orlune.Kit
+import Orlune.Components
+
+// The page of one built-in component: the back row, the header with its switch, then its options.
+Item {
+    id: root
+    property string componentID
+    property bool paneActive: true
+    readonly property var component: Settings.definition(componentID)
+    readonly property bool isOn: Settings.enabled.indexOf(componentID) >= 0
+    signal back
+
+    Item {
+        id: backRow
+        objectName: "detailBack"
+        x: CardMetrics.pageInset
+        y: 34
+        width: backLabel.implicitWidth + 18
+        height: 24
+        Accessible.role: Accessible.Button
+        Accessible.name: "Back"
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            Symbol { anchors.verticalCenter: parent.verticalCenter; width: 11; height: 11; name: "chevron.left"; color: Theme.textSecondary }
+            Text { id: backLabel; text: "Components"; font: PixelType.body(12.5, PixelType.Medium); color: Theme.textSecondary }
+        }
+        MouseArea { anchors.fill: parent; onClicked: root.back() }
+    }
+
+    Item {
+        id: header
+        objectName: "detailHeader"
+        x: CardMetrics.pageInset
+        y: CardMetrics.headerTop
+        width: Math.max(root.width - 2 * CardMetrics.pageInset, 320)
+        height: CardMetrics.headerHeight
+        Rectangle {
+            anchors.fill: parent
+            radius: CardMetrics.radius
+            color: Theme.card
+            border.width: 1
+            border.color: Theme.stroke
+        }
+        ComponentActivationStroke {
+            anchors.fill: parent
+            isOn: root.isOn
+            radius: CardMetrics.radius
+            color: Qt.rgba(Theme.accent(root.component.category || "").r, Theme.accent(root.component.category || "").g,
+                           Theme.accent(root.component.category || "").b, 0.7)
+        }
+        ComponentSprite {
+            x: CardMetrics.headerIconX
+            y: CardMetrics.headerIconTop
+            width: CardMetrics.iconSize
+            height: CardMetrics.iconSize
+            componentId: root.componentID
+            isOn: root.isOn
+            paneActive: root.paneActive
+            dark: Theme.dark
+            reduceMotion: Appearance.reduceMotion
+        }
+        Text {
+            x: CardMetrics.headerTextX
+            y: CardMetrics.headerTitleTop
+            width: header.width - CardMetrics.headerTextX - CardMetrics.switchWidth - 40
+            text: root.component.name || ""
+            font: PixelType.name(17)
+            color: Theme.ink
+            elide: Text.ElideRight
+        }
+        Text {
+            x: CardMetrics.headerTextX
+            y: CardMetrics.headerTaglineTop
+            width: header.width - CardMetrics.headerTextX - CardMetrics.switchWidth - 40
+            text: root.component.tagline || ""
+            font: PixelType.body(12.5)
+            color: Theme.textSecondary
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        PixelSwitch {
+            objectName: "detailSwitch"
+            x: header.width - CardMetrics.cardPadding - width
+            y: CardMetrics.headerSwitchTop
+            isOn: root.isOn
+            Accessible.name: "Enable " + (root.component.name || "")
+            onAction: Settings.setOn(root.componentID, !Settings.isOn(root.componentID))
+        }
+    }
+
+    EdgeScrollView {
+        id: scroll
+        anchors { left: parent.left; right: parent.right }
+        y: header.y + header.height + 18
+        height: root.height - y
+        contentHeight: content.height + 96
+        ComponentDetailContent {
+            id: content
+            x: CardMetrics.pageInset
+            width: scroll.width - 2 * CardMetrics.pageInset
+            componentID: root.componentID
+        }
+    }
+}

@@ -1,0 +1,188 @@
+import QtQuick
+import Orlune.Kit
+import Orlune.Components
+
+// The Components tab: the catalogue of built-in components by category, or the detail page of the one open.
+FocusScope {
+    id: root
+    property bool paneActive: true
+    readonly property bool showingDetail: Settings.detailComponent !== ""
+    readonly property var groups: { Settings.enabled; Settings.query; Settings.showOnOnly; return Settings.visibleGroups() }
+
+    function openDetail(id) {
+        Settings.setSelectedComponent(id)
+        Settings.enablementNotice = ""
+        Settings.setDetailComponent(id)
+    }
+    // Returns to the catalogue with nothing left selected, however the page was opened.
+    function closeDetail() {
+        Settings.setDetailComponent("")
+        Settings.setSelectedComponent("")
+    }
+    Connections {
+        target: Settings
+        function onDetailBackRequestChanged() { root.closeDetail() }
+        function onShowOnOnlyChanged() { list.contentY = 0 }
+    }
+    Keys.onEscapePressed: event => {
+        if (root.showingDetail)
+            root.closeDetail()
+        else if (Settings.query.length > 0 || search.input.activeFocus) {
+            Settings.query = ""
+            search.input.focus = false
+            root.forceActiveFocus()
+        } else {
+            event.accepted = false
+        }
+    }
+    Shortcut {
+        sequences: ["Ctrl+F"]
+        enabled: root.paneActive && !root.showingDetail
+        onActivated: search.input.forceActiveFocus()
+    }
+
+    Item {
+        id: catalogue
+        anchors.fill: parent
+        visible: !root.showingDetail
+        enabled: visible
+
+        Row {
+            id: header
+            anchors { top: parent.top; right: parent.right; topMargin: 36; rightMargin: 28 }
+            height: 62
+            spacing: 10
+            SearchField { id: search; anchors.verticalCenter: parent.verticalCenter }
+            CatalogueChips {
+                anchors.verticalCenter: parent.verticalCenter
+                allCount: 31
+                onCount: Settings.onCount
+            }
+        }
+        Rectangle {
+            id: divider
+            anchors { top: header.bottom; left: parent.left; right: parent.right; topMargin: 25; leftMargin: 28; rightMargin: 28 }
+            height: 1
+            color: Theme.stroke
+        }
+        EdgeScrollView {
+            id: list
+            objectName: "catalogueList"
+            anchors { top: divider.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
+            topFade: 28
+            bottomFade: 68
+            contentHeight: sections.height + 96
+            Column {
+                id: sections
+                x: 28
+                y: 0
+                width: list.width - 56
+                spacing: 26
+                Item { width: 1; height: 0 }
+                Column {
+                    visible: root.groups.length === 0
+                    width: parent.width
+                    spacing: 16
+                    topPadding: 44
+                    bottomPadding: 44
+                    ComponentSprite {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: CardMetrics.iconSize; height: CardMetrics.iconSize
+                        componentId: "agentScreen"
+                        paneActive: root.paneActive
+                        dark: Theme.dark
+                        reduceMotion: Appearance.reduceMotion
+                    }
+                    PixelText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: Settings.query.length > 0 ? "No components found" : "A quiet workspace"
+                        pixel: 2
+                        color: Theme.ink
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: Settings.query.length > 0 ? "Try another name or clear your search."
+                                                        : "Turn on a component in All to see it here."
+                        font: PixelType.body(12)
+                        color: Theme.textSecondary
+                    }
+                    PixelButton {
+                        objectName: "emptyAction"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        prominent: true
+                        text: Settings.query.length > 0 ? "Clear search" : "Explore all components"
+                        onClicked: {
+                            if (Settings.query.length > 0)
+                                Settings.query = ""
+                            else
+                                Settings.showOnOnly = false
+                        }
+                    }
+                }
+                Repeater {
+                    model: root.groups
+                    delegate: Column {
+                        id: section
+                        required property var modelData
+                        readonly property color accent: Theme.accent(modelData.title)
+                        width: sections.width
+                        spacing: 13
+                        Row {
+                            topPadding: 2
+                            spacing: 8
+                            width: parent.width
+                            Text {
+                                id: heading
+                                text: section.modelData.title
+                                font.family: PixelType.label(9.5).family
+                                font.pixelSize: PixelType.label(9.5).pixelSize
+                                font.weight: PixelType.label(9.5).weight
+                                font.letterSpacing: 1
+                                color: Theme.textSecondary
+                            }
+                            Text {
+                                id: count
+                                text: section.modelData.components.length < 10 ? "0" + section.modelData.components.length
+                                                                              : "" + section.modelData.components.length
+                                font: PixelType.mono(9.5, PixelType.Medium)
+                                color: section.accent
+                            }
+                            Rectangle {
+                                anchors.verticalCenter: heading.verticalCenter
+                                width: parent.width - heading.width - count.width - 16
+                                height: 1
+                                color: Qt.rgba(section.accent.r, section.accent.g, section.accent.b, 0.8)
+                            }
+                        }
+                        ComponentGrid {
+                            width: parent.width
+                            spacing: 12
+                            Repeater {
+                                model: section.modelData.components
+                                delegate: ComponentCard {
+                                    required property var modelData
+                                    objectName: "card-" + modelData.id
+                                    component: modelData
+                                    isOn: Settings.enabled.indexOf(modelData.id) >= 0
+                                    paneActive: root.paneActive
+                                    onToggled: Settings.setOn(modelData.id, !Settings.isOn(modelData.id))
+                                    onOpened: root.openDetail(modelData.id)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.showingDetail
+        sourceComponent: ComponentDetailPage {
+            componentID: Settings.detailComponent
+            paneActive: root.paneActive
+            onBack: root.closeDetail()
+        }
+    }
+}

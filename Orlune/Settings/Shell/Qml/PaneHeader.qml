@@ -1,0 +1,31 @@
+import QtQuick
+import Orlune.Kit
+import Orlune.Components
+
+// The title and subtitle of the pane shown; a change of tab morphs the title.
+Column {
+    id: root
+    spacing: 6
+    readonly property string title: Settings.tab === "general" ? "General" : Settings.tab === "about" ? "About" : "Components"
+    readonly property string subtitle: Settings.tab === "components" ? "Choose what your Mac does next."
+                                     : Settings.tab === "general" ? "Set up appearance, startup, safety and helper access."
+                                     : ""
+    MorphingText {
+        objectName: "paneTitle"
+        width: root.width
+        height: 24
+        text: root.title
+        font: PixelType.display(19)
+        color: Theme.ink
+        reduceMotion: Appearance.reduceMotion
+    }
+    Text {
+        objectName: "paneSubtitle"
+        visible: root.subtitle.length > 0
+        width: root.width
+        text: root.subtitle
+        font: PixelType.body(13)
+        color: Theme.textSecondary
+        wrapMode: Text.WordWrap
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import Orlune.Kit
+import Orlune.Components
+
+// The modal layer: at most one sheet, by precedence, over a backdrop whose click dismisses it.
+Item {
+    id: root
+    readonly property bool showsSetup: Permissions.setupPresented
+    visible: showsSetup
+
+    Rectangle {
+        objectName: "scrim"
+        anchors.fill: parent
+        color: Theme.scrim
+        opacity: 0.62
+        MouseArea { anchors.fill: parent; onClicked: if (root.showsSetup) Permissions.cancel() }
+    }
+    Item {
+        anchors.centerIn: parent
+        visible: root.showsSetup
+        width: Math.min(Math.max(root.width - 60, 420), 540)
+        height: Math.min(Math.max(root.height - 60, 420), 520)
+        PixelShape { anchors.fill: parent; cut: 4; fill: Theme.window; border: Theme.strokeHover }
+        Loader {
+            anchors.fill: parent
+            active: root.showsSetup
+            sourceComponent: ComponentSetupContent {}
+        }
+    }
+}

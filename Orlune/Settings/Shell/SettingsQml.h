@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QUrl>
+
+namespace orlune {
+
+class GeneralActions;
+
+/// Makes the settings shell and its panes importable as "Orlune.Settings". The catalogue's module must be
+/// registered too.
+void registerSettingsQmlTypes(GeneralActions &general);
+
+/// The root view of the settings, as the panel and the renderers load it.
+QUrl settingsViewUrl();
+
+} // namespace orlune

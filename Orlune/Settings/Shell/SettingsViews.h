@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Orlune/Settings/Shell/GeneralActions.h"
+
+#include <memory>
+
+namespace orlune {
+
+class AppAppearance;
+class Clock;
+class CloseSoundPlayer;
+class ComponentDetailModel;
+class ComponentOptionsModel;
+class ComponentEngine;
+class ComponentPermissions;
+class PermissionsView;
+class SettingsModel;
+class UserDefaults;
+
+/// What the settings views bind to beside the settings model, made once the engine exists.
+struct SettingsViews {
+    struct Needs {
+        Clock &clock;
+        UserDefaults &defaults;
+        ComponentEngine &engine;
+        ComponentPermissions &permissions;
+        SettingsModel &model;
+        AppAppearance &appearance;
+        CloseSoundPlayer &closeSound;
+        /// Its launchAtLogin and lowBatteryGuard are General's switches.
+        QObject &appState;
+        GeneralActions::Uninstaller uninstaller = {};
+    };
+
+    explicit SettingsViews(Needs needs);
+    ~SettingsViews();
+
+    /// Makes "Orlune.Kit", "Orlune.Components" and "Orlune.Settings" importable, bound to these objects.
+    void registerQmlTypes();
+
+    AppAppearance &appearance;
+    SettingsModel &model;
+    const std::unique_ptr<ComponentDetailModel> detail;
+    const std::unique_ptr<ComponentOptionsModel> options;
+    const std::unique_ptr<PermissionsView> permissions;
+    const std::unique_ptr<GeneralActions> general;
+};
+
+} // namespace orlune

@@ -1,0 +1,92 @@
+#include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
+#include "Shared/Foundation/Bundle.h"
+#include "Tests/Support/Program.h"
+#include "Tests/Support/TestMac.h"
+#include "Tests/Support/Testing.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace orlune::test {
+
+namespace {
+
+struct Rendered {
+    int status;
+    QString errors;
+    QImage image;
+};
+
+/// Runs the application's settings renderer and reads back what it drew. Pictures are kept in ORLUNE_RENDER_DIR
+/// when that is set, to be looked at.
+Rendered render(const QStringList &options, const QString &name, const QMap<QString, QString> &environment = {})
+{
+    const QString path = QDir::homePath() + u'/' + name + u".png"_s;
+    Program orlune(Bundle::current().application(), QStringList{u"--render-ui-preview"_s, path} + options, environment);
+    const int status = orlune.finish();
+    const QImage image(path);
+    if (const QString keep = qEnvironmentVariable("ORLUNE_KEPT_RENDER_DIR"); !keep.isEmpty())
+        QFile::copy(path, keep + u'/' + name + u".png"_s);
+    return {status, orlune.errors(), image};
+}
+
+/// The renderer fails on any warning; this also shows what it said.
+void expectCleanPicture(const Rendered &rendered, QSize points)
+{
+    EXPECT_EQ(rendered.status, 0) << rendered.errors.toStdString();
+    EXPECT_FALSE(rendered.errors.contains(u"qrc:"_s)) << rendered.errors.toStdString();
+    ASSERT_FALSE(rendered.image.isNull());
+    EXPECT_EQ(rendered.image.size() / rendered.image.devicePixelRatio(), points);
+}
+
+} // namespace
+
+TEST(SettingsRenderer, DrawsEveryPaneWideAndCompactInBothAppearances)
+{
+    const TestMac mac;
+    for (const QString &appearance : {u"light"_s, u"dark"_s}) {
+        for (const QString &tab : {u"components"_s, u"general"_s, u"about"_s}) {
+            SCOPED_TRACE((appearance + u' ' + tab).toStdString());
+            const QMap<QString, QString> environment{{u"ORLUNE_APPEARANCE"_s, appearance}};
+            expectCleanPicture(render({u"--tab="_s + tab}, tab + u'-' + appearance, environment), {1040, 760});
+            expectCleanPicture(
+                render({u"--tab="_s + tab, u"--compact"_s}, tab + u"-compact-"_s + appearance, environment),
+                {860, 760});
+        }
+    }
+}
+
+TEST(SettingsRenderer, DrawsTheDetailPageOfEveryBuiltInComponent)
+{
+    const TestMac mac;
+    for (const ComponentDefinition &definition : ComponentCatalog::all()) {
+        SCOPED_TRACE(definition.id.toStdString());
+        expectCleanPicture(render({u"--component="_s + definition.id}, u"detail-"_s + definition.id), {1040, 760});
+    }
+}
+
+TEST(SettingsRenderer, TheOnFilterLeavesOutWhatIsOff)
+{
+    const TestMac mac;
+    const Rendered all = render({}, u"all"_s);
+    const Rendered none = render({u"--on-only"_s}, u"on-only"_s);
+    expectCleanPicture(none, {1040, 760});
+    // The cards of what is off are gone.
+    EXPECT_NE(all.image, none.image);
+}
+
+TEST(SettingsRenderer, DrawsTheSetupPanelOfEachPermission)
+{
+    const TestMac mac;
+    const QString prefix = QDir::homePath() + u"/permission"_s;
+    Program orlune(Bundle::current().application(), {u"--render-permission-preview"_s, prefix});
+    EXPECT_EQ(orlune.finish(), 0) << orlune.errors().toStdString();
+    EXPECT_TRUE(orlune.output().contains(u"Rendered permission onboarding previews"_s));
+    for (const QString &name : {u"accessibility"_s, u"location"_s, u"notifications"_s, u"helper"_s}) {
+        const QImage image(prefix + u'-' + name + u".png"_s);
+        ASSERT_FALSE(image.isNull()) << name.toStdString();
+        EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(480, 470));
+    }
+}
+
+} // namespace orlune::test
