@@ -1,5 +1,6 @@
 #include "Platform/KernelStartTimes.h"
 
+#include "Platform/ProcStat.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
 
@@ -22,17 +23,11 @@ double nominalBootTime()
 
 std::optional<double> KernelStartTimes::startTime(int pid) const
 {
-    constexpr qsizetype stateField = 0;
-    constexpr qsizetype startTicksField = 19;
-
     const auto record = Files::read(u"/proc/%1/stat"_s.arg(pid), 4096);
-    if (!record)
+    const std::optional<ProcStat> stat = record ? ProcStat::parse(*record) : std::nullopt;
+    if (!stat || stat->state == 'Z')
         return std::nullopt;
-    // The fields follow the program's name, which is in parentheses and can hold anything.
-    const QByteArrayList fields = record->mid(record->lastIndexOf(')') + 2).split(' ');
-    if (fields.size() <= startTicksField || fields[stateField] == "Z")
-        return std::nullopt;
-    return nominalBootTime() + fields[startTicksField].toDouble() / double(::sysconf(_SC_CLK_TCK));
+    return nominalBootTime() + double(stat->startTicks) / double(::sysconf(_SC_CLK_TCK));
 }
 
 } // namespace orlune::platform

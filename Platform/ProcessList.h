@@ -48,7 +48,7 @@ enum class AppLayout {
 };
 
 /// The machine's processes, which agent detection and the component probes read, and what agent detection needs to
-/// know of them. Every call but `parentOf` may block for a moment, so none is for the main thread; each may be used
+/// know of them. Every call but `parentOf` may block for a moment and is not for the main thread; each may be used
 /// from any thread.
 class ProcessList {
 public:

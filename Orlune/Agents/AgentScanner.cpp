@@ -33,7 +33,7 @@ AgentScanner::AgentScanner(std::shared_ptr<platform::ProcessList> machine, QStri
                            QProcessEnvironment environment)
     : m_machine(std::move(machine))
     , m_home(std::move(home))
-    , m_environment(std::move(environment))
+    , m_environment(environment)
     , m_apps(m_machine, m_home)
 {
 }

@@ -77,14 +77,13 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
                                                      : std::nullopt))
     , removal(std::make_unique<TaskScope>(clock))
-    , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
-          clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
-          *appState,
-          [this](std::function<void(QString)> failed) {
-              removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
-          }}))
     , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
     , screenLibraries(std::make_unique<ScreenLibraryLoader>())
+    , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
+          clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
+          *componentStore, *appState, *screens, *screenLibraries, [this](std::function<void(QString)> failed) {
+              removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
+          }}))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
 }

@@ -80,9 +80,9 @@ struct Application {
     const std::unique_ptr<AppAppearance> appearance;
     /// Deleting Orlune from the General pane runs here.
     const std::unique_ptr<TaskScope> removal;
-    const std::unique_ptr<SettingsViews> settingsViews;
     const std::unique_ptr<CustomScreenStore> screens;
     const std::unique_ptr<ScreenLibraryLoader> screenLibraries;
+    const std::unique_ptr<SettingsViews> settingsViews;
 };
 
 } // namespace orlune

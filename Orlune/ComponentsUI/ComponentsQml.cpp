@@ -1,6 +1,7 @@
 #include "Orlune/ComponentsUI/ComponentsQml.h"
 
 #include "Orlune/ComponentsUI/CardMetrics.h"
+#include "Orlune/ComponentsUI/Custom/CustomCatalogue.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
@@ -13,23 +14,39 @@ using namespace Qt::StringLiterals;
 namespace orlune {
 
 void registerComponentsQmlTypes(SettingsModel &model, PermissionsView &permissions, ComponentDetailModel &detail,
-                                ComponentOptionsModel &options)
+                                ComponentOptionsModel &options, CustomCatalogue &custom)
 {
+    // Types are registered once for the process; each engine made afterwards gets the objects of the last call, so
+    // a test can make the application afresh.
+    static struct {
+        SettingsModel *model;
+        PermissionsView *permissions;
+        ComponentDetailModel *detail;
+        ComponentOptionsModel *options;
+        CustomCatalogue *custom;
+    } current;
+    current = {&model, &permissions, &detail, &options, &custom};
+    static bool registered = false;
+    if (std::exchange(registered, true))
+        return;
     constexpr const char *uri = "Orlune.Components";
-    // The one model and gate of the process serve every engine (the panel, the renderers).
-    const auto shared = [uri]<typename T>(const char *name, T *object) {
-        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-        qmlRegisterSingletonType<T>(uri, 1, 0, name, [object](QQmlEngine *, QJSEngine *) { return object; });
+    const auto shared = [uri]<typename T>(const char *name, T *const *object) {
+        qmlRegisterSingletonType<T>(uri, 1, 0, name, [object](QQmlEngine *, QJSEngine *) {
+            QJSEngine::setObjectOwnership(*object, QJSEngine::CppOwnership);
+            return *object;
+        });
     };
-    shared("Settings", &model);
-    shared("Permissions", &permissions);
-    shared("Detail", &detail);
-    shared("Options", &options);
+    shared("Settings", &current.model);
+    shared("Permissions", &current.permissions);
+    shared("Detail", &current.detail);
+    shared("Options", &current.options);
+    shared("Custom", &current.custom);
     static CardMetrics metrics;
-    shared("CardMetrics", &metrics);
-    for (const char *view :
-         {"ComponentsPane", "ComponentCard", "ComponentDetailPage", "CatalogueChips", "SearchField",
-          "ComponentActivationStroke", "ComponentDetailContent", "ComponentSetupContent", "ComponentOptions"})
+    static CardMetrics *const metricsPointer = &metrics;
+    shared("CardMetrics", &metricsPointer);
+    for (const char *view : {"ComponentsPane", "ComponentCard", "ComponentDetailPage", "CatalogueChips", "SearchField",
+                             "ComponentActivationStroke", "ComponentDetailContent", "ComponentSetupContent",
+                             "ComponentOptions", "CustomComponentCard", "InvalidComponentCard"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/ComponentsUI/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 

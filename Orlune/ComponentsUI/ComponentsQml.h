@@ -3,6 +3,7 @@
 namespace orlune {
 
 class ComponentDetailModel;
+class CustomCatalogue;
 class ComponentOptionsModel;
 class PermissionsView;
 class SettingsModel;
@@ -10,6 +11,6 @@ class SettingsModel;
 /// Makes the catalogue, its cards and detail pages importable as "Orlune.Components", bound to the application's
 /// settings model and permission gate.
 void registerComponentsQmlTypes(SettingsModel &model, PermissionsView &permissions, ComponentDetailModel &detail,
-                                ComponentOptionsModel &options);
+                                ComponentOptionsModel &options, CustomCatalogue &custom);
 
 } // namespace orlune

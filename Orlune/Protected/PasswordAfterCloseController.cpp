@@ -30,6 +30,7 @@ PasswordAfterCloseController::PasswordAfterCloseController(Dependencies dependen
     , m_protected(dependencies.protectedComponents)
     , m_screenLock(dependencies.screenLock)
     , m_externalDisplay(std::move(dependencies.externalDisplay))
+    , m_enabled(std::move(dependencies.enabled))
     , m_observer(dependencies.clock, dependencies.screenLock)
 {
     // At quit and at the end of a session Touch ID comes back only to an unlocked screen.
@@ -47,7 +48,7 @@ QCoro::Task<> PasswordAfterCloseController::didLaunch()
 
 void PasswordAfterCloseController::lidDidClose()
 {
-    if (!enabled())
+    if (!m_enabled())
         return;
     const bool withDisplay = m_defaults.boolean(id + u".externalDisplay"_s).value_or(false);
     if (m_externalDisplay() && !withDisplay) {
@@ -93,11 +94,6 @@ PasswordAfterCloseController::Phase PasswordAfterCloseController::phase() const
         if (stored == phaseNames[index])
             return Phase(index);
     return Phase::idle;
-}
-
-bool PasswordAfterCloseController::enabled() const
-{
-    return m_defaults.strings(u"enabledComponentIDs"_s).value_or(QStringList()).contains(id);
 }
 
 void PasswordAfterCloseController::setPhase(Phase phase)

@@ -31,6 +31,7 @@ public:
         platform::ScreenLock &screenLock;
         /// Whether an external display is connected.
         std::function<bool()> externalDisplay;
+        std::function<bool()> enabled;
     };
 
     explicit PasswordAfterCloseController(Dependencies dependencies);
@@ -49,7 +50,6 @@ public:
     bool isWaitingForUnlock() const { return m_observer.isWatching(); }
 
 private:
-    bool enabled() const;
     void setPhase(Phase phase);
     void handBackAtUnlock(QStringView reason);
     void handBack(const QString &reason);
@@ -58,6 +58,7 @@ private:
     ProtectedComponents &m_protected;
     platform::ScreenLock &m_screenLock;
     std::function<bool()> m_externalDisplay;
+    std::function<bool()> m_enabled;
     ScreenLockObserver m_observer;
 };
 

@@ -115,4 +115,9 @@ std::optional<int> ProtectedComponentPolicy::fanRequest(bool busy, std::optional
     return wanted;
 }
 
+bool ProtectedComponentPolicy::processorBusy(double totalPercent, int cores)
+{
+    return totalPercent >= 50.0 * std::max(cores, 1);
+}
+
 } // namespace orlune

@@ -50,6 +50,9 @@ QList<Step> pendingSessionPlan(const QSet<QString> &enabled, const QSet<QString>
 /// while the fans already do what they should.
 std::optional<int> fanRequest(bool busy, std::optional<int> current, int boostPercent);
 
+/// The processor works hard when its processes use half of all its cores or more, in percent of one core.
+bool processorBusy(double totalPercent, int cores);
+
 } // namespace ProtectedComponentPolicy
 
 } // namespace orlune

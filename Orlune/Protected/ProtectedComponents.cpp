@@ -6,6 +6,7 @@
 #include "Shared/Foundation/Text.h"
 
 #include <QJsonObject>
+#include <QThread>
 
 #include <algorithm>
 
@@ -40,6 +41,7 @@ ProtectedComponents::ProtectedComponents(Dependencies dependencies)
     , m_defaults(dependencies.defaults)
     , m_helper(dependencies.helper)
     , m_session(std::move(dependencies.session))
+    , m_processorPercent(std::move(dependencies.processorPercent))
     , m_tasks(dependencies.clock)
 {
 }
@@ -127,8 +129,12 @@ HelperRequest ProtectedComponents::request(const Step &step) const
 
 void ProtectedComponents::restore(const QString &componentID, const QString &reason)
 {
-    if (componentID == u"fanBoost")
+    if (componentID == u"fanBoost") {
         m_fanPercent.reset();
+        // A speed asked for just before may land after this restore: it is put back once more then.
+        if (m_fanRequestInFlight)
+            m_restoreAfterApply.insert(componentID, reason);
+    }
     if (const auto running = m_inFlight.constFind(componentID); running != m_inFlight.cend()) {
         if (*running == Kind::apply)
             m_restoreAfterApply.insert(componentID, reason);
@@ -143,6 +149,10 @@ QCoro::Task<> ProtectedComponents::restoreComponent(QString componentID, QString
     HelperRequest sent(HelperOperation::restoreComponent, componentID);
     const HelperReply reply = co_await m_tasks.guarded(m_helper.perform(sent, requestTimeout));
     m_inFlight.remove(componentID);
+    if (const QString again = m_restoreAfterApply.take(componentID); !again.isEmpty() && !m_fanRequestInFlight) {
+        restore(componentID, again);
+        co_return;
+    }
     if (reply.ok || reply.message.startsWith(noSavedSettings)) {
         m_applied.remove(componentID);
         m_backoff.remove(componentID);
@@ -191,14 +201,26 @@ QCoro::Task<> ProtectedComponents::governFans(Session session)
     if (!m_applied.contains(u"fanBoost"_s) || m_inFlight.contains(u"fanBoost"_s) || m_fanRequestInFlight
         || waitsForRetry(u"fanBoost"_s))
         co_return;
-    const auto wanted = fanRequest(session.busy, m_fanPercent, boostPercent());
-    if (!wanted)
+    m_fanRequestInFlight = true;
+    const bool busy = session.busy || co_await processorIsBusy();
+    const auto wanted = fanRequest(busy, m_fanPercent, boostPercent());
+    if (!wanted || !m_applied.contains(u"fanBoost"_s) || m_shuttingDown) {
+        // Nothing was sent, so a restore asked for meanwhile needs no second round.
+        m_fanRequestInFlight = false;
+        m_restoreAfterApply.remove(u"fanBoost"_s);
         co_return;
+    }
     HelperRequest sent(HelperOperation::fanPercent, u"fanBoost"_s);
     sent.intValue = *wanted;
-    m_fanRequestInFlight = true;
     const HelperReply reply = co_await m_tasks.guarded(m_helper.perform(sent, requestTimeout));
     m_fanRequestInFlight = false;
+    if (const QString reason = m_restoreAfterApply.take(u"fanBoost"_s); !reason.isEmpty()) {
+        if (reply.ok && m_inFlight.contains(u"fanBoost"_s))
+            m_restoreAfterApply.insert(u"fanBoost"_s, reason); // the restore under way goes again when it ends
+        else if (reply.ok)
+            restore(u"fanBoost"_s, reason);
+        co_return;
+    }
     if (!m_applied.contains(u"fanBoost"_s) || m_shuttingDown)
         co_return;
     if (reply.ok) {
@@ -209,6 +231,14 @@ QCoro::Task<> ProtectedComponents::governFans(Session session)
         failed(u"fanBoost"_s);
         log(u"could not set the fans: "_s + reply.message);
     }
+}
+
+QCoro::Task<bool> ProtectedComponents::processorIsBusy()
+{
+    // Made outside the co_await: GCC 12 destroys what a co_await expression holds twice.
+    QCoro::Task<std::optional<double>> reading = m_tasks.inBackground(m_processorPercent);
+    const std::optional<double> percent = co_await reading;
+    co_return percent &&processorBusy(*percent, QThread::idealThreadCount());
 }
 
 QCoro::Task<> ProtectedComponents::bootstrap()

@@ -27,7 +27,7 @@ public:
         bool onBattery = false;
         /// An external display that password after close was not told to act with.
         bool externalDisplay = false;
-        /// Agents work or the processor is busy: the fans are boosted.
+        /// Agents work: the fans are boosted, as they are while the processor is busy.
         bool busy = false;
     };
 
@@ -36,6 +36,9 @@ public:
         UserDefaults &defaults;
         HelperChannel &helper;
         std::function<Session()> session;
+        /// What all processes use of the processor, in percent of one core; may block, so it runs on a worker and
+        /// must own what it uses. Nothing when it cannot be read.
+        std::function<std::optional<double>()> processorPercent = [] { return std::optional<double>(); };
     };
 
     static constexpr Seconds requestTimeout = 5s;
@@ -83,6 +86,7 @@ private:
     QCoro::Task<> restoreComponent(QString componentID, QString reason);
     QCoro::Task<> runSessionApplication(int generation);
     QCoro::Task<> governFans(Session session);
+    QCoro::Task<bool> processorIsBusy();
     QCoro::Task<> settleUncertain(const QMap<QString, QString> &status);
     HelperRequest request(const ProtectedComponentPolicy::Step &step) const;
     bool waitsForRetry(const QString &componentID) const;
@@ -95,6 +99,7 @@ private:
     UserDefaults &m_defaults;
     HelperChannel &m_helper;
     std::function<Session()> m_session;
+    std::function<std::optional<double>()> m_processorPercent;
     std::function<bool()> m_touchIDMayReturn = [] { return true; };
     std::function<bool()> m_othersIdle = [] { return true; };
     QSet<QString> m_applied;

@@ -42,6 +42,7 @@ QQuickItem *CompiledScreenView::makeCard(QQmlEngine &engine, const QString &scre
 
 void CompiledScreenView::setDark(bool dark)
 {
+    m_dark = dark;
     if (!m_failure && m_content)
         m_content->setProperty("orluneDark", dark);
 }

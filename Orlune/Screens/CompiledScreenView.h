@@ -14,6 +14,7 @@ class ScreenLibraryLoader;
 /// failed. It loads once, when made; the screen page makes a new one when the library file changes.
 class CompiledScreenView : public QQuickItem {
     Q_OBJECT
+    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     CompiledScreenView(ScreenLibraryLoader &loader, QQmlEngine &engine, const QString &libraryPath,
                        const QString &className, const QString &screenTitle, QQuickItem *parent = nullptr);
@@ -25,6 +26,7 @@ public:
 
     /// Kept on the library's item as "orluneDark", which the prompt tells screens to follow.
     void setDark(bool dark);
+    bool dark() const { return m_dark; }
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -34,6 +36,7 @@ private:
 
     std::optional<QString> m_failure;
     QQuickItem *m_content = nullptr;
+    bool m_dark = false;
 };
 
 } // namespace orlune

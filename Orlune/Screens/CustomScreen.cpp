@@ -19,15 +19,6 @@ constexpr std::array kindNames{
     std::pair{CustomScreenBlock::Kind::status, "status"},
 };
 
-QString kindName(CustomScreenBlock::Kind kind)
-{
-    for (const auto &[each, name] : kindNames) {
-        if (each == kind)
-            return QString::fromLatin1(name);
-    }
-    return {};
-}
-
 std::optional<CustomScreenBlock::Kind> kindFromName(const QString &text)
 {
     for (const auto &[kind, name] : kindNames) {
@@ -92,6 +83,15 @@ std::optional<std::optional<CustomScreenSwift>> swiftFromJson(const QJsonValue &
 }
 
 } // namespace
+
+QString kindName(CustomScreenBlock::Kind kind)
+{
+    for (const auto &[each, name] : kindNames) {
+        if (each == kind)
+            return QString::fromLatin1(name);
+    }
+    return {};
+}
 
 QString lowerUuidText(const QUuid &id)
 {

@@ -86,6 +86,9 @@ std::optional<QUuid> id(const QString &tab);
 
 } // namespace CustomScreenRoute
 
+/// The raw string stored in "kind".
+QString kindName(CustomScreenBlock::Kind kind);
+
 /// The 36-character text, lower case, as folders, tabs and prompts use it.
 QString lowerUuidText(const QUuid &id);
 /// Either case; nothing for any other text, braces included.

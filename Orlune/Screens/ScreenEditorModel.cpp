@@ -109,15 +109,7 @@ QString ScreenEditorModel::componentName(const QString &id)
 
 QString ScreenEditorModel::caption(CustomScreenBlock::Kind kind)
 {
-    switch (kind) {
-    case CustomScreenBlock::Kind::note:
-        return u"NOTE"_s;
-    case CustomScreenBlock::Kind::components:
-        return u"COMPONENTS"_s;
-    case CustomScreenBlock::Kind::status:
-        return u"STATUS"_s;
-    }
-    return {};
+    return kindName(kind).toUpper();
 }
 
 std::optional<QString> ScreenEditorModel::save()

@@ -30,11 +30,6 @@ SleepUntilResetController::SleepUntilResetController(Dependencies dependencies)
 {
 }
 
-bool SleepUntilResetController::enabled() const
-{
-    return m_defaults.strings(u"enabledComponentIDs"_s).value_or(QStringList()).contains(id);
-}
-
 void SleepUntilResetController::start()
 {
     log(u"started"_s);
@@ -47,26 +42,28 @@ QCoro::Task<> SleepUntilResetController::adopt()
     co_await refreshOwned();
     if (!m_owned.isEmpty())
         log(u"adopted "_s + QString::number(m_owned.size()) + (m_owned.size() == 1 ? u" wake"_s : u" wakes"_s));
-    if (enabled() && m_mac.lidClosed())
+    if (m_mac.enabled() && m_mac.lidClosed())
         co_await plan();
 }
 
 void SleepUntilResetController::lidDidClose()
 {
-    if (enabled() && !isHoldingAwake())
+    if (m_mac.enabled() && !isHoldingAwake())
         m_tasks.start([this] { return plan(); });
 }
 
 void SleepUntilResetController::didWake()
 {
-    if (enabled())
+    if (m_mac.enabled())
         m_tasks.start([this] { return wake(); });
 }
 
 void SleepUntilResetController::stop(const QString &reason)
 {
     endStayingAwake(reason);
-    m_tasks.start([this, reason] { return cancelAll(reason); });
+    // Quitting also switches every component off: one cancellation does for both.
+    if (!std::exchange(m_cancelling, true))
+        m_tasks.start([this, reason] { return cancelAll(reason); });
 }
 
 QCoro::Task<> SleepUntilResetController::plan()
@@ -78,7 +75,7 @@ QCoro::Task<> SleepUntilResetController::plan()
     const QList<UsageLimitReset> resets = co_await reading;
     const std::optional<Date> wanted = WakePlan::wakeFor(resets, now);
     co_await refreshOwned();
-    if (!enabled() || !m_mac.lidClosed())
+    if (!m_mac.enabled() || !m_mac.lidClosed())
         co_return;
     const WakePlan::Changes changes = WakePlan::reconcile(wanted, m_owned);
     for (const Date at : changes.cancel)
@@ -159,6 +156,7 @@ QCoro::Task<> SleepUntilResetController::cancelAll(QString reason)
             m_owned.removeOne(at);
             log(u"wake at "_s + Iso8601::format(at) + u" cancelled: "_s + reason);
         }
+    m_cancelling = false;
 }
 
 QCoro::Task<> SleepUntilResetController::refreshOwned()

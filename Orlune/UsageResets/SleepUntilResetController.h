@@ -29,6 +29,7 @@ public:
         std::function<void(const QString &reason)> letSleep;
         std::function<int()> workingAgents;
         std::function<int()> waitingAgents;
+        std::function<bool()> enabled;
     };
 
     struct Dependencies {
@@ -55,7 +56,6 @@ public:
     const QList<Date> &ownedWakes() const { return m_owned; }
 
 private:
-    bool enabled() const;
     void stop(const QString &reason);
     QCoro::Task<> adopt();
     QCoro::Task<> plan();
@@ -74,6 +74,7 @@ private:
     std::function<QList<UsageLimitReset>(Date)> m_readResets;
     QList<Date> m_owned;
     int m_requests = 0;
+    bool m_cancelling = false;
     Timer m_check;
     Date m_lastWork;
     std::optional<Date> m_waitingSince;

@@ -28,6 +28,7 @@ std::optional<std::pair<QByteArray, bool>> tail(const QString &path)
 
 QList<UsageLimitReset> UsageResetReader::read(Date now)
 {
+    const std::lock_guard lock(m_reading);
     QList<UsageLimitReset> resets;
     readRoot(m_home + u"/.claude/projects"_s, u"Claude Code"_s, 1, now, resets);
     readRoot(m_home + u"/.codex/sessions"_s, u"Codex"_s, 3, now, resets);

@@ -5,10 +5,12 @@
 
 #include <QHash>
 
+#include <mutex>
+
 namespace orlune {
 
 /// Finds the future usage-limit resets in the tails of the Claude Code and Codex transcripts that agent detection
-/// reads. A file that has not changed since the last read gives what it gave then. For one thread at a time.
+/// reads. A file that has not changed since the last read gives what it gave then. One read runs at a time.
 class UsageResetReader {
 public:
     /// A limit lifts within a week, so older transcripts cannot hold one.
@@ -27,6 +29,7 @@ private:
     void readRoot(const QString &root, const QString &provider, int maxDepth, Date now, QList<UsageLimitReset> &resets);
 
     QString m_home;
+    std::mutex m_reading;
     QHash<QString, Known> m_known;
     QHash<QString, Known> m_seen;
 };

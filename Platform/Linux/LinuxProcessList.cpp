@@ -1,13 +1,12 @@
 #include "Platform/Linux/LinuxProcessList.h"
 
+#include "Platform/ProcStat.h"
 #include "Shared/Foundation/FileDescriptor.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/Foundation/UserFolders.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <array>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -41,45 +40,6 @@ QByteArray readSmall(int folder, const char *name, qsizetype limit)
         bytes.append(buffer, count);
     }
     return bytes;
-}
-
-struct Stat {
-    QString name;
-    char state = '?';
-    int parentPid = 0;
-    quint64 cpuTicks = 0;
-    quint64 startTicks = 0;
-};
-
-// The name is in parentheses and may hold anything, parentheses and blanks included, so it ends at the last ")".
-// Read in place, since a scan reads one for every process.
-std::optional<Stat> parseStat(QByteArrayView line)
-{
-    const qsizetype open = line.indexOf('(');
-    const qsizetype close = line.lastIndexOf(')');
-    if (open < 0 || close < open || close + 2 >= line.size())
-        return std::nullopt;
-    // From the state on: state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime ... start
-    std::array<QByteArrayView, 20> fields;
-    qsizetype count = 0;
-    qsizetype at = close + 2;
-    while (count < qsizetype(fields.size()) && at < line.size()) {
-        qsizetype end = at;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\n')
-            ++end;
-        fields[count++] = line.sliced(at, end - at);
-        at = end + 1;
-    }
-    if (count < qsizetype(fields.size()) || fields[0].isEmpty())
-        return std::nullopt;
-    const auto number = [](QByteArrayView field) { return field.toULongLong(); };
-    Stat stat;
-    stat.name = QString::fromUtf8(line.sliced(open + 1, close - open - 1));
-    stat.state = fields[0][0];
-    stat.parentPid = int(number(fields[1]));
-    stat.cpuTicks = number(fields[11]) + number(fields[12]);
-    stat.startTicks = number(fields[19]);
-    return stat;
 }
 
 QStringList splitArguments(const QByteArray &bytes)
@@ -129,7 +89,8 @@ std::optional<LinuxProcessList::Pass> LinuxProcessList::readPass()
             continue;
         // One open for each process: the file by its path below /proc, not through its folder.
         const QByteArray folder = QByteArray(entry->d_name) + '/';
-        const std::optional<Stat> stat = parseStat(readSmall(::dirfd(root), (folder + "stat").constData(), 4096));
+        const std::optional<ProcStat> stat =
+            ProcStat::parse(readSmall(::dirfd(root), (folder + "stat").constData(), 4096));
         if (!stat || stat->state == 'Z')
             continue;
         const Key key{int(pid), stat->startTicks};
@@ -228,7 +189,7 @@ std::optional<int> LinuxProcessList::parentOf(int pid)
     if (pid < 1)
         return std::nullopt;
     const QByteArray path = QFile::encodeName(m_procRoot) + '/' + QByteArray::number(pid) + "/stat";
-    const std::optional<Stat> stat = parseStat(readSmall(AT_FDCWD, path.constData(), 4096));
+    const std::optional<ProcStat> stat = ProcStat::parse(readSmall(AT_FDCWD, path.constData(), 4096));
     return stat ? std::optional(stat->parentPid) : std::nullopt;
 }
 

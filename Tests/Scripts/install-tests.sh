@@ -6,10 +6,12 @@ source_folder=$1 bundle=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 export HOME="$root/home with space" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config"
-mkdir -p "$HOME/.local/bin" "$XDG_CONFIG_HOME"
+mkdir -p "$HOME/.local/bin" "$XDG_CONFIG_HOME" "$root/dotfiles"
+# The user keeps the list among their dotfiles, linked into place.
 printf '[Default Applications]\ntext/plain=editor.desktop;\n\n[Added Associations]\ntext/plain=editor.desktop;\n' \
-    >"$XDG_CONFIG_HOME/mimeapps.list"
-cp "$XDG_CONFIG_HOME/mimeapps.list" "$root/mimeapps.before"
+    >"$root/dotfiles/mimeapps.list"
+ln -s "$root/dotfiles/mimeapps.list" "$XDG_CONFIG_HOME/mimeapps.list"
+cp "$root/dotfiles/mimeapps.list" "$root/mimeapps.before"
 ln -s /bin/true "$HOME/.local/bin/someone-elses"
 
 fail() {
@@ -38,6 +40,7 @@ if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$ent
 [ "$(grep -c '^x-scheme-handler/orlune=orlune.desktop;$' "$XDG_CONFIG_HOME/mimeapps.list")" = 1 ] ||
     fail "orlune:// links are not handed to Orlune once: $(cat "$XDG_CONFIG_HOME/mimeapps.list")"
 grep -qx 'text/plain=editor.desktop;' "$XDG_CONFIG_HOME/mimeapps.list" || fail "other handlers were lost"
+[ -L "$XDG_CONFIG_HOME/mimeapps.list" ] || fail "the link to the user's mimeapps.list was replaced by a file"
 
 # The copy in the bundle removes it all, as Orlune's own removal runs it.
 "$app/Contents/Resources/orlune-install" --uninstall >/dev/null

@@ -20,9 +20,9 @@ const std::initializer_list<Mode> modes{
     {u"--reinstall-helper", Mode::Kind::console, reinstallHelper},
     {u"--test-input-tap", Mode::Kind::console, testInputTap},
     {u"--self-test", Mode::Kind::console, runSelfTest},
-    {u"--test-close-sound", Mode::Kind::console, testCloseSound},
     {u"--render-ui-preview", Mode::Kind::renderer, renderSettingsPreview},
     {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
+    {u"--test-close-sound", Mode::Kind::console, testCloseSound},
 };
 
 } // namespace

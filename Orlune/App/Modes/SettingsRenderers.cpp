@@ -1,11 +1,14 @@
 #include "Orlune/App/Modes/SettingsRenderers.h"
 
 #include "Orlune/App/Application.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
+#include "Orlune/Screens/CustomScreen.h"
+#include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
@@ -70,6 +73,7 @@ void prepareDrawing(Application &app)
     app.appearance->apply();
     PixelType::registerBundledFonts();
     app.settingsViews->registerQmlTypes();
+    app.screens->start();
 }
 
 /// Loads the view at that size, lets it settle for the time given and writes what it drew.
@@ -99,6 +103,7 @@ QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
     WarningWatch warnings;
     prepareDrawing(app);
     SettingsModel &model = *app.settings;
+    app.componentStore->reload();
     const bool compact = arguments.contains(u"--compact"_s);
     const int width = compact ? 860 : 1040;
     model.setShowOnOnly(arguments.contains(u"--on-only"_s));
@@ -107,6 +112,8 @@ QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
         model.setSelectedComponent(*id);
         model.setDetailComponent(*id);
     }
+    if (arguments.contains(u"--screen-prompt"_s))
+        model.beginScreenPrompt(uuidFromText(option(arguments, u"prompt-screen").value_or(QString())));
     model.setPanelPresented(true);
     model.setPanelSettled(true);
     if (!co_await capture(app, settingsViewUrl(), {width, 760}, settleTime(arguments, 0.25, 0.1), path)) {

@@ -15,6 +15,7 @@
 #include "Orlune/UsageResets/SleepUntilResetController.h"
 #include "Orlune/UsageResets/UsageResetReader.h"
 #include "Platform/Machine.h"
+#include "Platform/ProcessList.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/Foundation/UserFolders.h"
 
@@ -22,17 +23,32 @@ namespace orlune {
 
 namespace {
 
-ProtectedComponents::Session protectedSession(PowerEngine &power, AgentActivity &agents, UserDefaults &defaults,
-                                              EngineProbes &facts)
+ProtectedComponents::Session protectedSession(const ComponentEngine &engine, PowerEngine &power, AgentActivity &agents,
+                                              UserDefaults &defaults, EngineProbes &facts)
 {
-    const QStringList enabled = defaults.strings(u"enabledComponentIDs"_s).value_or(QStringList());
     const bool displayCounts = !defaults.boolean(u"passwordAfterClose.externalDisplay"_s).value_or(false);
-    return {
-        QSet<QString>(enabled.cbegin(), enabled.cend()), power.isArmed(),          power.lidClosed(), power.onBattery(),
-        displayCounts && facts.hasExternalDisplay(),     agents.workingCount() > 0};
+    ProtectedComponents::Session session;
+    session.enabled = engine.enabledIDs();
+    session.armed = power.isArmed();
+    session.lidClosed = power.lidClosed();
+    session.onBattery = power.onBattery();
+    session.externalDisplay = displayCounts && facts.hasExternalDisplay();
+    session.busy = agents.workingCount() > 0;
+    return session;
 }
 
-SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &agents)
+std::optional<double> processorPercent(platform::ProcessList &processes)
+{
+    const auto usage = processes.usage();
+    if (!usage)
+        return std::nullopt;
+    double total = 0;
+    for (const platform::ProcessUsage &process : *usage)
+        total += process.cpuPercent;
+    return total;
+}
+
+SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &agents, std::function<bool()> enabled)
 {
     return {
         [&power] { return power.lidClosed(); },
@@ -41,6 +57,7 @@ SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &a
         [&power](const QString &reason) { power.releaseAutomaticArm(u"sleepUntilReset"_s, reason); },
         [&agents] { return agents.workingCount(); },
         [&agents] { return agents.waitingCount(); },
+        std::move(enabled),
     };
 }
 
@@ -56,13 +73,16 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
     , protectedSettings(std::make_unique<ProtectedComponents>(ProtectedComponents::Dependencies{
           needs.clock, needs.defaults, helperChannel,
           [this, &power = needs.power, &agents = needs.agents, &defaults = needs.defaults] {
-              return protectedSession(power, agents, defaults, *facts);
-          }}))
+              return protectedSession(*engine, power, agents, defaults, *facts);
+          },
+          [processes = needs.machine.processList()] { return processorPercent(*processes); }}))
     , passwordAfterClose(std::make_unique<PasswordAfterCloseController>(PasswordAfterCloseController::Dependencies{
           needs.clock, needs.defaults, *protectedSettings, needs.machine.screenLock(),
-          [this] { return facts->hasExternalDisplay(); }}))
+          [this] { return facts->hasExternalDisplay(); },
+          [this] { return engine->isEnabled(u"passwordAfterClose"_s); }}))
     , sleepUntilReset(std::make_unique<SleepUntilResetController>(SleepUntilResetController::Dependencies{
-          needs.clock, needs.defaults, helperChannel, resetWakeMac(needs.power, needs.agents),
+          needs.clock, needs.defaults, helperChannel,
+          resetWakeMac(needs.power, needs.agents, [this] { return engine->isEnabled(u"sleepUntilReset"_s); }),
           [reader = std::make_shared<UsageResetReader>(UserFolders::home())](Date now) { return reader->read(now); }}))
     , notifications(std::make_unique<OrluneNotifications>(needs.machine.notifications(), needs.clock))
     , permissions(std::make_unique<ComponentPermissions>(ComponentPermissions::Dependencies{

@@ -14,12 +14,12 @@ namespace probes {
 struct Probes;
 } // namespace probes
 
+class AbsentHelper;
 class AgentActivity;
 class Clock;
 class ComponentEngine;
 class ComponentPermissions;
 class EngineProbes;
-class AbsentHelper;
 class HelperChannel;
 class HelperInstallation;
 class LidAccessories;

@@ -55,8 +55,8 @@ FocusScope {
             SearchField { id: search; anchors.verticalCenter: parent.verticalCenter }
             CatalogueChips {
                 anchors.verticalCenter: parent.verticalCenter
-                allCount: 31
-                onCount: Settings.onCount
+                allCount: 31 + Custom.componentCount
+                onCount: Settings.onCount + Custom.onCount
             }
         }
         Rectangle {
@@ -80,7 +80,7 @@ FocusScope {
                 spacing: 26
                 Item { width: 1; height: 0 }
                 Column {
-                    visible: root.groups.length === 0
+                    visible: root.groups.length === 0 && !Custom.shown
                     width: parent.width
                     spacing: 16
                     topPadding: 44
@@ -168,6 +168,58 @@ FocusScope {
                                     onToggled: Settings.setOn(modelData.id, !Settings.isOn(modelData.id))
                                     onOpened: root.openDetail(modelData.id)
                                 }
+                            }
+                        }
+                    }
+                }
+                Column {
+                    visible: Custom.shown
+                    width: sections.width
+                    spacing: 13
+                    Row {
+                        topPadding: 2
+                        spacing: 8
+                        width: parent.width
+                        Text {
+                            id: customHeading
+                            text: "CUSTOM"
+                            font.family: PixelType.label(9.5).family
+                            font.pixelSize: PixelType.label(9.5).pixelSize
+                            font.weight: PixelType.label(9.5).weight
+                            font.letterSpacing: 1
+                            color: Theme.textSecondary
+                        }
+                        Text {
+                            id: customCount
+                            readonly property int n: Custom.components.length + Custom.invalid.length
+                            text: n < 10 ? "0" + n : "" + n
+                            font: PixelType.mono(9.5, PixelType.Medium)
+                            color: Theme.textSecondary
+                        }
+                        Rectangle {
+                            anchors.verticalCenter: customHeading.verticalCenter
+                            width: parent.width - customHeading.width - customCount.width - 16
+                            height: 1
+                            color: Qt.rgba(Theme.textSecondary.r, Theme.textSecondary.g, Theme.textSecondary.b, 0.8)
+                        }
+                    }
+                    ComponentGrid {
+                        width: parent.width
+                        spacing: 12
+                        Repeater {
+                            model: Custom.components
+                            delegate: CustomComponentCard {
+                                required property var modelData
+                                objectName: "custom-" + modelData.id
+                                component: modelData
+                            }
+                        }
+                        Repeater {
+                            model: Custom.invalid
+                            delegate: InvalidComponentCard {
+                                required property var modelData
+                                objectName: "invalid-" + modelData.id
+                                failure: modelData
                             }
                         }
                     }

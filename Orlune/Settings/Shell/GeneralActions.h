@@ -25,8 +25,6 @@ public:
     /// `appState` is the object whose launchAtLogin and lowBatteryGuard the panes switch.
     GeneralActions(Clock &clock, QObject &appState, Uninstaller uninstaller, QObject *parent = nullptr);
 
-    void setUninstaller(Uninstaller uninstaller) { m_uninstaller = std::move(uninstaller); }
-
     QObject *appState() const { return &m_appState; }
     bool copiedDiagnostics() const { return m_copied; }
     bool deleting() const { return m_deleting; }

@@ -11,10 +11,17 @@ namespace orlune {
 
 void registerSettingsQmlTypes(GeneralActions &general)
 {
+    // Registered once; engines made later get the actions of the last call.
+    static GeneralActions *current = nullptr;
+    current = &general;
+    static bool registered = false;
+    if (std::exchange(registered, true))
+        return;
     constexpr const char *uri = "Orlune.Settings";
-    QJSEngine::setObjectOwnership(&general, QJSEngine::CppOwnership);
-    qmlRegisterSingletonType<GeneralActions>(uri, 1, 0, "General",
-                                             [&general](QQmlEngine *, QJSEngine *) { return &general; });
+    qmlRegisterSingletonType<GeneralActions>(uri, 1, 0, "General", [](QQmlEngine *, QJSEngine *) {
+        QJSEngine::setObjectOwnership(current, QJSEngine::CppOwnership);
+        return current;
+    });
     qmlRegisterType<AppIconItem>(uri, 1, 0, "AppIcon");
     for (const char *view : {"SettingsView", "FloatingNav", "GeneralPane", "AboutPane", "SettingsSection", "ToggleRow",
                              "SettingsOverlay", "PaneHeader"})

@@ -1,12 +1,19 @@
 #include "Orlune/Settings/Shell/SettingsViews.h"
 
+#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/ComponentsUI/ComponentsQml.h"
+#include "Orlune/ComponentsUI/Custom/CustomCatalogue.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
 #include "Orlune/Kit/Quick/KitQml.h"
+#include "Orlune/Screens/ScreenPaneModel.h"
+#include "Orlune/Screens/ScreenQml.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace orlune {
 
@@ -18,9 +25,15 @@ SettingsViews::SettingsViews(Needs needs)
     , options(std::make_unique<ComponentOptionsModel>(
           ComponentOptionsModel::Dependencies{needs.defaults, needs.engine, needs.closeSound}))
     , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions))
+    , custom(std::make_unique<CustomCatalogue>(needs.store, needs.model))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
+    , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
 {
     model.attach({needs.engine, needs.permissions});
+    needs.store.setPasteboard([](const QString &text) {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::clipboard()->setText(text);
+    });
 }
 
 SettingsViews::~SettingsViews() = default;
@@ -28,7 +41,8 @@ SettingsViews::~SettingsViews() = default;
 void SettingsViews::registerQmlTypes()
 {
     registerKitQmlTypes(appearance);
-    registerComponentsQmlTypes(model, *permissions, *detail, *options);
+    registerComponentsQmlTypes(model, *permissions, *detail, *options, *custom);
+    registerScreenQmlTypes(*screens);
     registerSettingsQmlTypes(*general);
 }
 

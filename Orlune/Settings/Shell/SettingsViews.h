@@ -13,7 +13,12 @@ class ComponentDetailModel;
 class ComponentOptionsModel;
 class ComponentEngine;
 class ComponentPermissions;
+class ComponentStore;
+class CustomCatalogue;
+class CustomScreenStore;
 class PermissionsView;
+class ScreenLibraryLoader;
+class ScreenPaneModel;
 class SettingsModel;
 class UserDefaults;
 
@@ -27,15 +32,19 @@ struct SettingsViews {
         SettingsModel &model;
         AppAppearance &appearance;
         CloseSoundPlayer &closeSound;
+        ComponentStore &store;
         /// Its launchAtLogin and lowBatteryGuard are General's switches.
         QObject &appState;
+        CustomScreenStore &screens;
+        ScreenLibraryLoader &screenLibraries;
         GeneralActions::Uninstaller uninstaller = {};
     };
 
     explicit SettingsViews(Needs needs);
     ~SettingsViews();
 
-    /// Makes "Orlune.Kit", "Orlune.Components" and "Orlune.Settings" importable, bound to these objects.
+    /// Makes "Orlune.Kit", "Orlune.Components", "Orlune.Screens" and "Orlune.Settings" importable, bound to these
+    /// objects.
     void registerQmlTypes();
 
     AppAppearance &appearance;
@@ -43,7 +52,9 @@ struct SettingsViews {
     const std::unique_ptr<ComponentDetailModel> detail;
     const std::unique_ptr<ComponentOptionsModel> options;
     const std::unique_ptr<PermissionsView> permissions;
+    const std::unique_ptr<CustomCatalogue> custom;
     const std::unique_ptr<GeneralActions> general;
+    const std::unique_ptr<ScreenPaneModel> screens;
 };
 
 } // namespace orlune

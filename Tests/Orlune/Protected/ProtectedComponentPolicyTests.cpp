@@ -58,6 +58,9 @@ TEST(ProtectedComponentPolicyTest, FansAreBoostedWhileBusyAndAutomaticAtRest)
     EXPECT_EQ(fanRequest(false, 100, 100), 0);
     EXPECT_EQ(fanRequest(false, std::nullopt, 100), std::nullopt); // never boosted: nothing to hand back
     EXPECT_EQ(fanRequest(false, 0, 100), std::nullopt);
+    EXPECT_TRUE(processorBusy(400, 8));
+    EXPECT_FALSE(processorBusy(399, 8));
+    EXPECT_TRUE(processorBusy(50, 0)); // a core count that cannot be read counts as one
 }
 
 } // namespace orlune::test

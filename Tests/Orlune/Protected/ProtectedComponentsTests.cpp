@@ -7,6 +7,7 @@
 #include "Tests/Support/Testing.h"
 
 #include <QJsonArray>
+#include <QThread>
 
 namespace orlune::test {
 
@@ -35,8 +36,6 @@ HelperReply refused(const HelperRequest &request, const QString &message)
 
 class ProtectedComponentsTest : public ::testing::Test {
 protected:
-    void enable(const QStringList &ids) { defaults.setStrings(u"enabledComponentIDs"_s, ids); }
-
     QStringList restored() const
     {
         QStringList ids;
@@ -49,7 +48,9 @@ protected:
     UserDefaults defaults;
     FakeHelperChannel helper;
     ProtectedComponents::Session session{{}, true, true, true, false, false};
-    ProtectedComponents protectedComponents{{clock, defaults, helper, [this] { return session; }}};
+    std::optional<double> processorPercent;
+    ProtectedComponents protectedComponents{
+        {clock, defaults, helper, [this] { return session; }, [this] { return processorPercent; }}};
 };
 
 TEST_F(ProtectedComponentsTest, ApplyingAtEveryTickAsksOnceAndBacksOffAfterAFailure)
@@ -103,7 +104,6 @@ TEST_F(ProtectedComponentsTest, RestoresKeepARefusedLeaseAndTreatNoSavedSettings
 
 TEST_F(ProtectedComponentsTest, AClosedSessionAppliesItsPlanAndTheFansFollowTheWork)
 {
-    enable({u"lowPowerWhileClosed"_s, u"fanBoost"_s});
     session.enabled = {u"lowPowerWhileClosed"_s, u"fanBoost"_s};
     defaults.set(u"fanBoost.percent"_s, 70);
     helper.answer = [](const HelperRequest &request) {
@@ -124,6 +124,11 @@ TEST_F(ProtectedComponentsTest, AClosedSessionAppliesItsPlanAndTheFansFollowTheW
     EXPECT_EQ(helper.sent(HelperOperation::fanPercent).constFirst().intValue, 70);
 
     session.busy = false;
+    processorPercent = 100.0 * QThread::idealThreadCount(); // no agent works, but the processor does
+    protectedComponents.startSessionApplication();
+    clock.settle();
+    EXPECT_EQ(helper.sent(HelperOperation::fanPercent).size(), 1);
+    processorPercent = std::nullopt;
     protectedComponents.startSessionApplication();
     clock.settle();
     ASSERT_EQ(helper.sent(HelperOperation::fanPercent).size(), 2);
@@ -208,12 +213,10 @@ TEST_F(ProtectedComponentsTest, DeletingRestoresEverythingAndSaysWhetherAnything
 
 class PasswordAfterCloseTest : public ProtectedComponentsTest {
 protected:
-    PasswordAfterCloseTest() { enable({u"passwordAfterClose"_s}); }
-
     std::unique_ptr<PasswordAfterCloseController> makeController()
     {
         return std::make_unique<PasswordAfterCloseController>(PasswordAfterCloseController::Dependencies{
-            clock, defaults, protectedComponents, screenLock, [this] { return externalDisplay; }});
+            clock, defaults, protectedComponents, screenLock, [this] { return externalDisplay; }, [] { return true; }});
     }
 
     FakeScreenLock screenLock;

@@ -151,6 +151,7 @@ TEST_F(ScreenSheetTest, TheEditorKeepsToTheLimitsAndRemovesByIdentity)
     EXPECT_EQ(editor.draft().sections.size(), 5);
 
     EXPECT_EQ(ScreenEditorModel::componentName(u"my.custom"_s), u"my.custom"_s);
+    EXPECT_EQ(ScreenEditorModel::caption(Kind::components), u"COMPONENTS"_s);
     EXPECT_EQ(editor.draft().swift, screen.swift) << "the compiled part is carried through";
 }
 

@@ -150,8 +150,6 @@ public:
 
 class SleepUntilResetTest : public ::testing::Test {
 protected:
-    SleepUntilResetTest() { defaults.setStrings(u"enabledComponentIDs"_s, {u"sleepUntilReset"_s}); }
-
     ManualClock clock;
     UserDefaults defaults;
     FakeHelperChannel channel;
@@ -167,8 +165,10 @@ protected:
          defaults,
          channel,
          {[this] { return lidClosed; }, [this] { return onBattery; }, [this] { return held = true; },
-          [this](const QString &) { held = false; }, [this] { return working; }, [this] { return waiting; }},
-         [this](Date) { return resets; }}};
+          [this](const QString &) { held = false; }, [this] { return working; }, [this] { return waiting; },
+          [] { return true; }},
+         // Owns what it reads with, as the application's reader does: the work runs on another thread.
+         [this, owner = std::make_shared<int>()](Date) { return resets; }}};
 };
 
 } // namespace

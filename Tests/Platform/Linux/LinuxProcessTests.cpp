@@ -1,7 +1,9 @@
+#include "Platform/KernelStartTimes.h"
 #include "Platform/Linux/LinuxApplications.h"
 #include "Platform/Linux/LinuxProcessList.h"
 #include "Platform/Linux/LinuxProcesses.h"
 #include "Platform/Linux/LinuxShortcuts.h"
+#include "Platform/ProcStat.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
 
@@ -24,6 +26,23 @@ TEST(LinuxProcesses, ProcessesAndTheirParentsComeFromProc)
             && QFileInfo(process.command).fileName() == QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     }));
     EXPECT_TRUE(platform::LinuxNetworkCounters().totalBytes().has_value());
+}
+
+TEST(LinuxProcesses, TheKernelsRecordOfAProcessIsReadPastANameThatHoldsAnything)
+{
+    const QByteArray tail = " 1 0 0 0 0 0 0 0 0 0 7 5 0 0 20 0 1 0 90000 0 0\n";
+    const std::optional<platform::ProcStat> odd = platform::ProcStat::parse("12 (a) (b c)) S" + tail);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->name, u"a) (b c)"_s);
+    EXPECT_EQ(odd->state, 'S');
+    EXPECT_EQ(odd->parentPid, 1);
+    EXPECT_EQ(odd->cpuTicks, 12u);
+    EXPECT_EQ(odd->startTicks, 90000u);
+    for (const QByteArray &broken : {QByteArray(), QByteArray("12 (name S 1 0"), QByteArray("12 (name) S 1 0 0")})
+        EXPECT_FALSE(platform::ProcStat::parse(broken)) << broken.toStdString();
+
+    EXPECT_TRUE(platform::KernelStartTimes().startTime(int(::getpid())));
+    EXPECT_FALSE(platform::KernelStartTimes().startTime(0));
 }
 
 TEST(LinuxProcesses, ApplicationsAreKnownByTheEntriesThatStartThem)

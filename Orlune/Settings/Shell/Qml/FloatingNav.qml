@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Screens
 
 // The pane switcher floating over the bottom of the panes.
 Item {
@@ -9,7 +10,7 @@ Item {
         { id: "components", title: "Components", icon: "square.grid.2x2" },
         { id: "general", title: "General", icon: "slider.horizontal.3" },
         { id: "about", title: "About", icon: "info.circle" }
-    ]
+    ].concat(Screens.tabs)
     implicitWidth: row.implicitWidth + 10
     implicitHeight: row.implicitHeight + 10
     z: 40

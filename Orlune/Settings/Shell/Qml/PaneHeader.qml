@@ -1,13 +1,17 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Screens
 
 // The title and subtitle of the pane shown; a change of tab morphs the title.
 Column {
     id: root
     spacing: 6
-    readonly property string title: Settings.tab === "general" ? "General" : Settings.tab === "about" ? "About" : "Components"
-    readonly property string subtitle: Settings.tab === "components" ? "Choose what your Mac does next."
+    readonly property bool screenTab: Screens.current.exists === true
+    readonly property string title: screenTab ? Screens.current.title
+                                  : Settings.tab === "general" ? "General" : Settings.tab === "about" ? "About" : "Components"
+    readonly property string subtitle: screenTab ? Screens.current.subtitle
+                                     : Settings.tab === "components" ? "Choose what your Mac does next."
                                      : Settings.tab === "general" ? "Set up appearance, startup, safety and helper access."
                                      : ""
     MorphingText {

@@ -2,6 +2,7 @@ import QtQuick
 import Orlune.Kit
 import Orlune.Components
 import Orlune.Settings
+import Orlune.Screens
 
 // The settings in the panel: the panes stacked, one shown by the tab, with their header, the pane switcher at the
 // bottom and the sheets over everything. Every pane stays alive; a hidden or covered one takes no input.
@@ -38,6 +39,11 @@ Rectangle {
         AboutPane {
             anchors.fill: parent
             visible: Settings.tab === "about"
+            enabled: visible
+        }
+        CustomScreenPane {
+            anchors.fill: parent
+            visible: Settings.tab.startsWith("screen:")
             enabled: visible
         }
     }

@@ -1,15 +1,21 @@
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
 #include "Shared/Foundation/Bundle.h"
 #include "Tests/Support/Program.h"
+#include "Tests/Support/Sandbox.h"
 #include "Tests/Support/TestMac.h"
 #include "Tests/Support/Testing.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QQuickWindow>
 
 namespace orlune::test {
 
 namespace {
+
+/// Where to keep the pictures, read before the sandbox clears the environment.
+QString renderFolder;
 
 struct Rendered {
     int status;
@@ -17,16 +23,16 @@ struct Rendered {
     QImage image;
 };
 
-/// Runs the application's settings renderer and reads back what it drew. Pictures are kept in ORLUNE_RENDER_DIR
-/// when that is set, to be looked at.
+/// Runs the application's settings renderer and reads back what it drew. With ORLUNE_RENDER_DIR set the pictures
+/// are kept there, to be looked at.
 Rendered render(const QStringList &options, const QString &name, const QMap<QString, QString> &environment = {})
 {
     const QString path = QDir::homePath() + u'/' + name + u".png"_s;
     Program orlune(Bundle::current().application(), QStringList{u"--render-ui-preview"_s, path} + options, environment);
     const int status = orlune.finish();
     const QImage image(path);
-    if (const QString keep = qEnvironmentVariable("ORLUNE_KEPT_RENDER_DIR"); !keep.isEmpty())
-        QFile::copy(path, keep + u'/' + name + u".png"_s);
+    if (!renderFolder.isEmpty())
+        QFile::copy(path, renderFolder + u'/' + name + u".png"_s);
     return {status, orlune.errors(), image};
 }
 
@@ -90,3 +96,18 @@ TEST(SettingsRenderer, DrawsTheSetupPanelOfEachPermission)
 }
 
 } // namespace orlune::test
+
+int main(int argc, char **argv)
+{
+    orlune::test::renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
+    orlune::test::prepareTests(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const QGuiApplication application(argc, argv);
+    // A warning from a view is a fault of that view.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            ADD_FAILURE() << message.toStdString();
+    });
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Orlune/Screens/ScreenPromptSheetModel.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+class QQuickItem;
+
+namespace orlune {
+
+class Clock;
+class CustomScreenStore;
+class ScreenLibraryLoader;
+class SettingsModel;
+
+/// What the settings bind to for custom screens: their tabs, and the page of the screen whose tab is shown.
+class ScreenPaneModel : public QObject {
+    Q_OBJECT
+    /// [{id, title, icon}], in the store's order.
+    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
+    /// The shown screen: {exists, id, title, subtitle, compiled, libraryReady, libraryPath, className, identity,
+    /// empty, sections: [{title, blocks: [{kind, note, rows: [{id, name, tagline, known}]}]}]}.
+    Q_PROPERTY(QVariantMap current READ current NOTIFY changed)
+    Q_PROPERTY(bool canCreateAnother READ canCreateAnother NOTIFY changed)
+    /// The prompt sheet while the settings show it, made afresh at every presentation.
+    Q_PROPERTY(QObject *promptSheet READ promptSheet NOTIFY promptSheetChanged)
+    Q_PROPERTY(QString screensFolderUrl READ screensFolderUrl CONSTANT)
+public:
+    ScreenPaneModel(CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader, Clock &clock);
+    ~ScreenPaneModel() override;
+
+    QObject *promptSheet() const { return m_promptSheet.get(); }
+    QString screensFolderUrl() const;
+
+    QVariantList tabs() const;
+    QVariantMap current() const;
+    bool canCreateAnother() const;
+
+    Q_INVOKABLE void editWithAgent();
+    Q_INVOKABLE void createScreen();
+    /// Removes the shown screen and goes back to the components, also when the removal failed.
+    Q_INVOKABLE void deleteCurrent();
+    /// Fills `host` with the shown compiled screen's view, or with the card that says why it could not load.
+    Q_INVOKABLE QQuickItem *showCompiled(QQuickItem *host);
+
+signals:
+    void changed();
+    void promptSheetChanged();
+
+private:
+    void presentPromptSheet();
+
+    CustomScreenStore &m_store;
+    SettingsModel &m_settings;
+    ScreenLibraryLoader &m_loader;
+    Clock &m_clock;
+    std::unique_ptr<ScreenPromptSheetModel> m_promptSheet;
+};
+
+} // namespace orlune

@@ -1,0 +1,157 @@
+#include "Orlune/App/AppState.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Kit/Theme/PixelType.h"
+#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Screens/ScreenLibraryLoader.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Orlune/Settings/Shell/SettingsViews.h"
+#include "Shared/Foundation/Bundle.h"
+#include "Tests/Orlune/Components/Engine/EngineFixture.h"
+#include "Tests/Orlune/Kit/Views/TestAppearance.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+using namespace orlune;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The settings view of the panel, on the real engine of a simulated Mac, driven by pointer and keys.
+class SettingsInteraction : public test::EngineTest {
+protected:
+    SettingsInteraction()
+    {
+        PixelType::registerBundledFonts();
+        views.registerQmlTypes();
+        model.setPanelPresented(true);
+        view.resize(1040, 760);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(settingsViewUrl());
+        EXPECT_EQ(view.status(), QQuickView::Ready);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    /// The first visible item of that name, in the tree of items as drawn.
+    QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
+    {
+        from = from ? from : view.rootObject();
+        for (QQuickItem *child : from->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem *found = find(name, child))
+                return found;
+        }
+        return nullptr;
+    }
+    void click(const QString &name, QPointF at = {-1, -1})
+    {
+        QQuickItem *item = find(name);
+        ASSERT_TRUE(item) << name.toStdString();
+        const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
+        QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
+        QCoreApplication::processEvents();
+    }
+
+    SettingsModel model;
+    ComponentStore store{QDir::homePath() + u"/support"_s, defaults, clock};
+    AppState appState{defaults, machine->loginItem(), power};
+    CloseSoundPlayer closeSound{machine->soundOutput(), clock, defaults, Bundle::current().resources()};
+    CustomScreenStore screens{QDir::homePath() + u"/support"_s, clock};
+    ScreenLibraryLoader libraries;
+    SettingsViews views{{clock, defaults, *engine, permissions, model, test::TestAppearance::shared().appearance,
+                         closeSound, store, appState, screens, libraries}};
+    QQuickView view;
+};
+
+} // namespace
+
+TEST_F(SettingsInteraction, SwitchOpenAndGoBackThroughTheCatalogue)
+{
+    // The card's switch switches and does not open the card.
+    QQuickItem *card = find(u"card-agentLight"_s);
+    ASSERT_TRUE(card);
+    QQuickItem *cardSwitch = find(u"cardSwitch"_s, card);
+    ASSERT_TRUE(cardSwitch);
+    QTest::mouseClick(&view, Qt::LeftButton, {},
+                      cardSwitch->mapToScene({cardSwitch->width() / 2, cardSwitch->height() / 2}).toPoint());
+    EXPECT_TRUE(engine->isEnabled(u"agentLight"_s));
+    EXPECT_TRUE(defaults.strings(u"enabledComponentIDs"_s).value_or(QStringList()).contains(u"agentLight"_s));
+    EXPECT_FALSE(model.detailComponent());
+
+    // Anywhere else on the card opens its page; Escape goes back and leaves nothing selected.
+    click(u"card-agentNotifications"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentNotifications"_s);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(model.detailComponent());
+    EXPECT_FALSE(model.selectedComponent());
+
+    // A back request from the panel closes a page opened from outside just the same.
+    model.setSelectedComponent(u"fanBoost"_s);
+    model.setDetailComponent(u"fanBoost"_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(find(u"detailHeader"_s));
+    model.requestDetailBack();
+    EXPECT_FALSE(model.detailComponent());
+    EXPECT_FALSE(model.selectedComponent());
+}
+
+TEST_F(SettingsInteraction, SearchAndFilterFromTheKeyboardAndTheChips)
+{
+    click(u"searchInput"_s);
+    for (const char key : {'l', 'i', 'g', 'h', 't'})
+        QTest::keyClick(&view, key);
+    EXPECT_EQ(model.query(), u"light"_s);
+    EXPECT_TRUE(find(u"card-agentLight"_s));
+    EXPECT_FALSE(find(u"card-sleepTimer"_s));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(model.query().isEmpty());
+
+    click(u"chipOn"_s);
+    EXPECT_TRUE(model.showOnOnly());
+    click(u"chipAll"_s);
+    EXPECT_FALSE(model.showOnOnly());
+}
+
+TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
+{
+    click(u"tab-general"_s);
+    EXPECT_EQ(model.tab(), u"general"_s);
+    EXPECT_TRUE(find(u"copyDiagnostics"_s));
+    EXPECT_FALSE(find(u"searchInput"_s));
+    click(u"tab-about"_s);
+    EXPECT_EQ(model.tab(), u"about"_s);
+    EXPECT_FALSE(find(u"copyDiagnostics"_s));
+}
+
+TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
+{
+    const QString folder = QDir(store.componentsDirectory()).filePath(u"broken-one"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile manifest(folder + u"/component.json"_s);
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write("{not json");
+    manifest.close();
+    store.reload();
+    model.setQuery(u"broken"_s);
+    QCoreApplication::processEvents();
+    QQuickItem *card = find(u"invalid-broken-one"_s);
+    ASSERT_TRUE(card);
+    QQuickItem *message = find(u"invalidMessage"_s, card);
+    ASSERT_TRUE(message);
+    EXPECT_FALSE(message->property("text").toString().isEmpty());
+    EXPECT_FALSE(find(u"card-agentLight"_s));
+
+    model.setShowOnOnly(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find(u"invalid-broken-one"_s)); // nothing invalid is ever on
+}
