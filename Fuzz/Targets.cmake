@@ -8,3 +8,13 @@ set(ORLUNE_FUZZ_TARGETS
     ComponentIcon ComponentTool
     AgentTranscript Agents
     CommandUrl Orlune/App/CommandUrl.cpp)
+
+# Gives the target what reads the input: the library, or the source file with the foundation beneath it.
+function(orlune_fuzz_reader target reader)
+    if(reader MATCHES "[.]cpp$")
+        target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/${reader})
+        target_link_libraries(${target} PRIVATE Foundation)
+    else()
+        target_link_libraries(${target} PRIVATE ${reader})
+    endif()
+endfunction()

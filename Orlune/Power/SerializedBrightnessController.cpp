@@ -77,7 +77,7 @@ struct SerializedBrightnessController::State {
 };
 
 SerializedBrightnessController::SerializedBrightnessController(platform::Backlight &backlight, Log log)
-    : m_state(std::make_shared<State>(backlight, log ? std::move(log) : Log(&Diagnostics::log)))
+    : m_state(new State{backlight, log ? std::move(log) : Log(&Diagnostics::log)})
 {
 }
 

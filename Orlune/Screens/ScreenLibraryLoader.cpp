@@ -35,11 +35,9 @@ Result<std::unique_ptr<QQuickItem>, QString> ScreenLibraryLoader::load(const QSt
     if (!factory)
         return className + u" does not expose makeViewController()."_s;
     std::unique_ptr<QObject> made(factory());
-    auto *item = qobject_cast<QQuickItem *>(made.get());
-    if (!item)
+    if (!qobject_cast<QQuickItem *>(made.get()))
         return u"makeViewController() did not return a QQuickItem."_s;
-    made.release();
-    return std::unique_ptr<QQuickItem>(item);
+    return std::unique_ptr<QQuickItem>(static_cast<QQuickItem *>(made.release()));
 }
 
 } // namespace orlune

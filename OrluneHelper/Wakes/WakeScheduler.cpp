@@ -69,7 +69,7 @@ WakeOutcome WakeScheduler::cancel(std::optional<double> dateValue)
                                     + u": this helper owns no wake matching that time within 1 second. No event was "
                                       u"canceled."_s);
 
-    const WakeEntry entry = *found;
+    const WakeEntry &entry = *found;
     const QString text = PmsetSchedule::format(entry.at);
     const auto back = text.isEmpty() ? std::nullopt : PmsetSchedule::parseDate(text);
     if (!back || std::abs(*back - entry.at) >= 1)
