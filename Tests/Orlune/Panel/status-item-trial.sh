@@ -100,8 +100,13 @@ wait_for 20 grep -q lidCloseControl.enable "$work/mac/effects.jsonl"
 wait_for 20 is_closed
 echo "PASS: Arm Orlune arms"
 
-xdotool mousemove 13 13 click 1
-wait_for 20 is_open
+# Arming changes the mark, and the stand-in tray lays its icon out again; a click in that moment may reach nothing,
+# so the item is clicked again until the panel opens.
+for _ in 1 2 3; do
+    xdotool mousemove 13 13 click 1
+    wait_for 7 is_open 2>/dev/null && break
+done
+wait_for 1 is_open
 for _ in 1 2 3 4; do xdotool click 1; done
 wait_for 20 is_open
 for _ in 1 2 3; do xdotool click 1; done
