@@ -130,8 +130,8 @@ void AppDelegate::makeMenuBar()
     m_app.appearance->apply();
     m_app.settingsViews->registerQmlTypes();
     PowerEngine &power = *m_app.power;
-    m_menuSource =
-        std::make_unique<MenuEngineSource>(*m_app.components->engine, *m_app.agentMonitor, m_app.defaults, m_app.clock);
+    m_menuSource = std::make_unique<MenuEngineSource>(*m_app.components->engine, *m_app.agentMonitor, *m_app.capsLock,
+                                                      m_app.defaults, m_app.clock);
     MenuActions actions;
     actions.arm = [this, &power] {
         power.arm(u"you"_s, ArmSessionLifetime::oneClose);

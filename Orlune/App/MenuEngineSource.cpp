@@ -2,6 +2,7 @@
 
 #include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Power/CapsLockLight.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Shared/Foundation/Clock.h"
@@ -9,9 +10,11 @@
 
 namespace orlune {
 
-MenuEngineSource::MenuEngineSource(ComponentEngine &engine, AgentMonitor &agents, UserDefaults &defaults, Clock &clock)
+MenuEngineSource::MenuEngineSource(ComponentEngine &engine, AgentMonitor &agents, const CapsLockLight &capsLock,
+                                   UserDefaults &defaults, Clock &clock)
     : m_engine(engine)
     , m_agents(agents)
+    , m_capsLock(capsLock)
     , m_defaults(defaults)
     , m_clock(clock)
 {
@@ -63,6 +66,11 @@ AgentLight MenuEngineSource::agentLight()
 bool MenuEngineSource::isKeepingAwake() const
 {
     return m_engine.isKeepingAwake();
+}
+
+bool MenuEngineSource::isCapsLockLit() const
+{
+    return m_capsLock.isLit();
 }
 
 std::optional<int> MenuEngineSource::keepAwakeMinutes() const

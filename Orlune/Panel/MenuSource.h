@@ -16,6 +16,8 @@ public:
     /// Not const: a source may arrange to say when the light changes by itself.
     virtual AgentLight agentLight() = 0;
     virtual bool isKeepingAwake() const = 0;
+    /// The Caps Lock light, which stands for the session while the Caps Lock component is on.
+    virtual bool isCapsLockLit() const = 0;
     /// None while indefinite, or when nothing is held.
     virtual std::optional<int> keepAwakeMinutes() const = 0;
     /// None is indefinitely.

@@ -101,6 +101,8 @@ QList<MenuItem> StatusMenu::build(const StatusMenuInputs &inputs)
     QList<MenuItem> menu{status(inputs.statusLine, u"tour.status"_s)};
     if (inputs.armed)
         menu.append(status(armedBy(inputs)));
+    if (inputs.capsLockIsSwitch)
+        menu.append(status(u"Caps Lock is the switch"_s));
     menu.append(separator());
     menu.append(inputs.armed ? choice(u"Unarm"_s, MenuAction::disarm, u"tour.arm"_s)
                              : choice(u"Arm Orlune"_s, MenuAction::arm, u"tour.arm"_s));

@@ -66,6 +66,8 @@ struct StatusMenuInputs {
     /// The running hold's length in minutes; none while indefinite.
     std::optional<int> keepAwakeMinutes;
     bool cleaningLockOn = false;
+    /// The Caps Lock component is on and its light is lit.
+    bool capsLockIsSwitch = false;
 };
 
 /// The menu of the status item: the same inputs always give the same rows.

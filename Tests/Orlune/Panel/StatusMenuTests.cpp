@@ -46,6 +46,11 @@ TEST(StatusMenu, OffersWhatTheStateAndTheComponentsAllow)
     EXPECT_EQ(find(menu, u"tour.arm"_s)->action, MenuAction::disarm);
     EXPECT_TRUE(StatusMenu::hasKeepAwakeSubmenu(menu));
     EXPECT_EQ(find(menu, u"tour.quit"_s)->shortcut, u"q"_s);
+
+    StatusMenuInputs capsLock = armed;
+    capsLock.capsLockIsSwitch = true;
+    EXPECT_EQ(titles(StatusMenu::build(capsLock)).mid(1, 2),
+              (QStringList{u"Armed by Home Server"_s, u"Caps Lock is the switch"_s}));
 }
 
 TEST(StatusMenu, NamesWhoArmed)
