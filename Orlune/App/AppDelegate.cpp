@@ -61,21 +61,61 @@ void AppDelegate::launch()
 {
     // Before anything of this launch writes to it.
     m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
+    prepareLook();
     m_app.liveness->beginIdle();
-    m_tasks.post([this] {
-        m_app.helper->registerSilentlyIfNeeded();
-        if (m_app.helper->installState() == HelperClient::InstallState::installed)
-            WatchdogAgent::registerAndStartInBackground(m_app.machine.services(), Bundle::current());
-    });
+    // After the launch: neither the helper nor the watchdog may hold it up.
+    m_tasks.post([this] { registerHelperAndWatchdog(); });
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
 
+    startCapsLock();
+    startPowerEngine();
+    startCustomComponents();
+    startHomeServer();
+    startComponentEngines();
+    installEnablementObserver();
+    m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
+    m_tasks.start([this] { return m_app.components->passwordAfterClose->didLaunch(); });
+    startAgentMonitor();
+    makeMenuBar();
+    m_app.appState->refreshFromEngine();
+    if (m_app.appState->armOnLaunch())
+        Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
+    Diagnostics::log(u"lid observer baseline: "_s + (m_app.power->lidClosed() ? u"closed"_s : u"open"_s));
+}
+
+void AppDelegate::prepareLook()
+{
+    m_app.appearance->apply();
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    // Drawn in software everywhere, so that what the tests capture is what users see.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    PixelType::registerBundledFonts();
+    if (qEnvironmentVariable("ORLUNE_FONT_DIAGNOSTICS") == u"1")
+        Console::print(u"fonts: "_s + PixelType::resolvedFontSummary());
+}
+
+void AppDelegate::registerHelperAndWatchdog()
+{
+    m_app.helper->registerSilentlyIfNeeded();
+    // Without the helper the watchdog could restore nothing, so it is not started in this run.
+    if (m_app.helper->installState() == HelperClient::InstallState::installed)
+        WatchdogAgent::registerAndStartInBackground(m_app.machine.services(), Bundle::current());
+}
+
+void AppDelegate::startCapsLock()
+{
     CapsLockLight::reportTrust(m_app.machine.permissions().isAccessibilityTrusted());
     if (m_app.power->isComponentEnabled(u"capsLock"_s))
         m_app.capsLock->startWatching();
+}
+
+void AppDelegate::startPowerEngine()
+{
     PowerEngine &power = *m_app.power;
-    connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
     ComponentEngine &components = *m_app.components->engine;
+    connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
     connect(&power, &PowerEngine::lidDidClose, this, [&components] {
         components.lidChanged(true);
         Diagnostics::log(u"lid closed"_s);
@@ -85,19 +125,27 @@ void AppDelegate::launch()
             &ComponentEngine::systemDidWake);
     power.startMonitoringIfNeeded();
     m_app.probes->startWatching();
+}
 
+void AppDelegate::startCustomComponents()
+{
     ComponentStore &store = *m_app.componentStore;
     store.installKitIfNeeded();
     store.reload();
     store.startWatching();
     m_app.screens->start();
-    connect(&store, &ComponentStore::enablementChanged, this, &AppDelegate::componentEnablementChanged);
+}
 
+void AppDelegate::startHomeServer()
+{
     loadRearmBudget();
-    components.setHomeServerArmAllowed([this] { return m_rearmBudget.canRearm(m_app.clock.now()); });
+    m_app.components->engine->setHomeServerArmAllowed([this] { return m_rearmBudget.canRearm(m_app.clock.now()); });
     armHomeServerIfNeeded(u"launch"_s);
-    components.start();
-    connect(&components, &ComponentEngine::componentEnablementChanged, this, &AppDelegate::componentEnablementChanged);
+}
+
+void AppDelegate::startComponentEngines()
+{
+    m_app.components->engine->start();
     // Coming back from System Settings checks every permission again.
     if (const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::applicationStateChanged, m_app.components->permissions.get(),
@@ -107,40 +155,34 @@ void AppDelegate::launch()
                 });
     }
     m_app.componentRuntime->start();
-    m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
-    m_tasks.start([this] { return m_app.components->passwordAfterClose->didLaunch(); });
-    m_app.appState->refreshFromEngine();
-    if (m_app.appState->armOnLaunch())
-        Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
-    Diagnostics::log(u"lid observer baseline: "_s + (power.lidClosed() ? u"closed"_s : u"open"_s));
+}
+
+void AppDelegate::installEnablementObserver()
+{
+    connect(m_app.componentStore.get(), &ComponentStore::enablementChanged, this,
+            &AppDelegate::componentEnablementChanged);
+    connect(m_app.components->engine.get(), &ComponentEngine::componentEnablementChanged, this,
+            &AppDelegate::componentEnablementChanged);
+}
+
+void AppDelegate::startAgentMonitor()
+{
+    // The menu, made next, adds its own rebuild to this.
     m_app.agentMonitor->onChange = [&state = *m_app.appState] { state.refreshFromEngine(); };
     m_app.agentMonitor->start();
-    makeMenuBar();
 }
 
 void AppDelegate::makeMenuBar()
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    // Drawn in software everywhere, so that what the tests capture is what users see.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    PixelType::registerBundledFonts();
-    if (qEnvironmentVariable("ORLUNE_FONT_DIAGNOSTICS") == u"1")
-        Console::print(u"fonts: "_s + PixelType::resolvedFontSummary());
-    m_app.appearance->apply();
     m_app.settingsViews->registerQmlTypes();
     PowerEngine &power = *m_app.power;
     m_menuSource = std::make_unique<MenuEngineSource>(*m_app.components->engine, *m_app.agentMonitor, *m_app.capsLock,
                                                       m_app.defaults, m_app.clock);
     MenuActions actions;
-    actions.arm = [this, &power] {
-        power.arm(u"you"_s, ArmSessionLifetime::oneClose);
-        m_menuBar->rebuild();
-    };
-    actions.disarm = [this, &power] {
-        power.disarm(u"you"_s);
-        m_menuBar->rebuild();
-    };
+    actions.arm = [this] { armFromMenu(); };
+    actions.disarm = [this] { disarmFromMenu(); };
     actions.openComponents = [this] { openSettingsWindow(u"components"_s); };
     actions.openSettings = [this] { openSettingsWindow(u"general"_s); };
     actions.showAbout = [this] { openSettingsWindow(u"about"_s); };
@@ -182,11 +224,15 @@ void AppDelegate::handle(const QStringList &urls)
 void AppDelegate::armFromMenu()
 {
     m_app.power->arm(u"you"_s, ArmSessionLifetime::oneClose);
+    if (m_menuBar)
+        m_menuBar->rebuild();
 }
 
 void AppDelegate::disarmFromMenu()
 {
     m_app.power->disarm(u"you"_s);
+    if (m_menuBar)
+        m_menuBar->rebuild();
 }
 
 void AppDelegate::powerStateChanged()
@@ -281,6 +327,10 @@ void AppDelegate::quit()
 {
     if (std::exchange(m_terminating, true))
         return;
+    disconnect(m_app.componentStore.get(), &ComponentStore::enablementChanged, this,
+               &AppDelegate::componentEnablementChanged);
+    disconnect(m_app.components->engine.get(), &ComponentEngine::componentEnablementChanged, this,
+               &AppDelegate::componentEnablementChanged);
     Diagnostics::log(u"termination signal received; waiting for orderly cleanup"_s);
     m_app.liveness->beginTermination();
     emit quitBegan();

@@ -49,6 +49,15 @@ signals:
     void readyToExit();
 
 private:
+    void prepareLook();
+    void registerHelperAndWatchdog();
+    void startCapsLock();
+    void startPowerEngine();
+    void startCustomComponents();
+    void startHomeServer();
+    void startComponentEngines();
+    void installEnablementObserver();
+    void startAgentMonitor();
     void powerStateChanged();
     void loadRearmBudget();
     void saveRearmBudget();

@@ -22,6 +22,7 @@ const std::initializer_list<Mode> modes{
     {u"--self-test", Mode::Kind::console, runSelfTest},
     {u"--render-ui-preview", Mode::Kind::renderer, renderSettingsPreview},
     {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
+    // Here, in this order: "--render-morph-frames", "--render-guide-preview" and "--render-panel-preview".
     {u"--test-close-sound", Mode::Kind::console, testCloseSound},
 };
 
