@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Guide
 
 // The page of one built-in component: the back row, the header with its switch, then its options.
 Item {
@@ -96,9 +97,18 @@ Item {
         anchors { left: parent.left; right: parent.right }
         y: header.y + header.height + 18
         height: root.height - y
-        contentHeight: content.height + 96
+        contentHeight: (tourContent.visible ? tourContent.height : content.height) + 96
         ComponentDetailContent {
             id: content
+            visible: !tourContent.visible
+            x: CardMetrics.pageInset
+            width: scroll.width - 2 * CardMetrics.pageInset
+            componentID: root.componentID
+        }
+        // While the tour shows its example, the page holds a practice sentence and nothing that is stored.
+        TourDetailContent {
+            id: tourContent
+            visible: Guide.isPresented && root.componentID === "agentLight"
             x: CardMetrics.pageInset
             width: scroll.width - 2 * CardMetrics.pageInset
             componentID: root.componentID
