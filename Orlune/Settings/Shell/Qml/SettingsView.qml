@@ -3,6 +3,7 @@ import Orlune.Kit
 import Orlune.Components
 import Orlune.Settings
 import Orlune.Screens
+import Orlune.Guide
 
 // The settings in the panel: the panes stacked, one shown by the tab, with their header, the pane switcher at the
 // bottom and the sheets over everything. Every pane stays alive; a hidden or covered one takes no input.
@@ -14,7 +15,8 @@ Rectangle {
     readonly property bool blocked: Settings.anyModalPresented || Permissions.setupPresented
     readonly property bool presented: Settings.panelPresented
 
-    function paneActive(tab) { return Settings.tab === tab && root.presented }
+    // While the tour explains a pane, the pane starts nothing of its own.
+    function paneActive(tab) { return Settings.tab === tab && root.presented && !Guide.isPresented }
 
     Item {
         id: panes
