@@ -13,6 +13,7 @@
 #include "Orlune/Components/Engine/Facts/MonitoredAgents.h"
 #include "Orlune/Components/Engine/Facts/PowerAccessories.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Guide/Tour.h"
 #include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Power/CapsLockLight.h"
@@ -79,9 +80,10 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , removal(std::make_unique<TaskScope>(clock))
     , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
     , screenLibraries(std::make_unique<ScreenLibraryLoader>())
+    , tour(std::make_unique<Tour>(defaults, *settings))
     , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
           clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
-          *componentStore, *appState, *screens, *screenLibraries, [this](std::function<void(QString)> failed) {
+          *componentStore, *appState, *screens, *screenLibraries, *tour, [this](std::function<void(QString)> failed) {
               removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
           }}))
 {

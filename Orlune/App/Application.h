@@ -38,6 +38,7 @@ class PowerEngine;
 class ScreenLibraryLoader;
 class SettingsModel;
 struct SettingsViews;
+struct Tour;
 class SleepHandshake;
 class TaskScope;
 class UserDefaults;
@@ -82,6 +83,8 @@ struct Application {
     const std::unique_ptr<TaskScope> removal;
     const std::unique_ptr<CustomScreenStore> screens;
     const std::unique_ptr<ScreenLibraryLoader> screenLibraries;
+    /// The guided tour: its state, its navigation through the settings, and its targets.
+    const std::unique_ptr<Tour> tour;
     const std::unique_ptr<SettingsViews> settingsViews;
 };
 

@@ -20,6 +20,7 @@ class PermissionsView;
 class ScreenLibraryLoader;
 class ScreenPaneModel;
 class SettingsModel;
+struct Tour;
 class UserDefaults;
 
 /// What the settings views bind to beside the settings model, made once the engine exists.
@@ -37,18 +38,20 @@ struct SettingsViews {
         QObject &appState;
         CustomScreenStore &screens;
         ScreenLibraryLoader &screenLibraries;
+        Tour &tour;
         GeneralActions::Uninstaller uninstaller = {};
     };
 
     explicit SettingsViews(Needs needs);
     ~SettingsViews();
 
-    /// Makes "Orlune.Kit", "Orlune.Components", "Orlune.Screens" and "Orlune.Settings" importable, bound to these
-    /// objects.
+    /// Makes "Orlune.Kit", "Orlune.Components", "Orlune.Screens", "Orlune.Guide" and "Orlune.Settings" importable,
+    /// bound to these objects.
     void registerQmlTypes();
 
     AppAppearance &appearance;
     SettingsModel &model;
+    Tour &tour;
     const std::unique_ptr<ComponentDetailModel> detail;
     const std::unique_ptr<ComponentOptionsModel> options;
     const std::unique_ptr<PermissionsView> permissions;

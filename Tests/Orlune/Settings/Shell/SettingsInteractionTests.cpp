@@ -1,5 +1,6 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Screens/CustomScreenStore.h"
@@ -68,8 +69,9 @@ protected:
     CloseSoundPlayer closeSound{machine->soundOutput(), clock, defaults, Bundle::current().resources()};
     CustomScreenStore screens{QDir::homePath() + u"/support"_s, clock};
     ScreenLibraryLoader libraries;
+    Tour tour{defaults, model};
     SettingsViews views{{clock, defaults, *engine, permissions, model, test::TestAppearance::shared().appearance,
-                         closeSound, store, appState, screens, libraries}};
+                         closeSound, store, appState, screens, libraries, tour}};
     QQuickView view;
 };
 
