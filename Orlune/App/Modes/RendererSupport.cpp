@@ -5,30 +5,17 @@
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
+#include "Shared/Foundation/Console.h"
 #include "Shared/Foundation/TaskScope.h"
 
+#include <QQuickView>
 #include <QQuickWindow>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-namespace orlune::renderer {
-
-namespace {
-
-QtMessageHandler previousHandler = nullptr;
-int warnings = 0;
-
-void countWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        ++warnings;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-} // namespace
+namespace orlune::RendererSupport {
 
 std::optional<QString> option(const QStringList &arguments, QStringView name)
 {
@@ -50,20 +37,20 @@ Seconds settleTime(const QStringList &arguments, double fallback, double lowest)
     return Seconds(std::clamp(asked > 0 ? asked : fallback, lowest, 15.0));
 }
 
-void prepareDrawing(Application &app)
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+int warningCount = 0;
+
+void countWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    app.appearance->apply();
-    PixelType::registerBundledFonts();
-    app.settingsViews->registerQmlTypes();
-    app.screens->start();
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        ++warningCount;
+    if (previousHandler)
+        previousHandler(type, context, message);
 }
 
-QCoro::Task<> wait(Application &app, Seconds time)
-{
-    TaskScope scope(app.clock);
-    co_await scope.sleep(time);
-}
+} // namespace
 
 WarningWatch::WarningWatch()
 {
@@ -77,7 +64,37 @@ WarningWatch::~WarningWatch()
 
 bool WarningWatch::clean() const
 {
-    return warnings == 0;
+    return warningCount == 0;
 }
 
-} // namespace orlune::renderer
+void prepareDrawing(Application &app, bool withFonts)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    app.appearance->apply();
+    if (withFonts)
+        PixelType::registerBundledFonts();
+    app.settingsViews->registerQmlTypes();
+    app.screens->start();
+}
+
+QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path,
+                          const QVariantMap &properties)
+{
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(size);
+    view.setInitialProperties(properties);
+    view.setSource(source);
+    if (view.status() != QQuickView::Ready) {
+        for (const auto &error : view.errors())
+            Console::printError(error.toString());
+        co_return false;
+    }
+    view.show();
+    TaskScope scope(app.clock);
+    co_await scope.sleep(settle);
+    const QImage image = view.grabWindow();
+    co_return !image.isNull() && image.save(path, "PNG");
+}
+
+} // namespace orlune::RendererSupport

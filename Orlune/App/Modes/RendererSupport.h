@@ -1,9 +1,12 @@
 #pragma once
 
-#include "Shared/Foundation/Clock.h"
+#include "Shared/Foundation/Time.h"
 
 #include <QCoroTask>
+#include <QSize>
 #include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -11,28 +14,33 @@ namespace orlune {
 
 struct Application;
 
-/// What the offscreen renderers share: their options, their set-up and their watch on QML warnings.
-namespace renderer {
+/// What the offscreen renderers share: reading their options, drawing in software with the stored appearance,
+/// and failing on any warning of a view.
+namespace RendererSupport {
 
-/// The value of "--name=value", from the first argument that starts so.
+/// The value of "--name=value", if given.
 std::optional<QString> option(const QStringList &arguments, QStringView name);
-/// The argument right after the mode's flag: its output.
+/// The output path or prefix, which follows the mode's flag.
 QString outputAfter(const QStringList &arguments, QStringView flag);
-/// "--ui-wait=", clamped into lowest...15 s; the fallback when absent or unreadable.
+/// "--ui-wait=", clamped.
 Seconds settleTime(const QStringList &arguments, double fallback, double lowest);
-/// Software drawing, the stored appearance, the bundled fonts and the views' QML types.
-void prepareDrawing(Application &app);
-/// Runs the event loop for that long, so that layout and animation go on.
-QCoro::Task<> wait(Application &app, Seconds time);
 
 /// A QML warning is a fault of the view: the renderers report every one and fail, so that CI catches them.
 class WarningWatch {
 public:
     WarningWatch();
     ~WarningWatch();
+    WarningWatch(const WarningWatch &) = delete;
+    WarningWatch &operator=(const WarningWatch &) = delete;
     bool clean() const;
 };
 
-} // namespace renderer
+void prepareDrawing(Application &app, bool withFonts = true);
+
+/// Loads the view at that size with those properties, lets it settle for the time given and writes what it drew.
+QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path,
+                          const QVariantMap &properties = {});
+
+} // namespace RendererSupport
 
 } // namespace orlune
