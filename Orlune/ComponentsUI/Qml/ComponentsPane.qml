@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Guide
 
 // The Components tab: the catalogue of built-in components by category, or the detail page of the one open.
 FocusScope {
@@ -162,6 +163,7 @@ FocusScope {
                                 delegate: ComponentCard {
                                     required property var modelData
                                     objectName: "card-" + modelData.id
+                                    TourTarget.name: modelData.id === "agentLight" ? "componentCard" : "catalog-" + modelData.id
                                     component: modelData
                                     isOn: Settings.enabled.indexOf(modelData.id) >= 0
                                     paneActive: root.paneActive

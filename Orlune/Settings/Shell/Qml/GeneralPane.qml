@@ -2,6 +2,7 @@ import QtQuick
 import Orlune.Kit
 import Orlune.Components
 import Orlune.Settings
+import Orlune.Guide
 
 // Settings that belong to no component: appearance, the tour, startup, the helper, safety, support, deletion.
 FocusScope {
@@ -39,6 +40,7 @@ FocusScope {
 
             SettingsSection {
                 objectName: "APPEARANCE"
+                TourTarget.name: "general"
                 title: "APPEARANCE"
                 width: parent.width
                 Item {
