@@ -30,6 +30,7 @@
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
 #include "Orlune/Support/Notifier.h"
+#include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
@@ -42,6 +43,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     : machine(machine)
     , clock(clock)
     , defaults(defaults)
+    , defaultsKeysAtStart(defaults.keys())
     , notifier(std::make_unique<Notifier>())
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))

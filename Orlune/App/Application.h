@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 namespace orlune {
@@ -52,6 +54,8 @@ struct Application {
     platform::Machine &machine;
     Clock &clock;
     UserDefaults &defaults;
+    /// What the user defaults held before anything of this run wrote to them: a new installation holds nothing.
+    const QStringList defaultsKeysAtStart;
 
     const std::unique_ptr<Notifier> notifier;
     const std::unique_ptr<AppLiveness> liveness;

@@ -1,7 +1,6 @@
 #include "Orlune/Guide/GuideLaunchContext.h"
 
 #include "Orlune/Guide/GuideCoordinator.h"
-#include "Orlune/Support/UserDefaults.h"
 
 #include <algorithm>
 
@@ -15,12 +14,12 @@ GuideLaunchContext GuideLaunchContext::fromArguments(const QStringList &argument
     return {.foregroundOpen = !background, .loginOrBackground = background};
 }
 
-bool GuideLaunchContext::hasExistingInstallation(const UserDefaults &defaults, bool diagnosticsExisted)
+bool GuideLaunchContext::hasExistingInstallation(const QStringList &defaultsKeys, bool diagnosticsExisted)
 {
     if (diagnosticsExisted)
         return true;
     // Keys a desktop or a framework may write for any application say nothing of Orlune having run.
-    return std::ranges::any_of(defaults.keys(), [](const QString &key) {
+    return std::ranges::any_of(defaultsKeys, [](const QString &key) {
         return key != GuideCoordinator::progressKey && !key.startsWith(u"NS"_s) && !key.startsWith(u"Apple"_s);
     });
 }

@@ -4,8 +4,6 @@
 
 namespace orlune {
 
-class UserDefaults;
-
 /// How this run was started, as far as the tour cares.
 struct GuideLaunchContext {
     /// An ordinary open by the user: neither at login nor in the background.
@@ -16,8 +14,9 @@ struct GuideLaunchContext {
     /// A launch is a foreground launch unless an argument is exactly "--login" or "--background".
     static GuideLaunchContext fromArguments(const QStringList &arguments);
 
-    /// Orlune ran here before: its log exists, or the defaults hold a key of its own besides the tour's record.
-    static bool hasExistingInstallation(const UserDefaults &defaults, bool diagnosticsExisted);
+    /// Orlune ran here before: its log exists, or the user defaults held a key of its own, besides the tour's
+    /// record, before this run wrote any.
+    static bool hasExistingInstallation(const QStringList &defaultsKeys, bool diagnosticsExisted);
 
     bool operator==(const GuideLaunchContext &) const = default;
 };

@@ -114,6 +114,9 @@ void MenuBarController::togglePanel()
         if (!std::exchange(m_interacted, true) && m_actions.firstInteraction)
             m_actions.firstInteraction();
         rebuild();
+        // The first click of a fresh installation may have opened the tour in the panel instead of the menu.
+        if (m_panel.isVisible())
+            return;
     }
     m_panel.toggleMenu();
 }

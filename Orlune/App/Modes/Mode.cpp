@@ -23,6 +23,7 @@ const std::initializer_list<Mode> modes{
     {u"--self-test", Mode::Kind::console, runSelfTest},
     {u"--render-ui-preview", Mode::Kind::renderer, renderSettingsPreview},
     {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
+    // Here, in this order: "--render-morph-frames" before the guide, "--render-panel-preview" after it.
     {u"--render-guide-preview", Mode::Kind::renderer, renderGuidePreview},
     {u"--test-close-sound", Mode::Kind::console, testCloseSound},
 };
