@@ -80,12 +80,16 @@ void TourGeometry::relayout()
     const std::optional<QRectF> target =
         m_targets && !m_targetName.isEmpty() ? m_targets->frame(m_targetName, this) : std::nullopt;
     const TourLayout layout = TourLayout::place(size(), target, m_coachHeight);
-    const bool moved = layout != m_layout;
     const bool sampleDue = !m_reported || layout.spotlight != m_layout.spotlight
         || layout.coach.height() != m_layout.coach.height() || m_step != m_lastStep;
-    m_layout = layout;
-    if (moved)
-        emit layoutChanged();
+    const TourLayout before = std::exchange(m_layout, layout);
+    // Apart, since the coach's height, which places it, depends on whether it is compact.
+    if (layout.spotlight != before.spotlight)
+        emit spotlightChanged();
+    if (layout.coach != before.coach)
+        emit coachChanged();
+    if (layout.compact != before.compact)
+        emit compactChanged();
     if (sampleDue && m_probe && width() > 0 && height() > 0) {
         m_reported = true;
         m_lastStep = m_step;

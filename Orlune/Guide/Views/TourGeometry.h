@@ -20,10 +20,10 @@ class TourGeometry : public QQuickItem {
     Q_PROPERTY(QString targetName MEMBER m_targetName WRITE setTargetName NOTIFY inputsChanged)
     Q_PROPERTY(int step MEMBER m_step WRITE setStep NOTIFY inputsChanged)
     Q_PROPERTY(double coachHeight MEMBER m_coachHeight WRITE setCoachHeight NOTIFY inputsChanged)
-    Q_PROPERTY(bool hasSpotlight READ hasSpotlight NOTIFY layoutChanged)
-    Q_PROPERTY(QRectF spotlight READ spotlight NOTIFY layoutChanged)
-    Q_PROPERTY(QRectF coach READ coach NOTIFY layoutChanged)
-    Q_PROPERTY(bool compact READ compact NOTIFY layoutChanged)
+    Q_PROPERTY(bool hasSpotlight READ hasSpotlight NOTIFY spotlightChanged)
+    Q_PROPERTY(QRectF spotlight READ spotlight NOTIFY spotlightChanged)
+    Q_PROPERTY(QRectF coach READ coach NOTIFY coachChanged)
+    Q_PROPERTY(bool compact READ compact NOTIFY compactChanged)
 public:
     explicit TourGeometry(QQuickItem *parent = nullptr);
 
@@ -43,7 +43,9 @@ public:
 
 signals:
     void inputsChanged();
-    void layoutChanged();
+    void spotlightChanged();
+    void coachChanged();
+    void compactChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
