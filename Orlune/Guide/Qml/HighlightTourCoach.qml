@@ -15,8 +15,9 @@ FocusScope {
     // Return moves on, except where the practice editor holds the keyboard.
     function takeFocus() {
         if (Tour.primaryTakesFocus)
-            primaryButton.forceActiveFocus()
+            focusPrimary()
     }
+    function focusPrimary() { primaryButton.forceActiveFocus() }
     Component.onCompleted: takeFocus()
     Connections {
         target: Guide

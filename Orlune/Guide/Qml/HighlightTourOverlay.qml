@@ -6,6 +6,7 @@ import Orlune.Guide
 // coach beside it. The scrim takes every click, inside the hole too, so nothing real is touched.
 FocusScope {
     id: root
+    objectName: "tourOverlay"
     focus: true
     readonly property bool reduceMotion: Appearance.reduceMotion || Guide.previewReduceMotion
     // Layout changes glide for a moment after a step change; scrolling and resizing follow at once.
@@ -25,6 +26,7 @@ FocusScope {
 
     TourGeometry {
         id: geometry
+        objectName: "tourGeometry"
         anchors.fill: parent
         targets: TourTargets
         probe: TourProbe
@@ -75,10 +77,16 @@ FocusScope {
         onClicked: Tour.spotlightClicked()
     }
     Loader {
+        id: practice
         active: geometry.hasSpotlight && Tour.clickLayer === "practiceValue"
         x: Math.round(root.spot.x + (root.spot.width - width) / 2)
         y: Math.round(root.spot.y + (root.spot.height - height) / 2)
         sourceComponent: TourPracticeValue {}
+    }
+    // A finished edit hands the keyboard back, so that Escape still leaves the tour.
+    Connections {
+        target: practice.item
+        function onEditingChanged() { if (!practice.item.editing) coach.focusPrimary() }
     }
     HighlightTourCoach {
         id: coach
