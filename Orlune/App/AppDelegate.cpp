@@ -257,6 +257,9 @@ void AppDelegate::makeMenuBar()
     actions.quit = [this] { quit(); };
     actions.firstInteraction = [this] { openFirstRunGuideForMenuInteraction(); };
     m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
+    m_menuBar->setGuide(m_app.tour->coordinator);
+    m_app.tour->navigation.setPanel({[this] { m_menuBar->panel().syncHighlightedTourMenu(); },
+                                     [this] { m_menuBar->panel().restoreSettingsAfterTour(); }});
     QObject::connect(m_app.settings.get(), &SettingsModel::settingsRequested, m_menuBar.get(),
                      [this](const QString &tab) { openSettingsWindow(tab); });
     // The settings know whether they are on screen, so their panes can stop what only matters while shown.

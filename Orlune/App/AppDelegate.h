@@ -48,6 +48,8 @@ public:
 
     /// A URL command arrived in this run, so no guide opens by itself.
     bool commandReceived() const { return m_commandReceived; }
+    /// The status item and its panel; none without an interface.
+    MenuBarController *menuBar() const { return m_menuBar.get(); }
     /// The log was there before this launch wrote to it: Orlune ran here before.
     bool diagnosticsExisted() const { return m_diagnosticsExisted; }
 

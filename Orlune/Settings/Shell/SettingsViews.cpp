@@ -8,6 +8,7 @@
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
 #include "Orlune/Guide/GuideQml.h"
 #include "Orlune/Guide/Tour.h"
+#include "Orlune/Guide/Views/TourViews.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Screens/ScreenPaneModel.h"
 #include "Orlune/Screens/ScreenQml.h"
@@ -31,6 +32,7 @@ SettingsViews::SettingsViews(Needs needs)
     , custom(std::make_unique<CustomCatalogue>(needs.store, needs.model))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
     , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
+    , tourViews(std::make_unique<TourViews>(needs.tour.coordinator, needs.tour.navigation))
 {
     model.attach({needs.engine, needs.permissions, [&guide = tour.coordinator] { return guide.isPresented(); }});
     needs.store.setPasteboard([](const QString &text) {
@@ -45,6 +47,7 @@ void SettingsViews::registerQmlTypes()
 {
     registerKitQmlTypes(appearance);
     registerGuideQmlTypes(tour.coordinator, tour.navigation, tour.targets);
+    tourViews->registerQmlTypes();
     registerComponentsQmlTypes(model, *permissions, *detail, *options, *custom);
     registerScreenQmlTypes(*screens);
     registerSettingsQmlTypes(*general);

@@ -21,6 +21,7 @@ class ScreenLibraryLoader;
 class ScreenPaneModel;
 class SettingsModel;
 struct Tour;
+struct TourViews;
 class UserDefaults;
 
 /// What the settings views bind to beside the settings model, made once the engine exists.
@@ -58,6 +59,8 @@ struct SettingsViews {
     const std::unique_ptr<CustomCatalogue> custom;
     const std::unique_ptr<GeneralActions> general;
     const std::unique_ptr<ScreenPaneModel> screens;
+    /// The tour's overlay, coach and menu side.
+    const std::unique_ptr<TourViews> tourViews;
 };
 
 } // namespace orlune

@@ -18,6 +18,13 @@ Rectangle {
     // While the tour explains a pane, the pane starts nothing of its own.
     function paneActive(tab) { return Settings.tab === tab && root.presented && !Guide.isPresented }
 
+    // The tour's navigation brings each step's controls on screen, also when the settings appear mid-tour.
+    Component.onCompleted: TourNavigation.install()
+    Connections {
+        target: Settings
+        function onPanelPresentedChanged() { if (Settings.panelPresented) TourNavigation.install() }
+    }
+
     Item {
         id: panes
         anchors.fill: parent
@@ -63,5 +70,13 @@ Rectangle {
     }
     SettingsOverlay {
         anchors.fill: parent
+    }
+    // Over everything on the tour's settings steps, made afresh for each presentation.
+    Repeater {
+        model: Tour.onSettings ? [Guide.generation] : []
+        delegate: HighlightTourOverlay {
+            width: root.width
+            height: root.height
+        }
     }
 }
