@@ -46,7 +46,7 @@ void registerComponentsQmlTypes(SettingsModel &model, PermissionsView &permissio
     shared("CardMetrics", &metricsPointer);
     for (const char *view : {"ComponentsPane", "ComponentCard", "ComponentDetailPage", "CatalogueChips", "SearchField",
                              "ComponentActivationStroke", "ComponentDetailContent", "ComponentSetupContent",
-                             "ComponentOptions", "CustomComponentCard", "InvalidComponentCard", "TourDetailContent"})
+                             "ComponentOptions", "CustomComponentCard", "InvalidComponentCard"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/ComponentsUI/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 

@@ -1,7 +1,6 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
-import Orlune.Guide
 
 // The page of one built-in component: the back row, the header with its switch, then its options.
 Item {
@@ -97,18 +96,9 @@ Item {
         anchors { left: parent.left; right: parent.right }
         y: header.y + header.height + 18
         height: root.height - y
-        contentHeight: (tourContent.visible ? tourContent.height : content.height) + 96
+        contentHeight: content.height + 96
         ComponentDetailContent {
             id: content
-            visible: !tourContent.visible
-            x: CardMetrics.pageInset
-            width: scroll.width - 2 * CardMetrics.pageInset
-            componentID: root.componentID
-        }
-        // While the tour shows its example, the page holds a practice sentence and nothing that is stored.
-        TourDetailContent {
-            id: tourContent
-            visible: Guide.isPresented && root.componentID === "agentLight"
             x: CardMetrics.pageInset
             width: scroll.width - 2 * CardMetrics.pageInset
             componentID: root.componentID
