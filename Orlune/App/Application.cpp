@@ -81,7 +81,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , screenLibraries(std::make_unique<ScreenLibraryLoader>())
     , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
           clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
-          *componentStore, *appState, *screens, *screenLibraries, [this](std::function<void(QString)> failed) {
+          *componentStore, *appState, *screens, *screenLibraries, probes->volumes, machine,
+          [this](std::function<void(QString)> failed) {
               removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
           }}))
 {

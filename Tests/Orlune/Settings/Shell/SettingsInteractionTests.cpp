@@ -1,5 +1,6 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/Probes/Volumes.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Screens/CustomScreenStore.h"
@@ -20,6 +21,10 @@
 
 using namespace orlune;
 using namespace Qt::StringLiterals;
+
+namespace orlune::test {
+extern QString renderFolder;
+} // namespace orlune::test
 
 namespace {
 
@@ -42,7 +47,7 @@ protected:
     /// The first visible item of that name, in the tree of items as drawn.
     QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
     {
-        from = from ? from : view.rootObject();
+        from = from ? from : view.contentItem(); // with the pop-ups over the view
         for (QQuickItem *child : from->childItems()) {
             if (!child->isVisible())
                 continue;
@@ -53,13 +58,46 @@ protected:
         }
         return nullptr;
     }
-    void click(const QString &name, QPointF at = {-1, -1})
+    void click(const QString &name, QPointF at = {-1, -1}) { click(find(name), name, at); }
+    void click(QQuickItem *item, const QString &name, QPointF at = {-1, -1})
     {
-        QQuickItem *item = find(name);
         ASSERT_TRUE(item) << name.toStdString();
         const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
         QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
         QCoreApplication::processEvents();
+    }
+    /// Waits for the item to be shown, as lists that the machine gives come in the background.
+    QQuickItem *shown(const QString &name, QQuickItem *from = nullptr)
+    {
+        QQuickItem *found = nullptr;
+        (void)test::eventually([&] { return (found = find(name, from)) != nullptr; }, 10s);
+        return found;
+    }
+    void openPage(const QString &componentID)
+    {
+        model.setSelectedComponent(componentID);
+        model.setDetailComponent(componentID);
+        QCoreApplication::processEvents();
+    }
+    /// Scrolls the catalogue until the item lies inside it.
+    void scrollTo(QQuickItem *item)
+    {
+        QQuickItem *list = find(u"catalogueList"_s);
+        ASSERT_TRUE(list && item);
+        const double top = item->mapToItem(list, QPointF(0, 0)).y();
+        list->setProperty("contentY", list->property("contentY").toDouble() + top - 40);
+        QCoreApplication::processEvents();
+    }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(&view, c.toLatin1());
+    }
+    /// With ORLUNE_RENDER_DIR set, keeps what the view shows now, to be looked at.
+    void keepPicture(const QString &name)
+    {
+        if (!test::renderFolder.isEmpty())
+            view.grabWindow().save(test::renderFolder + u'/' + name + u".png"_s);
     }
 
     SettingsModel model;
@@ -68,8 +106,9 @@ protected:
     CloseSoundPlayer closeSound{machine->soundOutput(), clock, defaults, Bundle::current().resources()};
     CustomScreenStore screens{QDir::homePath() + u"/support"_s, clock};
     ScreenLibraryLoader libraries;
+    probes::Volumes volumes{machine->externalVolumes(), defaults, clock};
     SettingsViews views{{clock, defaults, *engine, permissions, model, test::TestAppearance::shared().appearance,
-                         closeSound, store, appState, screens, libraries}};
+                         closeSound, store, appState, screens, libraries, volumes, *machine}};
     QQuickView view;
 };
 
@@ -154,4 +193,134 @@ TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
     model.setShowOnOnly(true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(find(u"invalid-broken-one"_s)); // nothing invalid is ever on
+}
+
+TEST_F(SettingsInteraction, DrivesAreListedAsTheEngineKnowsThemAndStoredInOrder)
+{
+    mac.change(R"({"volumes": [
+        {"device": "/dev/sdb1", "name": "Backup", "uuid": "F1A2", "mounted": true, "internal": false, "local": true},
+        {"device": "/dev/sdc1", "name": "Stick", "mounted": true, "internal": false, "local": true},
+        {"device": "/dev/sda2", "name": "Inside", "uuid": "0000", "mounted": true, "internal": true, "local": true}]})");
+    openPage(u"armWhenDriveConnects"_s);
+    EXPECT_FALSE(find(u"drive-Inside"_s));
+    ASSERT_TRUE(shown(u"drive-Stick"_s));
+    // On each row's switch, at its right end.
+    const auto switchOf = [&](const QString &row) { return QPointF(find(row)->width() - 30, find(row)->height() / 2); };
+    click(u"drive-Stick"_s, switchOf(u"drive-Stick"_s));
+    click(u"drive-Backup"_s, switchOf(u"drive-Backup"_s));
+    keepPicture(u"options-drives"_s);
+    // A drive without a UUID goes by its mount point; the list is in ascending order whatever the clicks' order.
+    EXPECT_EQ(defaults.strings(u"armWhenDriveConnects.volumeIDs"_s), QStringList({u"/Volumes/Stick"_s, u"F1A2"_s}));
+
+    // A drive that is gone keeps its place in the list; the page says that there is nothing to choose.
+    mac.change(R"({"volumes": []})");
+    click(u"refreshDrives"_s);
+    EXPECT_FALSE(find(u"drive-Stick"_s));
+    EXPECT_EQ(defaults.strings(u"armWhenDriveConnects.volumeIDs"_s)->size(), 2);
+
+    // The engine holds the Mac awake for a chosen drive.
+    probes.volumes = {u"F1A2"_s};
+    enable({u"armWhenDriveConnects"_s});
+    pass(3s);
+    EXPECT_TRUE(power.isAutomaticOwner(u"armWhenDriveConnects"_s));
+}
+
+TEST_F(SettingsInteraction, TheWiFiNameIsPickedFromTheSavedNetworksTakenFromTheCurrentOneOrTyped)
+{
+    const QString longName = u"The network on the third floor"_s;
+    mac.change(u"savedWiFiNetworks"_s, QJsonArray{u"Home"_s, longName});
+    mac.change(u"wifiSsid"_s, u"Café"_s);
+    openPage(u"armOnWiFi"_s);
+    QQuickItem *known = shown(u"knownNetworks"_s);
+    ASSERT_TRUE(known);
+    const QVariantList options = known->property("options").toList();
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[1].toMap()[u"label"_s], u"The network on… floor"_s);
+    EXPECT_EQ(options[1].toMap()[u"value"_s], longName);
+
+    click(u"useCurrentNetwork"_s);
+    EXPECT_EQ(defaults.string(u"armOnWiFi.ssid"_s), u"Café"_s);
+
+    // Typing stores every keystroke, and the field keeps the keyboard while the page reads the defaults again.
+    click(u"ssidField"_s);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    type(u"Home"_s);
+    EXPECT_EQ(defaults.string(u"armOnWiFi.ssid"_s), u"Home"_s);
+    keepPicture(u"options-wifi"_s);
+
+    probes.ssid = u"Home"_s;
+    enable({u"armOnWiFi"_s});
+    pass(3s);
+    EXPECT_TRUE(power.isAutomaticOwner(u"armOnWiFi"_s));
+}
+
+TEST_F(SettingsInteraction, AnAppIsChosenFromTheInstalledOnesAndNamed)
+{
+    mac.change(R"({"bundles": {"/Applications/Zed.app": "dev.zed.Zed", "/Applications/Arc.app": "company.arc"}})");
+    openPage(u"armWhileAppRuns"_s);
+    EXPECT_EQ(find(u"appName"_s)->property("text"), u"No app chosen"_s);
+    click(u"chooseApp"_s);
+    QQuickItem *zed = shown(u"app-dev.zed.Zed"_s);
+    ASSERT_TRUE(zed);
+    keepPicture(u"options-app-chooser"_s);
+    click(zed, u"zed"_s);
+    EXPECT_EQ(defaults.string(u"armWhileAppRuns.bundleID"_s), u"dev.zed.Zed"_s);
+    EXPECT_EQ(find(u"appName"_s)->property("text"), u"Zed"_s);
+    EXPECT_FALSE(find(u"appChooser"_s));
+
+    // Closing the chooser without a choice keeps the one stored; an app that is gone shows by its id.
+    click(u"chooseApp"_s);
+    ASSERT_TRUE(shown(u"app-company.arc"_s));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(defaults.string(u"armWhileAppRuns.bundleID"_s), u"dev.zed.Zed"_s);
+    EXPECT_EQ(model.detailComponent(), u"armWhileAppRuns"_s); // the Escape closed only the chooser
+    mac.change(R"({"bundles": {}})");
+    click(u"chooseApp"_s);
+    EXPECT_TRUE(test::eventually([&] { return find(u"appName"_s)->property("text") == u"dev.zed.Zed"_s; }, 10s));
+}
+
+TEST_F(SettingsInteraction, ShortcutsArePickedFromTheListOrTypedWhenThereIsNone)
+{
+    mac.change(u"shortcuts"_s, QJsonArray{u"Lights off"_s, u"Lights on"_s});
+    defaults.set(u"lidShortcuts.open"_s, u"Not one of them"_s);
+    openPage(u"lidShortcuts"_s);
+    QQuickItem *onClose = shown(u"shortcutMenu-lidShortcuts.close"_s);
+    ASSERT_TRUE(onClose);
+    const QVariantList options = onClose->property("options").toList();
+    ASSERT_EQ(options.size(), 3);
+    EXPECT_EQ(options[0].toMap()[u"label"_s], u"—"_s);
+    EXPECT_EQ(options[0].toMap()[u"value"_s], QString());
+    // A stored name that is not in the list stays as it is.
+    EXPECT_EQ(defaults.string(u"lidShortcuts.open"_s), u"Not one of them"_s);
+    keepPicture(u"options-shortcuts"_s);
+    QMetaObject::invokeMethod(onClose, "selected", Q_ARG(QVariant, u"Lights off"_s));
+    EXPECT_EQ(defaults.string(u"lidShortcuts.close"_s), u"Lights off"_s);
+
+    // When they cannot be listed, the names are typed.
+    mac.setFault(u"shortcuts.list"_s, u"fail"_s);
+    model.requestDetailBack();
+    openPage(u"lidShortcuts"_s);
+    QQuickItem *field = shown(u"lidShortcuts.close"_s);
+    ASSERT_TRUE(field);
+    click(field, u"field"_s);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    type(u"Dim"_s);
+    EXPECT_EQ(defaults.string(u"lidShortcuts.close"_s), u"Dim"_s);
+
+    enable({u"lidShortcuts"_s});
+    closeLid();
+    EXPECT_TRUE(test::eventually([&] { return probes.shortcuts.contains(u"Dim"_s); }, 5s));
+}
+
+TEST_F(SettingsInteraction, RestoreDefaultsShowsTheStoredDaysAgainAndTheNextClickStartsFromThem)
+{
+    openPage(u"armOnSchedule"_s);
+    click(u"weekday-1"_s);
+    EXPECT_EQ(defaults.value(u"armOnSchedule.weekdays"_s), QJsonArray({2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(find(u"weekday-1"_s)->property("checked").toBool());
+    click(u"restoreDefaults"_s);
+    EXPECT_TRUE(find(u"weekday-1"_s)->property("checked").toBool());
+    EXPECT_FALSE(find(u"restoreDefaults"_s));
+    click(u"weekday-2"_s);
+    EXPECT_EQ(defaults.value(u"armOnSchedule.weekdays"_s), QJsonArray({1, 3, 4, 5, 6, 7}));
 }

@@ -12,10 +12,10 @@
 
 namespace orlune::test {
 
-namespace {
-
-/// Where to keep the pictures, read before the sandbox clears the environment.
+/// Where to keep the pictures, read before the sandbox clears the environment; the view tests keep theirs there too.
 QString renderFolder;
+
+namespace {
 
 struct Rendered {
     int status;
