@@ -327,6 +327,7 @@ Column {
                 background: PixelShape { cut: 2; fill: Theme.card; border: Theme.strokeHover }
                 contentItem: ListView {
                     id: list
+                    objectName: chooser.objectName
                     clip: true
                     model: Pickers.applications
                     boundsBehavior: Flickable.StopAtBounds

@@ -61,5 +61,6 @@ Rectangle {
     }
     SettingsOverlay {
         anchors.fill: parent
+        z: 50 // over the floating switcher too
     }
 }

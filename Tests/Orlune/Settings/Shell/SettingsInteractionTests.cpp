@@ -1,4 +1,5 @@
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Custom/ComponentPrompts.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/Probes/Volumes.h"
 #include "Orlune/Kit/Theme/PixelType.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -323,4 +326,112 @@ TEST_F(SettingsInteraction, RestoreDefaultsShowsTheStoredDaysAgainAndTheNextClic
     EXPECT_FALSE(find(u"restoreDefaults"_s));
     click(u"weekday-2"_s);
     EXPECT_EQ(defaults.value(u"armOnSchedule.weekdays"_s), QJsonArray({1, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(SettingsInteraction, MakeYourOwnHandsOutThePromptAndGivesTheKeyboardBack)
+{
+    QQuickItem *card = find(u"makeYourOwnCard"_s);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(find(u"addScreenCard"_s));
+    scrollTo(card);
+    keepPicture(u"catalogue-custom"_s);
+    click(card, u"card"_s);
+    EXPECT_TRUE(model.showMakeYourOwn());
+    QQuickItem *copy = shown(u"copyNewComponentPrompt"_s);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->hasActiveFocus());
+    keepPicture(u"make-your-own"_s);
+
+    // Return copies; the label says so for two seconds after the last copy.
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ComponentPrompts::newComponent());
+    EXPECT_EQ(copy->property("text"), u"Copied"_s);
+    clock.advance(1.5s);
+    click(copy, u"copy"_s);
+    clock.advance(1.5s);
+    EXPECT_EQ(copy->property("text"), u"Copied"_s);
+    clock.advance(0.5s);
+    EXPECT_EQ(copy->property("text"), u"Copy prompt"_s);
+
+    // Escape closes the sheet and puts the keyboard back on the card.
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(model.showMakeYourOwn());
+    EXPECT_TRUE(test::eventually([&] { return card->hasActiveFocus(); }, 5s));
+
+    // The backdrop closes it too, and a copy that was showing is gone when it opens again.
+    click(card, u"card"_s);
+    click(u"copyNewComponentPrompt"_s);
+    click(u"scrim"_s, {5, 5});
+    EXPECT_FALSE(model.showMakeYourOwn());
+    click(card, u"card"_s);
+    EXPECT_EQ(shown(u"copyNewComponentPrompt"_s)->property("text"), u"Copy prompt"_s);
+    click(u"makeYourOwnDone"_s);
+    EXPECT_FALSE(model.showMakeYourOwn());
+
+    // Only the whole catalogue offers it.
+    model.setShowOnOnly(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find(u"makeYourOwnCard"_s));
+}
+
+TEST_F(SettingsInteraction, AskedForBeforeTheCatalogueIsShownTheSheetOpensWithIt)
+{
+    model.setTab(u"general"_s);
+    model.setShowMakeYourOwnAtLaunch(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.showMakeYourOwn());
+    model.setTab(u"components"_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model.showMakeYourOwn());
+    EXPECT_FALSE(model.showMakeYourOwnAtLaunch());
+}
+
+TEST_F(SettingsInteraction, TheCardsOfCustomComponentsAndBrokenFoldersActFromTheirMenus)
+{
+    const QString components = store.componentsDirectory();
+    test::writeFile(components + u"/night/component.json"_s,
+                    R"({"format": 1, "id": "night", "name": "Night Watch", "tagline": "Keeps the Mac up at night",
+                        "description": "Holds the Mac awake on the charger.", "rules": [{"keepAwakeWhile": "onCharger"}]})");
+    test::writeFile(components + u"/broken-one/component.json"_s, "{not json");
+    store.reload();
+    QCoreApplication::processEvents();
+    QQuickItem *custom = find(u"custom-night"_s);
+    QQuickItem *invalid = find(u"invalid-broken-one"_s);
+    ASSERT_TRUE(custom && invalid);
+    scrollTo(custom); // the cards are made again at each change of the store, so they are looked up each time
+    keepPicture(u"catalogue-custom"_s);
+
+    // The switch switches through the store; a click elsewhere on the card does nothing.
+    click(u"customSwitch"_s);
+    EXPECT_TRUE(store.isEnabled(u"night"_s));
+    click(u"custom-night"_s, {40, 120});
+    EXPECT_FALSE(find(u"customActions"_s));
+    EXPECT_FALSE(model.detailComponent());
+
+    const auto menuOf = [&](QQuickItem *card, const QString &menu) {
+        QTest::mouseClick(&view, Qt::RightButton, {}, card->mapToScene({60, 100}).toPoint());
+        return shown(menu);
+    };
+    ASSERT_TRUE(menuOf(find(u"custom-night"_s), u"customActions"_s));
+    keepPicture(u"custom-menu"_s);
+    click(u"menuAction-Edit with Your Agent"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ComponentPrompts::edit(u"night"_s));
+    EXPECT_FALSE(find(u"customActions"_s));
+
+    // Escape closes a menu without acting; Remove removes at once.
+    ASSERT_TRUE(menuOf(find(u"invalid-broken-one"_s), u"invalidActions"_s));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(find(u"invalidActions"_s));
+    ASSERT_TRUE(menuOf(find(u"invalid-broken-one"_s), u"invalidActions"_s));
+    click(u"menuAction-Copy Fix Prompt"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ComponentPrompts::fix(u"broken-one"_s));
+    ASSERT_TRUE(menuOf(find(u"invalid-broken-one"_s), u"invalidActions"_s));
+    click(u"menuAction-Remove"_s);
+    EXPECT_FALSE(QDir(components + u"/broken-one"_s).exists());
+    EXPECT_TRUE(test::eventually([&] { return !find(u"invalid-broken-one"_s); }, 5s));
+
+    ASSERT_TRUE(menuOf(find(u"custom-night"_s), u"customActions"_s));
+    click(u"menuAction-Remove"_s);
+    EXPECT_FALSE(QDir(components + u"/night"_s).exists());
+    EXPECT_FALSE(store.isEnabled(u"night"_s));
 }
