@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -42,10 +43,12 @@ QString outputAfter(const QStringList &arguments, QStringView flag)
     return arguments.value(arguments.indexOf(flag) + 1);
 }
 
+/// An unreadable value is the default; a readable one is held within the limits.
 Seconds settleTime(const QStringList &arguments, double fallback, double lowest)
 {
-    const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble();
-    return Seconds(std::clamp(asked > 0 ? asked : fallback, lowest, 15.0));
+    bool readable = false;
+    const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble(&readable);
+    return Seconds(readable && std::isfinite(asked) ? std::clamp(asked, lowest, 15.0) : fallback);
 }
 
 /// A QML warning is a fault of the view: the renderers report every one and fail, so that CI catches them.
@@ -76,8 +79,12 @@ void prepareDrawing(Application &app)
     app.screens->start();
 }
 
-/// Loads the view at that size, lets it settle for the time given and writes what it drew.
-QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path)
+/// What a renderer does with the settled view before it is drawn.
+using Exercise = std::function<QCoro::Task<>(TaskScope &)>;
+
+/// Loads the view at that size, lets it settle for the time given, exercises it and writes what it drew.
+QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path,
+                          Exercise exercise = {})
 {
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -91,6 +98,8 @@ QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seco
     view.show();
     TaskScope scope(app.clock);
     co_await scope.sleep(settle);
+    if (exercise)
+        co_await exercise(scope);
     const QImage image = view.grabWindow();
     co_return !image.isNull() && image.save(path, "PNG");
 }
@@ -107,7 +116,8 @@ QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
     const bool compact = arguments.contains(u"--compact"_s);
     const int width = compact ? 860 : 1040;
     model.setShowOnOnly(arguments.contains(u"--on-only"_s));
-    model.setTab(option(arguments, u"tab").value_or(u"components"_s));
+    const bool exercisesNavigation = arguments.contains(u"--exercise-navigation"_s);
+    model.setTab(exercisesNavigation ? u"general"_s : option(arguments, u"tab").value_or(u"components"_s));
     if (const auto id = option(arguments, u"component"); id && ComponentCatalog::definition(*id)) {
         model.setSelectedComponent(*id);
         model.setDetailComponent(*id);
@@ -116,7 +126,18 @@ QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
         model.beginScreenPrompt(uuidFromText(option(arguments, u"prompt-screen").value_or(QString())));
     model.setPanelPresented(true);
     model.setPanelSettled(true);
-    if (!co_await capture(app, settingsViewUrl(), {width, 760}, settleTime(arguments, 0.25, 0.1), path)) {
+    // From General to the catalogue, then the filter back and forth: reaching the end is the pass.
+    const Exercise navigation = [&model](TaskScope &scope) -> QCoro::Task<> {
+        model.setTab(u"components"_s);
+        co_await scope.sleep(0.4s);
+        for (const bool onOnly : {true, false, true, false}) {
+            model.setShowOnOnly(onOnly);
+            co_await scope.sleep(0.3s);
+        }
+        Console::print(u"PASS: General → Components and repeated All/On filter transitions"_s);
+    };
+    if (!co_await capture(app, settingsViewUrl(), {width, 760}, settleTime(arguments, 0.25, 0.1), path,
+                          exercisesNavigation ? navigation : Exercise())) {
         Console::printError(u"Preview write failed: "_s + path);
         co_return 1;
     }
