@@ -69,6 +69,20 @@ protected:
         QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
         QCoreApplication::processEvents();
     }
+    /// The first visible item that shows that text.
+    QQuickItem *withText(const QString &text, QQuickItem *from = nullptr) const
+    {
+        from = from ? from : view.contentItem();
+        for (QQuickItem *child : from->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->property("text") == text)
+                return child;
+            if (QQuickItem *found = withText(text, child))
+                return found;
+        }
+        return nullptr;
+    }
     /// Waits for the item to be shown, as lists that the machine gives come in the background.
     QQuickItem *shown(const QString &name, QQuickItem *from = nullptr)
     {
@@ -82,10 +96,10 @@ protected:
         model.setDetailComponent(componentID);
         QCoreApplication::processEvents();
     }
-    /// Scrolls the catalogue until the item lies inside it.
-    void scrollTo(QQuickItem *item)
+    /// Scrolls the catalogue, or another list, until the item lies inside it.
+    void scrollTo(QQuickItem *item, const QString &scroller = u"catalogueList"_s)
     {
-        QQuickItem *list = find(u"catalogueList"_s);
+        QQuickItem *list = find(scroller);
         ASSERT_TRUE(list && item);
         const double top = item->mapToItem(list, QPointF(0, 0)).y();
         list->setProperty("contentY", list->property("contentY").toDouble() + top - 40);
@@ -434,4 +448,74 @@ TEST_F(SettingsInteraction, TheCardsOfCustomComponentsAndBrokenFoldersActFromThe
     click(u"menuAction-Remove"_s);
     EXPECT_FALSE(QDir(components + u"/night"_s).exists());
     EXPECT_FALSE(store.isEnabled(u"night"_s));
+}
+
+TEST_F(SettingsInteraction, EveryControlOfGeneralActs)
+{
+    click(u"tab-general"_s);
+    AppAppearance &appearance = test::TestAppearance::shared().appearance;
+    const AppearanceChoice before = appearance.choice();
+    QQuickItem *menu = find(u"appearanceMenu"_s);
+    ASSERT_TRUE(menu);
+    click(menu, u"menu"_s, {menu->width() - 20, menu->height() / 2});
+    click(withText(u"Dark"_s), u"Dark"_s);
+    EXPECT_EQ(appearance.choice(), AppearanceChoice::dark);
+    appearance.setChoice(before);
+
+    const auto switchOf = [&](const QString &row) {
+        QQuickItem *item = find(row);
+        scrollTo(item, u"generalScroll"_s);
+        click(item, row, {item->width() - 30, item->height() / 2});
+    };
+    switchOf(u"openAtLogin"_s);
+    EXPECT_TRUE(appState.launchAtLogin());
+    EXPECT_FALSE(mac.effects(u"loginItem.register"_s).isEmpty());
+    switchOf(u"installUpdates"_s);
+    EXPECT_FALSE(find(u"installUpdates"_s)->property("isOn").toBool());
+    const bool guarded = appState.lowBatteryGuard();
+    switchOf(u"lowBatteryGuard"_s);
+    EXPECT_NE(appState.lowBatteryGuard(), guarded);
+
+    QQuickItem *copy = find(u"copyDiagnostics"_s);
+    scrollTo(copy, u"generalScroll"_s);
+    click(copy, u"copy"_s);
+    EXPECT_EQ(copy->property("text"), u"Copied"_s);
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+
+    // Deleting asks first; Cancel leaves everything as it was.
+    QQuickItem *remove = find(u"deleteOrlune"_s);
+    scrollTo(remove, u"generalScroll"_s);
+    click(remove, u"delete"_s);
+    ASSERT_TRUE(find(u"deleteConfirmation"_s));
+    keepPicture(u"general-delete"_s);
+    click(withText(u"Cancel"_s, find(u"deleteConfirmation"_s)), u"Cancel"_s);
+    EXPECT_FALSE(find(u"deleteConfirmation"_s));
+}
+
+TEST_F(SettingsInteraction, SwitchingOnWithoutItsPermissionLeadsThroughTheSetupAndEndsOn)
+{
+    helper.installed = false;
+    QQuickItem *card = find(u"card-lowPowerWhileClosed"_s);
+    ASSERT_TRUE(card);
+    scrollTo(card);
+    click(find(u"cardSwitch"_s, card), u"switch"_s);
+    EXPECT_FALSE(engine->isEnabled(u"lowPowerWhileClosed"_s));
+    ASSERT_TRUE(shown(u"setupPrimary"_s));
+    keepPicture(u"setup-helper"_s);
+    EXPECT_EQ(model.enablementNotice(), u"Finish the setup window to turn this on."_s);
+
+    // The helper is installed meanwhile; checking again resumes the switch, through the helper's own gate.
+    helper.installed = true;
+    click(shown(u"setupCheckAgain"_s), u"Check Again"_s);
+    ASSERT_TRUE(test::eventually([&] { return protectedSettings.gateRequests > 0; }, 5s));
+    const int refreshes = settings.refreshes;
+    protectedSettings.answer(true);
+    EXPECT_TRUE(test::eventually([&] { return engine->isEnabled(u"lowPowerWhileClosed"_s); }, 5s));
+    EXPECT_FALSE(find(u"setupPrimary"_s));
+    // The gate tells the settings, which in the application are this model, and the card and notice follow.
+    ASSERT_GT(settings.refreshes, refreshes);
+    model.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(find(u"cardSwitch"_s, find(u"card-lowPowerWhileClosed"_s))->property("isOn").toBool());
+    EXPECT_TRUE(model.enablementNotice().isEmpty());
 }
