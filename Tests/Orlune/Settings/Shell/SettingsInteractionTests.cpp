@@ -69,19 +69,23 @@ protected:
         QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
         QCoreApplication::processEvents();
     }
-    /// The first visible item that shows that text.
-    QQuickItem *withText(const QString &text, QQuickItem *from = nullptr) const
+    /// The first visible item that has a property of that value.
+    QQuickItem *withProperty(const char *name, const QVariant &value, QQuickItem *from = nullptr) const
     {
         from = from ? from : view.contentItem();
         for (QQuickItem *child : from->childItems()) {
             if (!child->isVisible())
                 continue;
-            if (child->property("text") == text)
+            if (child->property(name) == value)
                 return child;
-            if (QQuickItem *found = withText(text, child))
+            if (QQuickItem *found = withProperty(name, value, child))
                 return found;
         }
         return nullptr;
+    }
+    QQuickItem *withText(const QString &text, QQuickItem *from = nullptr) const
+    {
+        return withProperty("text", text, from);
     }
     /// Waits for the item to be shown, as lists that the machine gives come in the background.
     QQuickItem *shown(const QString &name, QQuickItem *from = nullptr)
@@ -518,4 +522,45 @@ TEST_F(SettingsInteraction, SwitchingOnWithoutItsPermissionLeadsThroughTheSetupA
     QCoreApplication::processEvents();
     EXPECT_TRUE(find(u"cardSwitch"_s, find(u"card-lowPowerWhileClosed"_s))->property("isOn").toBool());
     EXPECT_TRUE(model.enablementNotice().isEmpty());
+}
+
+TEST_F(SettingsInteraction, AValueChipStepsByArrowsScrubsByDraggingAndTakesTypedValues)
+{
+    openPage(u"agentLight"_s);
+    QQuickItem *chip = withProperty("accessibilityName", u"Duration"_s, find(u"detailSentence"_s));
+    ASSERT_TRUE(chip);
+    const auto at = [&](double x) { return chip->mapToScene({x, chip->height() / 2}).toPoint(); };
+    const auto stored = [&] { return defaults.integer(u"agentLight.minutes"_s); };
+
+    // The arrows show under the pointer and step along the grid.
+    QTest::mouseMove(&view, at(chip->width() / 2));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at(chip->width() - 11));
+    EXPECT_EQ(stored(), 75);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at(11));
+    EXPECT_EQ(stored(), 60);
+
+    // A drag to the right scrubs one value per twelve points.
+    QTest::mousePress(&view, Qt::LeftButton, {}, at(chip->width() / 2));
+    for (int step = 1; step <= 3; ++step)
+        QTest::mouseMove(&view, at(chip->width() / 2 + 12 * step + 1));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, at(chip->width() / 2 + 37));
+    EXPECT_EQ(stored(), 105);
+
+    // A double-click types; Escape leaves the typing, and only the typing.
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, at(chip->width() / 2));
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    type(u"30"_s);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(stored(), 30);
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, at(chip->width() / 2));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    EXPECT_EQ(stored(), 30);
+    keepPicture(u"detail-agentLight-chip"_s);
+
+    // What is stored differs from the default, so Restore Defaults is offered and puts it back.
+    click(u"restoreDefaults"_s);
+    EXPECT_EQ(stored(), 60);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(model.detailComponent());
 }
