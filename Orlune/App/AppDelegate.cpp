@@ -16,6 +16,7 @@
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Guide/Tour.h"
 #include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
@@ -37,6 +38,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QWindow>
 
 namespace orlune {
 
@@ -57,10 +59,11 @@ AppDelegate::AppDelegate(Application &app)
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::launch()
+void AppDelegate::launch(const QStringList &arguments)
 {
     // Before anything of this launch writes to it.
     m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
+    classifyGuideLaunch(arguments);
     prepareLook();
     m_app.liveness->beginIdle();
     // After the launch: neither the helper nor the watchdog may hold it up.
@@ -82,6 +85,71 @@ void AppDelegate::launch()
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
     Diagnostics::log(u"lid observer baseline: "_s + (m_app.power->lidClosed() ? u"closed"_s : u"open"_s));
+    scheduleFirstRunGuide();
+}
+
+void AppDelegate::classifyGuideLaunch(const QStringList &arguments)
+{
+    const bool existing = GuideLaunchContext::hasExistingInstallation(m_app.defaultsKeysAtStart, m_diagnosticsExisted);
+    m_guideLaunch.wasNew = !existing;
+    m_guideLaunch.context = GuideLaunchContext::fromArguments(arguments);
+    m_guideLaunch.began = m_app.clock.uptime();
+    m_app.tour->coordinator.classifyExistingInstallation(existing);
+}
+
+void AppDelegate::scheduleFirstRunGuide()
+{
+    m_guideLaunch.finished = true;
+    m_guideAttempt = m_app.clock.after(0.6s, [this] { presentFirstRunGuideIfAppropriate(); });
+    if (const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                presentFirstRunGuideIfAppropriate();
+        });
+    }
+}
+
+void AppDelegate::presentFirstRunGuideIfAppropriate()
+{
+    const GuideLaunch &launch = m_guideLaunch;
+    if (!launch.finished || m_app.clock.uptime() - launch.began >= 3s || !launch.context.foregroundOpen
+        || !applicationIsActive() || m_commandReceived || m_app.components->permissions->setupPresented()
+        || m_app.settings->showMakeYourOwn())
+        return;
+    if (!m_app.tour->coordinator.presentAutomatically(launch.wasNew, launch.context.loginOrBackground,
+                                                      m_commandReceived))
+        return;
+    showSettingsForGuide();
+}
+
+void AppDelegate::openFirstRunGuideForMenuInteraction()
+{
+    if (!m_app.tour->coordinator.presentOnFirstMenuInteraction())
+        return;
+    // The tour has begun; a sheet already up keeps the panel's attention.
+    if (m_app.components->permissions->setupPresented() || m_app.settings->showMakeYourOwn())
+        return;
+    showSettingsForGuide();
+}
+
+bool AppDelegate::applicationIsActive() const
+{
+    // Without an interface there is nothing to show the tour in, and it must not be spent unseen.
+    const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!gui || !m_menuBar)
+        return false;
+    // A menu-bar application has no window of its own until its panel opens, so the desktop cannot make it active;
+    // then the user who has just launched it is taken to be looking at it.
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const bool showsWindow = std::ranges::any_of(windows, [](const QWindow *window) { return window->isVisible(); });
+    return !showsWindow || QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void AppDelegate::showSettingsForGuide()
+{
+    m_app.settings->setTab(u"components"_s);
+    if (m_menuBar)
+        m_menuBar->panel().showSettings(settingsViewUrl());
 }
 
 void AppDelegate::prepareLook()
@@ -187,7 +255,11 @@ void AppDelegate::makeMenuBar()
     actions.openSettings = [this] { openSettingsWindow(u"general"_s); };
     actions.showAbout = [this] { openSettingsWindow(u"about"_s); };
     actions.quit = [this] { quit(); };
+    actions.firstInteraction = [this] { openFirstRunGuideForMenuInteraction(); };
     m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
+    m_menuBar->setGuide(m_app.tour->coordinator);
+    m_app.tour->navigation.setPanel({[this] { m_menuBar->panel().syncHighlightedTourMenu(); },
+                                     [this] { m_menuBar->panel().restoreSettingsAfterTour(); }});
     QObject::connect(m_app.settings.get(), &SettingsModel::settingsRequested, m_menuBar.get(),
                      [this](const QString &tab) { openSettingsWindow(tab); });
     // The settings know whether they are on screen, so their panes can stop what only matters while shown.
@@ -203,6 +275,7 @@ void AppDelegate::makeMenuBar()
 
 void AppDelegate::openSettingsWindow(const QString &tab)
 {
+    m_app.tour->coordinator.dismiss();
     Diagnostics::log(u"settings: open "_s + tab);
     m_app.settings->setTab(tab);
     if (m_menuBar)
@@ -213,11 +286,16 @@ void AppDelegate::handle(const QStringList &urls)
 {
     // Without a status area, launching Orlune again is the way to its panel.
     const bool launchedAgain = std::exchange(m_launchUrlsHandled, true);
-    if (urls.isEmpty() && launchedAgain && m_menuBar && !m_menuBar->hasStatusItem())
-        m_menuBar->panel().showMenu();
+    if (urls.isEmpty() && launchedAgain && m_menuBar && !m_menuBar->hasStatusItem()) {
+        // That stands for the click on the status item, and so may open the tour instead.
+        openFirstRunGuideForMenuInteraction();
+        if (!m_app.tour->coordinator.isPresented())
+            m_menuBar->panel().showMenu();
+    }
     if (urls.isEmpty())
         return;
     m_commandReceived = true;
+    m_app.tour->coordinator.dismiss();
     m_urlCommands.handle(urls);
 }
 

@@ -14,6 +14,7 @@
 #include "Orlune/Components/Engine/Facts/PowerAccessories.h"
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Guide/Tour.h"
 #include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Power/CapsLockLight.h"
@@ -30,6 +31,7 @@
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
 #include "Orlune/Support/Notifier.h"
+#include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
@@ -42,6 +44,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     : machine(machine)
     , clock(clock)
     , defaults(defaults)
+    , defaultsKeysAtStart(defaults.keys())
     , notifier(std::make_unique<Notifier>())
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))
@@ -80,9 +83,11 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , removal(std::make_unique<TaskScope>(clock))
     , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
     , screenLibraries(std::make_unique<ScreenLibraryLoader>())
+    , tour(std::make_unique<Tour>(defaults, *settings))
     , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
           clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
-          *componentStore, *appState, *screens, *screenLibraries, [this](std::function<void(QString)> failed) {
+          *componentStore, *appState, *screens, *screenLibraries, *tour, probes->volumes, machine,
+          [this](std::function<void(QString)> failed) {
               removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
           }}))
 {
