@@ -143,7 +143,10 @@ Item {
         Loader {
             anchors.fill: parent
             anchors.margins: 1
-            active: panel.route === "settings" && panel.settingsSource.toString() !== ""
+            objectName: "settingsLoader"
+            // Made once, before it is first asked for, and kept: opening the settings only shows them.
+            active: panel.settingsSource.toString() !== ""
+            visible: panel.route === "settings"
             source: panel.settingsSource
         }
     }
