@@ -137,6 +137,10 @@ private:
     void sessionDidStart();
     void sessionDidEnd();
 
+    void watchHeldResources();
+    /// The system let go of what the session held and could not give it back: the session is over.
+    void heldResourceLost(const QString &what);
+
     void beginClosedSession();
     void endClosedSession();
     void runSafetyCheck();

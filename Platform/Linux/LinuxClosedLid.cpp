@@ -118,7 +118,8 @@ bool LinuxSleepNotices::takeDelayLock()
 {
     if (m_delayLock)
         return true;
-    auto lock = LogindInhibitor::inhibit(u"sleep"_s, u"Orlune finishes its work before the Mac sleeps"_s, u"delay"_s);
+    auto lock = LogindInhibitor::inhibit(QDBusConnection::systemBus(), u"sleep"_s,
+                                         u"Orlune finishes its work before the Mac sleeps"_s, u"delay"_s);
     if (!lock)
         return false;
     m_delayLock = std::move(*lock);

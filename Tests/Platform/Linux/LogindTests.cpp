@@ -96,9 +96,24 @@ protected:
         ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
         QDir().mkpath(u"/run/dbus"_s);
         QDir().mkpath(u"/run/systemd"_s);
+        startBusDaemon();
+    }
+
+    void startBusDaemon()
+    {
         bus.emplace(u"dbus-daemon"_s, QStringList{u"--system"_s, u"--nofork"_s, u"--nopidfile"_s});
         ASSERT_TRUE(eventually([] { return QFile::exists(u"/run/dbus/system_bus_socket"_s); }));
     }
+
+    static void stop(std::optional<Program> &program)
+    {
+        program->sendSignal(SIGTERM);
+        program->finish();
+        program.reset();
+    }
+
+    /// What the login manager keeps of its locks across its own restarts.
+    static void forgetLocks() { QDir(u"/run/systemd/inhibit"_s).removeRecursively(); }
 
     void startLoginManager()
     {
@@ -157,6 +172,46 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     orlune->finish();
     EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
     EXPECT_EQ(liveness()[u"armed"], true) << "the watchdog must see the session that was cut off";
+}
+
+TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgainOrEnds)
+{
+    if (!isInsideSandbox())
+        return runInsideSandbox();
+    startBus();
+    startLoginManager();
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
+    ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+
+    // It keeps its locks across a restart, and so nothing needs taking again.
+    stop(logind);
+    startLoginManager();
+    EXPECT_EQ(orluneLocks(), armedLocks) << inhibitors();
+
+    stop(logind);
+    forgetLocks();
+    startLoginManager();
+    EXPECT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    EXPECT_TRUE(logged(u"re-applied lid-close flag after the system let go of it"_s));
+    EXPECT_TRUE(eventually([] { return logged(u"re-took power assertion 2 after the system let go of it"_s); }));
+
+    // The bus takes the login manager with it; the new bus needs a new connection.
+    stop(logind);
+    stop(bus);
+    forgetLocks();
+    startBusDaemon();
+    startLoginManager();
+    EXPECT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    EXPECT_EQ(liveness()[u"armed"], true);
+
+    // Gone for good: the session ends rather than show armed while nothing holds the Mac.
+    stop(logind);
+    EXPECT_TRUE(eventually([] { return logged(u"disarmed (the Mac dropped the keep-awake assertion)"_s); }, 30s));
+    EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == false; }));
+    startLoginManager();
+    EXPECT_EQ(orluneLocks(), QStringList()) << inhibitors();
+    EXPECT_TRUE(orlune.isRunning());
 }
 
 TEST_F(LogindTest, AWorkingAgentKeepsTheMacAwakeThroughFinishWorkThenSleep)
