@@ -1,4 +1,5 @@
 #include "Shared/Foundation/Bundle.h"
+#include "Tests/Support/Namespaces.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
 
@@ -13,35 +14,13 @@ namespace orlune::test {
 
 namespace {
 
-// Set in the copy of this program that runs in a process list and a /run of its own.
-constexpr auto insideVariable = "IN_LOGIND_TEST_SANDBOX";
 const QString systemBus = u"unix:path=/run/dbus/system_bus_socket"_s;
-
-bool isInsideSandbox()
-{
-    return qEnvironmentVariableIsSet(insideVariable);
-}
 
 /// Runs the current test again as the first process of new PID, mount and network namespaces, where a login manager
 /// of its own can run without touching this machine's.
 void runInsideSandbox()
 {
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess sandbox;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(insideVariable), u"1"_s);
-    sandbox.setProcessEnvironment(environment);
-    sandbox.start(u"unshare"_s,
-                  {u"-pfmn"_s, u"--mount-proc"_s, QCoreApplication::applicationFilePath(),
-                   u"--gtest_filter="_s + QString::fromLatin1(test->test_suite_name()) + u'.'
-                       + QString::fromLatin1(test->name())});
-    if (!sandbox.waitForStarted())
-        GTEST_SKIP() << "unshare is not installed";
-    EXPECT_TRUE(eventually([&] { return sandbox.state() == QProcess::NotRunning; }, 150s));
-    const QString output = QString::fromUtf8(sandbox.readAllStandardOutput() + sandbox.readAllStandardError());
-    if (output.contains(u"unshare failed"))
-        GTEST_SKIP() << "new namespaces are not permitted here: " << output.trimmed();
-    EXPECT_EQ(sandbox.exitCode(), 0) << output;
+    runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
 }
 
 QString inhibitors()
@@ -137,7 +116,7 @@ protected:
 
 TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
 {
-    if (!isInsideSandbox())
+    if (!isInsideNamespaces())
         return runInsideSandbox();
     startBus();
     startLoginManager();
@@ -176,7 +155,7 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
 
 TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgainOrEnds)
 {
-    if (!isInsideSandbox())
+    if (!isInsideNamespaces())
         return runInsideSandbox();
     startBus();
     startLoginManager();
@@ -216,7 +195,7 @@ TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgai
 
 TEST_F(LogindTest, AWorkingAgentKeepsTheMacAwakeThroughFinishWorkThenSleep)
 {
-    if (!isInsideSandbox())
+    if (!isInsideNamespaces())
         return runInsideSandbox();
     startBus();
     startLoginManager();
@@ -240,7 +219,7 @@ TEST_F(LogindTest, AWorkingAgentKeepsTheMacAwakeThroughFinishWorkThenSleep)
 
 TEST_F(LogindTest, WithoutALoginManagerAnArmIsRefusedAndOrluneRunsOn)
 {
-    if (!isInsideSandbox())
+    if (!isInsideNamespaces())
         return runInsideSandbox();
     startBus();
 
