@@ -252,7 +252,7 @@ std::optional<int> PowerEngine::batteryPercent() const
 
 int PowerEngine::externalDisplayCount() const
 {
-    return m_machine.displays().externalCount();
+    return m_machine.displays().externalCount().value_or(0);
 }
 
 bool PowerEngine::reapplyLidCloseControl(const QString &after)

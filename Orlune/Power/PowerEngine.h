@@ -82,7 +82,7 @@ public:
     // The machine.
     bool onBattery() const;
     std::optional<int> batteryPercent() const;
-    /// Displays other than the built-in one.
+    /// Displays other than the built-in one; 0 when they cannot be listed.
     int externalDisplayCount() const;
 
     // The lid.
