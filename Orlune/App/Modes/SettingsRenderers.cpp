@@ -1,5 +1,7 @@
 #include "Orlune/App/Modes/SettingsRenderers.h"
 
+#include "Orlune/App/Modes/RendererSupport.h"
+
 #include "Orlune/App/Application.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
@@ -25,77 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace orlune {
 
-namespace {
-
-/// The value of "--name=value", if given.
-std::optional<QString> option(const QStringList &arguments, QStringView name)
-{
-    const QString prefix = u"--"_s + name.toString() + u'=';
-    for (const QString &argument : arguments)
-        if (argument.startsWith(prefix))
-            return argument.mid(prefix.size());
-    return std::nullopt;
-}
-
-QString outputAfter(const QStringList &arguments, QStringView flag)
-{
-    return arguments.value(arguments.indexOf(flag) + 1);
-}
-
-Seconds settleTime(const QStringList &arguments, double fallback, double lowest)
-{
-    const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble();
-    return Seconds(std::clamp(asked > 0 ? asked : fallback, lowest, 15.0));
-}
-
-/// A QML warning is a fault of the view: the renderers report every one and fail, so that CI catches them.
-class WarningWatch {
-public:
-    WarningWatch() { s_previous = qInstallMessageHandler(&WarningWatch::handle); }
-    ~WarningWatch() { qInstallMessageHandler(s_previous); }
-    bool clean() const { return s_warnings == 0; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            ++s_warnings;
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline int s_warnings = 0;
-};
-
-void prepareDrawing(Application &app)
-{
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    app.appearance->apply();
-    PixelType::registerBundledFonts();
-    app.settingsViews->registerQmlTypes();
-    app.screens->start();
-}
-
-/// Loads the view at that size, lets it settle for the time given and writes what it drew.
-QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path)
-{
-    QQuickView view;
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(size);
-    view.setSource(source);
-    if (view.status() != QQuickView::Ready) {
-        for (const auto &error : view.errors())
-            Console::printError(error.toString());
-        co_return false;
-    }
-    view.show();
-    TaskScope scope(app.clock);
-    co_await scope.sleep(settle);
-    const QImage image = view.grabWindow();
-    co_return !image.isNull() && image.save(path, "PNG");
-}
-
-} // namespace
+using namespace RendererSupport;
 
 QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
 {
@@ -107,7 +39,8 @@ QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
     const bool compact = arguments.contains(u"--compact"_s);
     const int width = compact ? 860 : 1040;
     model.setShowOnOnly(arguments.contains(u"--on-only"_s));
-    model.setTab(option(arguments, u"tab").value_or(u"components"_s));
+    const bool exercisesNavigation = arguments.contains(u"--exercise-navigation"_s);
+    model.setTab(exercisesNavigation ? u"general"_s : option(arguments, u"tab").value_or(u"components"_s));
     if (const auto id = option(arguments, u"component"); id && ComponentCatalog::definition(*id)) {
         model.setSelectedComponent(*id);
         model.setDetailComponent(*id);
@@ -116,7 +49,18 @@ QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
         model.beginScreenPrompt(uuidFromText(option(arguments, u"prompt-screen").value_or(QString())));
     model.setPanelPresented(true);
     model.setPanelSettled(true);
-    if (!co_await capture(app, settingsViewUrl(), {width, 760}, settleTime(arguments, 0.25, 0.1), path)) {
+    // From General to the catalogue, then the filter back and forth: reaching the end is the pass.
+    const Exercise navigation = [&model](TaskScope &scope) -> QCoro::Task<> {
+        model.setTab(u"components"_s);
+        co_await scope.sleep(0.4s);
+        for (const bool onOnly : {true, false, true, false}) {
+            model.setShowOnOnly(onOnly);
+            co_await scope.sleep(0.3s);
+        }
+        Console::print(u"PASS: General → Components and repeated All/On filter transitions"_s);
+    };
+    if (!co_await capture(app, settingsViewUrl(), {width, 760}, settleTime(arguments, 0.25, 0.1), path, {},
+                          exercisesNavigation ? navigation : Exercise())) {
         Console::printError(u"Preview write failed: "_s + path);
         co_return 1;
     }

@@ -1,12 +1,16 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Guide
+import Orlune.Screens
 
 // The Components tab: the catalogue of built-in components by category, or the detail page of the one open.
 FocusScope {
     id: root
     property bool paneActive: true
     readonly property bool showingDetail: Settings.detailComponent !== ""
+    // The cards that make something new show only in the whole catalogue, not in a search or the On filter.
+    readonly property bool offersCreation: Settings.query.length === 0 && !Settings.showOnOnly
     readonly property var groups: { Settings.enabled; Settings.query; Settings.showOnOnly; return Settings.visibleGroups() }
 
     function openDetail(id) {
@@ -14,18 +18,66 @@ FocusScope {
         Settings.enablementNotice = ""
         Settings.setDetailComponent(id)
     }
-    // Returns to the catalogue with nothing left selected, however the page was opened.
+    // Returns to the catalogue with nothing left selected, however the page was opened. The tour keeps its page.
     function closeDetail() {
+        if (Guide.isPresented)
+            return
         Settings.setDetailComponent("")
         Settings.setSelectedComponent("")
     }
+    // A sheet asked for before the pane was shown (by a URL) opens once the pane is on screen.
+    function openAskedSheet() {
+        if (!root.paneActive || !Settings.showMakeYourOwnAtLaunch)
+            return
+        Settings.showMakeYourOwnAtLaunch = false
+        Settings.showMakeYourOwn = true
+    }
+    onPaneActiveChanged: openAskedSheet()
+    Component.onCompleted: openAskedSheet()
     Connections {
         target: Settings
         function onDetailBackRequestChanged() { root.closeDetail() }
         function onShowOnOnlyChanged() { list.contentY = 0 }
+        function onShowMakeYourOwnAtLaunchChanged() { root.openAskedSheet() }
+        // Focus goes back to the card that opened the sheet.
+        function onShowMakeYourOwnChanged() {
+            if (!Settings.showMakeYourOwn)
+                Qt.callLater(() => { if (makeYourOwnCard.visible) makeYourOwnCard.forceActiveFocus() })
+        }
+    }
+    // The tour explains the pane: what it shows is the tour's to change.
+    Connections {
+        target: Guide
+        function onPresentedChanged() {
+            if (Guide.isPresented) {
+                search.input.focus = false
+                root.forceActiveFocus()
+            }
+        }
+        function onProgressChanged() { Qt.callLater(root.revealTourTarget) }
+    }
+    Connections {
+        target: TourTargets
+        function onChanged() { if (Guide.isPresented) Qt.callLater(root.revealTourTarget) }
+    }
+    // Scrolls the catalogue so that the control the current step points at is in view.
+    function revealTourTarget() {
+        if (!Guide.isPresented || Guide.isMenuTour || root.showingDetail || Guide.stepTarget === "")
+            return
+        const frame = TourTargets.boundsIn(Guide.stepTarget, sections)
+        if (!frame)
+            return
+        const top = frame.y - 28
+        const bottom = frame.y + frame.height + 68 - list.height
+        if (top < list.contentY)
+            list.contentY = Math.max(0, top)
+        else if (bottom > list.contentY)
+            list.contentY = Math.min(bottom, Math.max(0, list.contentHeight - list.height))
     }
     Keys.onEscapePressed: event => {
-        if (root.showingDetail)
+        if (Guide.isPresented)
+            event.accepted = false
+        else if (root.showingDetail)
             root.closeDetail()
         else if (Settings.query.length > 0 || search.input.activeFocus) {
             Settings.query = ""
@@ -37,7 +89,7 @@ FocusScope {
     }
     Shortcut {
         sequences: ["Ctrl+F"]
-        enabled: root.paneActive && !root.showingDetail
+        enabled: root.paneActive && !root.showingDetail && !Guide.isPresented
         onActivated: search.input.forceActiveFocus()
     }
 
@@ -80,7 +132,7 @@ FocusScope {
                 spacing: 26
                 Item { width: 1; height: 0 }
                 Column {
-                    visible: root.groups.length === 0 && !Custom.shown
+                    visible: root.groups.length === 0 && !Custom.shown && !root.offersCreation
                     width: parent.width
                     spacing: 16
                     topPadding: 44
@@ -162,6 +214,7 @@ FocusScope {
                                 delegate: ComponentCard {
                                     required property var modelData
                                     objectName: "card-" + modelData.id
+                                    TourTarget.name: modelData.id === "agentLight" ? "componentCard" : "catalog-" + modelData.id
                                     component: modelData
                                     isOn: Settings.enabled.indexOf(modelData.id) >= 0
                                     paneActive: root.paneActive
@@ -173,7 +226,7 @@ FocusScope {
                     }
                 }
                 Column {
-                    visible: Custom.shown
+                    visible: Custom.shown || root.offersCreation
                     width: sections.width
                     spacing: 13
                     Row {
@@ -213,6 +266,18 @@ FocusScope {
                                 objectName: "custom-" + modelData.id
                                 component: modelData
                             }
+                        }
+                        MakeYourOwnCard {
+                            id: makeYourOwnCard
+                            objectName: "makeYourOwnCard"
+                            visible: root.offersCreation
+                            onAction: Settings.showMakeYourOwn = true
+                        }
+                        AddScreenCard {
+                            objectName: "addScreenCard"
+                            visible: root.offersCreation
+                            enabled: Screens.canCreateAnother
+                            onAction: Screens.createScreen()
                         }
                         Repeater {
                             model: Custom.invalid
