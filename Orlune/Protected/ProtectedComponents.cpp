@@ -69,12 +69,18 @@ void ProtectedComponents::apply(const QList<Step> &steps)
     if (m_shuttingDown)
         return;
     for (const Step &step : steps) {
-        if (m_applied.contains(step.componentID) || m_inFlight.contains(step.componentID)
-            || waitsForRetry(step.componentID))
+        if (m_applied.contains(step.componentID) || waitsForRetry(step.componentID))
             continue;
-        m_inFlight.insert(step.componentID, Kind::apply);
-        m_tasks.start([this, step] { return applyStep(step); });
+        applyNow(step);
     }
+}
+
+void ProtectedComponents::applyNow(const Step &step)
+{
+    if (m_shuttingDown || m_inFlight.contains(step.componentID))
+        return;
+    m_inFlight.insert(step.componentID, Kind::apply);
+    m_tasks.start([this, step] { return applyStep(step); });
 }
 
 QCoro::Task<> ProtectedComponents::applyStep(Step step)

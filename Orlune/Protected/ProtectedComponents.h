@@ -60,6 +60,9 @@ public:
     QCoro::Task<bool> awaitShutdownRestoration(double seconds) override;
 
     void apply(const QList<ProtectedComponentPolicy::Step> &steps);
+    /// Applies the step now, also when it still counts as applied or waits to be retried: a restore that the helper
+    /// refused, because the setting was changed from outside, leaves it so, and the next event must still change it.
+    void applyNow(const ProtectedComponentPolicy::Step &step);
     /// Every applied setting back, before the application's files go. True only when nothing is left.
     QCoro::Task<bool> restoreEverythingBeforeDelete(Seconds timeout);
 
