@@ -93,6 +93,11 @@ QCoro::Task<> ProtectedComponents::applyStep(Step step)
             restore(step.componentID, reason);
         co_return;
     }
+    if (ProtectedComponentPolicy::worksWithoutHelper(step.componentID)) {
+        const bool canApply = co_await helperCanApply(step);
+        if (!canApply)
+            co_return;
+    }
     const HelperRequest sent = request(step);
     const HelperReply reply = co_await m_tasks.guarded(m_helper.perform(sent, requestTimeout));
     m_inFlight.remove(step.componentID);
@@ -111,6 +116,21 @@ QCoro::Task<> ProtectedComponents::applyStep(Step step)
     }
     if (const QString reason = m_restoreAfterApply.take(step.componentID); !reason.isEmpty())
         restore(step.componentID, reason);
+}
+
+QCoro::Task<bool> ProtectedComponents::helperCanApply(Step step)
+{
+    // Asked of a helper that may not be there at all: it is looked for again now and then, quietly.
+    const HelperChannel::Capability capability = co_await m_tasks.guarded(m_helper.capability(operation(step.action)));
+    if (capability.supported) {
+        m_unavailable.remove(step.componentID);
+        co_return true;
+    }
+    m_inFlight.remove(step.componentID);
+    failed(step.componentID);
+    if (std::exchange(m_unavailable[step.componentID], capability.reason) != capability.reason)
+        log(u"not applying "_s + step.componentID + u": "_s + capability.reason);
+    co_return false;
 }
 
 HelperRequest ProtectedComponents::request(const Step &step) const

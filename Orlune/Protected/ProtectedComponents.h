@@ -86,6 +86,8 @@ private:
     };
 
     QCoro::Task<> applyStep(ProtectedComponentPolicy::Step step);
+    /// Whether the helper is there to apply a component that works without it.
+    QCoro::Task<bool> helperCanApply(ProtectedComponentPolicy::Step step);
     QCoro::Task<> restoreComponent(QString componentID, QString reason);
     QCoro::Task<> runSessionApplication(int generation);
     QCoro::Task<> governFans(Session session);
@@ -108,6 +110,8 @@ private:
     QSet<QString> m_applied;
     QHash<QString, Kind> m_inFlight;
     QHash<QString, Backoff> m_backoff;
+    /// Why the helper cannot apply a component that works without it, as last logged.
+    QHash<QString, QString> m_unavailable;
     /// Restores asked for while the component was being applied; they follow the apply.
     QHash<QString, QString> m_restoreAfterApply;
     std::optional<int> m_fanPercent;
