@@ -322,4 +322,22 @@ TEST_F(SleepRequests, ASleepThatOrluneAsksForGoesPastItsOwnKeepAwake)
     EXPECT_EQ(mac.effects(u"system.sleep"_s).size(), 1);
 }
 
+TEST_F(SleepRequests, AKeepAwakeWhoseAssertionTheSystemLetGoOfTakesItAgainOnceItCan)
+{
+    defaults.setStrings(u"enabledComponentIDs"_s, {u"keepAwake"_s});
+    launch();
+    ComponentEngine &engine = *app->components->engine;
+    engine.startKeepAwake(60, KeepAwakeSource::menu);
+    ASSERT_TRUE(engine.isKeepingAwake());
+
+    mac.setFault(u"assertion.create"_s, u"fail"_s);
+    mac.change(u"powerLocksDropped"_s, 1);
+    EXPECT_FALSE(engine.isKeepingAwake());
+    clock.advance(3s);
+    EXPECT_FALSE(engine.isKeepingAwake());
+    mac.setFault(u"assertion.create"_s, {});
+    clock.advance(3s);
+    EXPECT_TRUE(engine.isKeepingAwake());
+}
+
 } // namespace orlune::test
