@@ -77,13 +77,12 @@ void ScreenPaneModel::presentPromptSheet()
         m_promptSheet.release()->deleteLater();
     if (m_settings.showScreenPrompt()) {
         const std::optional<QUuid> id = m_settings.screenPromptID();
-        const auto putOnPasteboard = [](const QString &text) {
-            if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-                gui->clipboard()->setText(text);
-        };
-        m_promptSheet =
-            std::make_unique<ScreenPromptSheetModel>(m_store, m_clock, id ? m_store.screen(*id) : std::nullopt,
-                                                     ScreenPromptSheetModel::Hooks{putOnPasteboard, m_tourShown});
+        m_promptSheet = std::make_unique<ScreenPromptSheetModel>(
+            m_store, m_clock, id ? m_store.screen(*id) : std::nullopt,
+            ScreenPromptSheetModel::Hooks{[](const QString &text) {
+                if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+                    gui->clipboard()->setText(text);
+            }});
         QJSEngine::setObjectOwnership(m_promptSheet.get(), QJSEngine::CppOwnership);
         m_promptSheet->appeared();
     }

@@ -31,9 +31,6 @@ public:
     ScreenPaneModel(CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader, Clock &clock);
     ~ScreenPaneModel() override;
 
-    /// While the tour shows the prompt sheet, it explains and copies nothing.
-    void setTourShown(std::function<bool()> tourShown) { m_tourShown = std::move(tourShown); }
-
     QObject *promptSheet() const { return m_promptSheet.get(); }
     QString screensFolderUrl() const;
 
@@ -60,7 +57,6 @@ private:
     ScreenLibraryLoader &m_loader;
     Clock &m_clock;
     std::unique_ptr<ScreenPromptSheetModel> m_promptSheet;
-    std::function<bool()> m_tourShown = [] { return false; };
 };
 
 } // namespace orlune

@@ -42,9 +42,7 @@ SettingsViews::SettingsViews(Needs needs)
     , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
     , tourViews(std::make_unique<TourViews>(needs.tour.coordinator, needs.tour.navigation))
 {
-    const auto tourShown = [&guide = tour.coordinator] { return guide.isPresented(); };
-    model.attach({needs.engine, needs.permissions, tourShown});
-    screens->setTourShown(tourShown);
+    model.attach({needs.engine, needs.permissions, [&guide = tour.coordinator] { return guide.isPresented(); }});
     needs.store.setPasteboard([](const QString &text) {
         if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             QGuiApplication::clipboard()->setText(text);

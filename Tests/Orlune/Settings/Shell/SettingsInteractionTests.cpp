@@ -7,7 +7,6 @@
 #include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Screens/ScreenLibraryLoader.h"
-#include "Orlune/Screens/ScreenPaneModel.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
@@ -255,15 +254,6 @@ TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsA
     // Nothing switches while the tour explains.
     model.setOn(u"agentLight"_s, true);
     EXPECT_FALSE(engine->isEnabled(u"agentLight"_s));
-
-    // The real screen form opens for the tour, and copies nothing while the tour explains it.
-    guide.go(HighlightTourStep::addScreen);
-    tour.navigation.previewCreation();
-    auto *sheet = qobject_cast<ScreenPromptSheetModel *>(views.screens->promptSheet());
-    ASSERT_TRUE(sheet);
-    EXPECT_FALSE(sheet->takesFocus());
-    sheet->copy();
-    EXPECT_NE(sheet->copyLabel(), u"Copied"_s);
 
     guide.go(HighlightTourStep::general);
     guide.dismiss();
