@@ -62,7 +62,7 @@ FocusScope {
     }
     // Scrolls the catalogue so that the control the current step points at is in view.
     function revealTourTarget() {
-        if (!Guide.isPresented || Guide.isMenuTour || root.showingDetail || Guide.stepTarget === "")
+        if (!Guide.isPresented || Guide.isMenuTour || !root.visible || root.showingDetail || Guide.stepTarget === "")
             return
         const frame = TourTargets.boundsIn(Guide.stepTarget, sections)
         if (!frame)

@@ -255,7 +255,8 @@ TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsA
     model.setOn(u"agentLight"_s, true);
     EXPECT_FALSE(engine->isEnabled(u"agentLight"_s));
 
-    guide.go(HighlightTourStep::general);
+    // Left on a step of another pane, the tour puts General back and the keyboard on its button.
+    guide.go(HighlightTourStep::componentCard);
     guide.dismiss();
     EXPECT_EQ(model.tab(), u"general"_s);
     EXPECT_TRUE(test::eventually([&] { return find(u"tourButton"_s) && find(u"tourButton"_s)->hasActiveFocus(); }));
@@ -612,4 +613,33 @@ TEST_F(SettingsInteraction, AValueChipStepsByArrowsScrubsByDraggingAndTakesTyped
     EXPECT_EQ(stored(), 60);
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(model.detailComponent());
+}
+
+TEST_F(SettingsInteraction, TheTourShowsGeneralFromItsTopAndLeavingItThereCentresGettingStarted)
+{
+    GuideCoordinator &guide = tour.coordinator;
+    click(u"tab-general"_s);
+    view.resize(1040, 420);
+    ASSERT_TRUE(test::eventually([&] { return view.rootObject()->height() == 420; }));
+    QQuickItem *scroll = find(u"generalScroll"_s);
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", 400);
+    guide.showOnboarding(true);
+    guide.go(HighlightTourStep::general);
+    EXPECT_TRUE(test::eventually([&] { return scroll->property("contentY").toDouble() == 0; }));
+
+    // Elsewhere in the tour the pane does not scroll by itself.
+    guide.go(HighlightTourStep::addScreen);
+    scroll->setProperty("contentY", 400);
+    guide.go(HighlightTourStep::menuOverview);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->property("contentY").toDouble(), 400);
+
+    guide.go(HighlightTourStep::finish);
+    EXPECT_TRUE(test::eventually([&] { return scroll->property("contentY").toDouble() == 0; }));
+    // Left here, the pane brings Getting Started, near its top, back into the middle as far as it can.
+    scroll->setProperty("contentY", 400);
+    guide.dismiss();
+    EXPECT_EQ(model.tab(), u"general"_s);
+    EXPECT_TRUE(test::eventually([&] { return scroll->property("contentY").toDouble() == 0; }));
 }
