@@ -1,5 +1,6 @@
 #include "Orlune/App/AppDelegate.h"
 #include "Orlune/Guide/Tour.h"
+#include "Orlune/Kit/Quick/SpringMotion.h"
 #include "Orlune/Panel/MenuBarController.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -18,6 +19,9 @@ using namespace orlune;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// Where to keep the pictures, read before the sandbox clears the environment.
+const QString renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
 
 /// The whole application on a fresh home, its panel driven by pointer and keys as a user would.
 class TourWalk : public test::ApplicationTest {
@@ -92,6 +96,18 @@ protected:
     {
         QTest::keyClick(panel().debugPanelWindow(), key);
         settle();
+    }
+
+    /// With ORLUNE_RENDER_DIR set, what the panel shows is kept there, to be looked at.
+    void save(const QString &name)
+    {
+        if (renderFolder.isEmpty())
+            return;
+        // Once every spring of the panel has come to rest.
+        const auto springs = panel().debugPanelWindow()->contentItem()->findChildren<SpringMotion *>();
+        EXPECT_TRUE(test::eventually(
+            [&] { return std::ranges::none_of(springs, [](const SpringMotion *s) { return s->running(); }); }, 10s));
+        panel().debugPanelWindow()->grabWindow().save(renderFolder + u"/tour-"_s + name + u".png"_s);
     }
 
     /// The titles of the menu rows the tour lights.
@@ -247,6 +263,7 @@ TEST_F(TourWalk, MenuStepsLightTheirRowsOpenTheDurationsAndRunNothing)
     EXPECT_EQ(panel().route(), u"menu"_s);
     ASSERT_TRUE(test::eventually([&] { return find(u"tourMenuCoach"_s) != nullptr; }, 10s));
 
+    save(u"menu-overview"_s);
     click(u"tourPrimary"_s);
     EXPECT_EQ(litRows(), QStringList{u"Arm Orlune"_s});
     // A row of the menu only explains itself.
@@ -263,6 +280,7 @@ TEST_F(TourWalk, MenuStepsLightTheirRowsOpenTheDurationsAndRunNothing)
     EXPECT_EQ(panel().route(), u"submenu"_s);
     EXPECT_EQ(litRows(), (QStringList{u"Indefinitely"_s, u"1 hour"_s, u"2 hours"_s, u"4 hours"_s}));
     EXPECT_EQ(text(u"tourCounter"_s), u"TOUR · 12 OF 14"_s);
+    save(u"menu-durations"_s);
 
     // Left, inside the submenu, is the step before; closing the panel leaves the tour and keeps its place.
     key(Qt::Key_Left);
