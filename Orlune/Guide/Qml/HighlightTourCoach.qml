@@ -21,7 +21,8 @@ FocusScope {
     Component.onCompleted: takeFocus()
     Connections {
         target: Guide
-        function onProgressChanged() { root.takeFocus() }
+        // Later, after the step has brought its pane on screen, which may take the focus as it shows.
+        function onProgressChanged() { Qt.callLater(root.takeFocus) }
     }
 
     PixelShape {

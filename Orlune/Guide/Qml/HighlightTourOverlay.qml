@@ -13,7 +13,13 @@ FocusScope {
     property bool gliding: false
     readonly property rect spot: geometry.spotlight
 
-    Component.onCompleted: root.forceActiveFocus()
+    // Later, so that the keyboard stays here when the host takes its focus as it comes on screen.
+    function claimFocus() {
+        coach.takeFocus()
+        if (!root.activeFocus)
+            root.forceActiveFocus()
+    }
+    Component.onCompleted: Qt.callLater(claimFocus)
     Keys.onEscapePressed: Guide.dismiss()
     Connections {
         target: Guide
