@@ -182,6 +182,25 @@ TEST_F(TourWalk, OpensOnceOnAFreshHomeWalksToItsEndThroughTheMenuAndDoesNotOpenA
     EXPECT_EQ(panel().route(), u"menu"_s);
 }
 
+TEST_F(TourWalk, ReturnAloneWalksTheTourToItsEnd)
+{
+    launch();
+    clock.advance(1s);
+    ASSERT_TRUE(guide().isPresented());
+    ASSERT_TRUE(test::eventually([&] { return find(u"tourCoach"_s) != nullptr; }, 10s));
+    QSet<QString> seen;
+    // The editor step takes one Return more: the first accepts the practice value.
+    for (int presses = 0; guide().isPresented() && presses < 30; ++presses) {
+        seen.insert(guide().currentTourStep().rawValue());
+        key(Qt::Key_Return);
+        const QString coach = guide().isMenuTour() ? u"tourMenuCoach"_s : u"tourCoach"_s;
+        EXPECT_TRUE(!guide().isPresented() || test::eventually([&] { return find(coach) != nullptr; }, 10s));
+    }
+    EXPECT_FALSE(guide().isPresented());
+    EXPECT_EQ(guide().progress().disposition(), OnboardingDisposition::completed);
+    EXPECT_EQ(seen.size(), guide().displayedStepCount());
+}
+
 TEST_F(TourWalk, TheScrimTakesEveryClickAndTheSpotlightOnlyExplains)
 {
     launch();
