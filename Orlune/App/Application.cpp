@@ -12,6 +12,7 @@
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Facts/MonitoredAgents.h"
 #include "Orlune/Components/Engine/Facts/PowerAccessories.h"
+#include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/HelperClient/HelperClient.h"
@@ -72,9 +73,9 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , agents(std::make_unique<MonitoredAgents>(*agentMonitor))
     , accessories(std::make_unique<PowerAccessories>(*capsLock, *cleaningLock, *closeSound))
     , settings(std::make_unique<SettingsModel>())
-    , components(std::make_unique<BuiltInComponents>(BuiltInComponents::Needs{machine, clock, defaults, *power, *probes,
-                                                                              *agents, *accessories, engineHelper.get(),
-                                                                              engineHelper.get(), settings.get()}))
+    , components(std::make_unique<BuiltInComponents>(
+          BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories, *notifier,
+                                   engineHelper.get(), engineHelper.get(), settings.get()}))
     , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),
                                                  qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
@@ -90,6 +91,10 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
           }}))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
+    notifier->setDelivery(
+        [&notifications = *components->notifications](const QString &title, const QString &body, bool sound) {
+            notifications.notify(title, body, sound);
+        });
 }
 
 Application::~Application() = default;

@@ -69,6 +69,14 @@ QVariant TourTargets::frameIn(const QString &name, QQuickItem *in) const
     return found ? QVariant(*found) : QVariant();
 }
 
+QVariant TourTargets::boundsIn(const QString &name, QQuickItem *in) const
+{
+    const QQuickItem *item = shownItem(name);
+    if (!item || !in)
+        return {};
+    return in->mapRectFromItem(item, item->boundingRect());
+}
+
 bool TourTargets::contains(const QString &name) const
 {
     return shownItem(name) != nullptr;

@@ -33,6 +33,9 @@ public:
     std::optional<QRectF> frame(const QString &name, const QQuickItem *in) const;
     /// For QML: the frame as a rect, or undefined.
     Q_INVOKABLE QVariant frameIn(const QString &name, QQuickItem *in) const;
+    /// The whole of the named item, clipped or not, as a rect in the coordinates of `in`, or undefined: where a
+    /// pane scrolls to bring it into view.
+    Q_INVOKABLE QVariant boundsIn(const QString &name, QQuickItem *in) const;
     Q_INVOKABLE bool contains(const QString &name) const;
     QStringList names() const;
     int revision() const { return m_revision; }

@@ -124,8 +124,8 @@ void MenuBarController::togglePanel()
         if (!std::exchange(m_interacted, true) && m_actions.firstInteraction)
             m_actions.firstInteraction();
         rebuild();
-        // The first click of a fresh installation may have opened the tour in the panel instead of the menu.
-        if (m_panel.isVisible())
+        // The first click of a fresh installation may have begun the tour, which the panel shows instead of the menu.
+        if (m_guide && m_guide->isPresented())
             return;
     }
     m_panel.toggleMenu();

@@ -53,8 +53,10 @@ Column {
     Component {
         id: practiceChip
         InlineValueChip {
+            objectName: "practiceChip"
             TourTarget.names: ["inlineOption", "optionEditor"]
             value: Guide.demoMinutes
+            onEdited: v => Guide.demoMinutes = v
             values: { const all = []; for (let m = 15; m <= 720; m += 15) all.push(m); return all }
             format: 0
             accessibilityName: "Practice time"

@@ -1,5 +1,6 @@
 #include "Orlune/App/AppDelegate.h"
 #include "Orlune/Guide/Tour.h"
+#include "Orlune/Panel/MenuBarController.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Platform/Simulated/SimulatedMachine.h"
 #include "Tests/Orlune/Guide/ProgressPrinting.h"
@@ -67,11 +68,18 @@ TEST_F(GuideLaunchTest, ALaunchAtLoginLeavesTheTourToTheFirstClickAndTheNextLaun
     waitForTheTour();
     EXPECT_FALSE(guide().isPresented());
     EXPECT_EQ(guide().progress().disposition(), OnboardingDisposition::unseen);
-    delegate->openFirstRunGuideForMenuInteraction();
+    // The first click on the status item shows the tour in the panel, not the menu; the next one the menu.
+    FluidOpen &panel = delegate->menuBar()->panel();
+    delegate->menuBar()->togglePanel();
     EXPECT_TRUE(guide().isPresented());
-    guide().dismiss();
-    delegate->openFirstRunGuideForMenuInteraction();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.route(), u"settings");
+    EXPECT_EQ(app->settings->tab(), u"components");
+    panel.dismiss();
     EXPECT_FALSE(guide().isPresented());
+    delegate->menuBar()->togglePanel();
+    EXPECT_FALSE(guide().isPresented());
+    EXPECT_EQ(panel.route(), u"menu");
     quit();
 
     // Missed in the first run, a fresh record is an existing user's at the next, for the log exists.
@@ -123,4 +131,16 @@ TEST_F(GuideLaunchTest, AnActivationAfterThreeSecondsOpensNothing)
     delegate->presentFirstRunGuideIfAppropriate();
     EXPECT_FALSE(guide().isPresented());
     EXPECT_EQ(guide().progress().disposition(), OnboardingDisposition::unseen);
+}
+
+TEST_F(GuideLaunchTest, WithoutAStatusAreaLaunchingOrluneAgainStandsForTheFirstClick)
+{
+    launchWith({u"Orlune"_s, u"--background"_s});
+    delegate->handle({});
+    waitForTheTour();
+    EXPECT_FALSE(guide().isPresented());
+    ASSERT_FALSE(delegate->menuBar()->hasStatusItem());
+    delegate->handle({});
+    EXPECT_TRUE(guide().isPresented());
+    EXPECT_EQ(delegate->menuBar()->panel().route(), u"settings");
 }

@@ -15,7 +15,8 @@ Rectangle {
     readonly property bool blocked: Settings.anyModalPresented || Permissions.setupPresented
     readonly property bool presented: Settings.panelPresented
 
-    function paneActive(tab) { return Settings.tab === tab && root.presented }
+    // While the tour explains a pane, the pane starts nothing of its own.
+    function paneActive(tab) { return Settings.tab === tab && root.presented && !Guide.isPresented }
 
     // The tour's navigation brings each step's controls on screen, also when the settings appear mid-tour.
     Component.onCompleted: TourNavigation.install()
