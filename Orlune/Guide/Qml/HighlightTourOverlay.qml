@@ -19,7 +19,8 @@ FocusScope {
         if (!root.activeFocus)
             root.forceActiveFocus()
     }
-    Component.onCompleted: Qt.callLater(claimFocus)
+    Component.onCompleted: claim.start()
+    Timer { id: claim; interval: 0; onTriggered: root.claimFocus() }
     Keys.onEscapePressed: Guide.dismiss()
     Connections {
         target: Guide
