@@ -20,6 +20,8 @@ FocusScope {
             root.forceActiveFocus()
     }
     Component.onCompleted: claim.start()
+    // Everything beneath is covered, so whatever takes the keyboard from the tour gives it back.
+    onActiveFocusChanged: if (!activeFocus) claim.restart()
     Timer { id: claim; interval: 0; onTriggered: root.claimFocus() }
     Keys.onEscapePressed: Guide.dismiss()
     Connections {

@@ -2,6 +2,7 @@ import QtQuick
 import Orlune.Kit
 import Orlune.Components
 import Orlune.Screens
+import Orlune.Guide
 
 // The sheet in which the user describes a screen and copies the prompt for their coding agent.
 Item {
@@ -36,6 +37,7 @@ Item {
             }
         }
         Column {
+            TourTarget.name: "addScreenForm"
             width: parent.width
             spacing: 6
             Text { text: root.sheet.caption; font: PixelType.label(9.5); color: Theme.section }

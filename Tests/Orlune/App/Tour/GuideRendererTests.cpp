@@ -38,7 +38,7 @@ Rendered render(const QStringList &options, const QString &name)
 TEST(GuideRenderer, EverySettingsStepHasItsSpotlightAndItsCoachInsideTheWindowInBothSchemes)
 {
     const TestMac mac;
-    for (const int step : {0, 1, 2, 3, 4, 7, 13}) {
+    for (const int step : {0, 1, 2, 3, 4, 5, 6, 7, 13}) {
         for (const QString &scheme : {u"light"_s, u"dark"_s}) {
             SCOPED_TRACE((QString::number(step) + u' ' + scheme).toStdString());
             const Rendered rendered = render(
@@ -48,6 +48,19 @@ TEST(GuideRenderer, EverySettingsStepHasItsSpotlightAndItsCoachInsideTheWindowIn
             EXPECT_TRUE(rendered.output.contains(u"PASS: measured spotlight"_s)) << rendered.output;
             EXPECT_EQ(rendered.image.size() / rendered.image.devicePixelRatio(), QSize(760, 560));
         }
+    }
+}
+
+TEST(GuideRenderer, TheSpotlightMovesToTheCreationFormsItOpens)
+{
+    const TestMac mac;
+    for (const int step : {5, 6}) {
+        SCOPED_TRACE(step);
+        const Rendered rendered = render(
+            {u"--onboarding-preview="_s + QString::number(step), u"--tour-show-form"_s, u"--verify-tour-layout"_s},
+            u"guide-%1-form"_s.arg(step, 2, 10, QChar(u'0')));
+        EXPECT_EQ(rendered.status, 0) << rendered.errors;
+        EXPECT_TRUE(rendered.output.contains(u"PASS: measured spotlight"_s)) << rendered.output;
     }
 }
 
