@@ -245,6 +245,22 @@ TEST_F(TourWalk, TheScrimTakesEveryClickAndTheSpotlightOnlyExplains)
     EXPECT_TRUE(app->settings->query().isEmpty());
 }
 
+TEST_F(TourWalk, StepsGlideUnlessMotionIsReduced)
+{
+    launch();
+    startTour();
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        guide().configurePreview(std::nullopt, reduced);
+        guide().next();
+        QCoreApplication::processEvents();
+        const QQuickItem *overlay = find(u"tourOverlay"_s);
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(overlay->property("gliding").toBool(), !reduced);
+        settle();
+    }
+}
+
 TEST_F(TourWalk, TheSpotlightFollowsItsControlWhenThePaneScrolls)
 {
     launch();
