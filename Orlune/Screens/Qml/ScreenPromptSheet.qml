@@ -1,8 +1,8 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
-import Orlune.Screens
 import Orlune.Guide
+import Orlune.Screens
 
 // The sheet in which the user describes a screen and copies the prompt for their coding agent.
 Item {
