@@ -270,11 +270,13 @@ FocusScope {
                         MakeYourOwnCard {
                             id: makeYourOwnCard
                             objectName: "makeYourOwnCard"
+                            TourTarget.name: "addComponent"
                             visible: root.offersCreation
                             onAction: Settings.showMakeYourOwn = true
                         }
                         AddScreenCard {
                             objectName: "addScreenCard"
+                            TourTarget.name: "addScreen"
                             visible: root.offersCreation
                             enabled: Screens.canCreateAnother
                             onAction: Screens.createScreen()

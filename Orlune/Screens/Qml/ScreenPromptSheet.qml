@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Guide
 import Orlune.Screens
 
 // The sheet in which the user describes a screen and copies the prompt for their coding agent.
@@ -36,6 +37,7 @@ Item {
             }
         }
         Column {
+            TourTarget.name: "addScreenForm"
             width: parent.width
             spacing: 6
             Text { text: root.sheet.caption; font: PixelType.label(9.5); color: Theme.section }
