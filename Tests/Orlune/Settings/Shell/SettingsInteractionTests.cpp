@@ -191,6 +191,7 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     click(u"tab-about"_s);
     EXPECT_EQ(model.tab(), u"about"_s);
     EXPECT_FALSE(find(u"copyDiagnostics"_s));
+    EXPECT_EQ(find(u"caption"_s)->property("text"), Bundle::version());
 }
 
 TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
