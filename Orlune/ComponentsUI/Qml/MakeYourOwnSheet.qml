@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Guide
 
 // The sheet with the prompt that has the user's coding agent write a new custom component.
 FocusScope {
@@ -35,6 +36,7 @@ FocusScope {
             Column {
                 width: parent.width
                 spacing: 5
+                TourTarget.name: "addComponentForm"
                 Text { text: "Make your own component"; font: PixelType.name(17.1); color: Theme.ink }
                 Text {
                     width: parent.width

@@ -8,6 +8,9 @@
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Detail/OptionPickers.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
+#include "Orlune/Guide/GuideQml.h"
+#include "Orlune/Guide/Tour.h"
+#include "Orlune/Guide/Views/TourViews.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Screens/ScreenPaneModel.h"
 #include "Orlune/Screens/ScreenQml.h"
@@ -23,6 +26,7 @@ namespace orlune {
 SettingsViews::SettingsViews(Needs needs)
     : appearance(needs.appearance)
     , model(needs.model)
+    , tour(needs.tour)
     , detail(std::make_unique<ComponentDetailModel>(
           ComponentDetailModel::Dependencies{needs.defaults, needs.engine, needs.permissions, needs.model}))
     , options(std::make_unique<ComponentOptionsModel>(
@@ -36,8 +40,9 @@ SettingsViews::SettingsViews(Needs needs)
                                                           [&model = needs.model] { return model.tourPresented(); }))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
     , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
+    , tourViews(std::make_unique<TourViews>(needs.tour.coordinator, needs.tour.navigation))
 {
-    model.attach({needs.engine, needs.permissions});
+    model.attach({needs.engine, needs.permissions, [&guide = tour.coordinator] { return guide.isPresented(); }});
     needs.store.setPasteboard([](const QString &text) {
         if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             QGuiApplication::clipboard()->setText(text);
@@ -49,6 +54,8 @@ SettingsViews::~SettingsViews() = default;
 void SettingsViews::registerQmlTypes()
 {
     registerKitQmlTypes(appearance);
+    registerGuideQmlTypes(tour.coordinator, tour.navigation, tour.targets);
+    tourViews->registerQmlTypes();
     registerComponentsQmlTypes(model, *permissions, *detail, *options, *pickers, *custom, *makeYourOwn);
     registerScreenQmlTypes(*screens);
     registerSettingsQmlTypes(*general);

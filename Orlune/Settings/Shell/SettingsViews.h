@@ -22,6 +22,8 @@ class PermissionsView;
 class ScreenLibraryLoader;
 class ScreenPaneModel;
 class SettingsModel;
+struct Tour;
+struct TourViews;
 class UserDefaults;
 
 namespace platform {
@@ -47,6 +49,7 @@ struct SettingsViews {
         QObject &appState;
         CustomScreenStore &screens;
         ScreenLibraryLoader &screenLibraries;
+        Tour &tour;
         /// What the option pickers list: the drives as the engine sees them, and the machine's networks,
         /// applications and Shortcuts.
         probes::Volumes &volumes;
@@ -57,12 +60,13 @@ struct SettingsViews {
     explicit SettingsViews(Needs needs);
     ~SettingsViews();
 
-    /// Makes "Orlune.Kit", "Orlune.Components", "Orlune.Screens" and "Orlune.Settings" importable, bound to these
-    /// objects.
+    /// Makes "Orlune.Kit", "Orlune.Components", "Orlune.Screens", "Orlune.Guide" and "Orlune.Settings" importable,
+    /// bound to these objects.
     void registerQmlTypes();
 
     AppAppearance &appearance;
     SettingsModel &model;
+    Tour &tour;
     const std::unique_ptr<ComponentDetailModel> detail;
     const std::unique_ptr<ComponentOptionsModel> options;
     const std::unique_ptr<OptionPickers> pickers;
@@ -71,6 +75,8 @@ struct SettingsViews {
     const std::unique_ptr<MakeYourOwnSheetModel> makeYourOwn;
     const std::unique_ptr<GeneralActions> general;
     const std::unique_ptr<ScreenPaneModel> screens;
+    /// The tour's overlay, coach and menu side.
+    const std::unique_ptr<TourViews> tourViews;
 };
 
 } // namespace orlune
