@@ -323,6 +323,7 @@ Column {
                 width: Math.min(320, app.width)
                 height: Math.min(list.contentHeight, 260) + 8
                 padding: 4
+                margins: 8
                 focus: true
                 background: PixelShape { cut: 2; fill: Theme.card; border: Theme.strokeHover }
                 contentItem: ListView {
