@@ -6,11 +6,11 @@ import Orlune.Screens
 // The pane switcher floating over the bottom of the panes.
 Item {
     id: root
-    readonly property var items: [
-        { id: "components", title: "Components", icon: "square.grid.2x2" },
-        { id: "general", title: "General", icon: "slider.horizontal.3" },
-        { id: "about", title: "About", icon: "info.circle" }
-    ].concat(Screens.tabs)
+    // The custom screens sit between the catalogue and the application's own panes.
+    readonly property var items: [{ id: "components", title: "Components", icon: "square.grid.2x2" }]
+        .concat(Screens.tabs)
+        .concat([{ id: "general", title: "General", icon: "slider.horizontal.3" },
+                 { id: "about", title: "About", icon: "info.circle" }])
     implicitWidth: row.implicitWidth + 10
     implicitHeight: row.implicitHeight + 10
     z: 40

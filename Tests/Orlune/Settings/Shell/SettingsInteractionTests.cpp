@@ -5,6 +5,7 @@
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Screens/CustomScreen.h"
 #include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Screens/ScreenLibraryLoader.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -195,6 +196,20 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     EXPECT_EQ(model.tab(), u"about"_s);
     EXPECT_FALSE(find(u"copyDiagnostics"_s));
     EXPECT_EQ(find(u"caption"_s)->property("text"), Bundle::version());
+
+    // A custom screen's tab sits between the catalogue and General.
+    CustomScreen screen = CustomScreen::blank();
+    screen.title = u"Builds"_s;
+    screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+    test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id) + u"/screen.json"_s,
+                    screen.encoded());
+    screens.start();
+    ASSERT_EQ(screens.screens().size(), 1);
+    const QString tab = u"tab-"_s + CustomScreenRoute::tab(screen.id);
+    ASSERT_TRUE(shown(tab));
+    const auto left = [&](const QString &name) { return find(name)->mapToScene({0, 0}).x(); };
+    EXPECT_TRUE(test::eventually(
+        [&] { return left(u"tab-components"_s) < left(tab) && left(tab) < left(u"tab-general"_s); }, 5s));
 }
 
 TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
