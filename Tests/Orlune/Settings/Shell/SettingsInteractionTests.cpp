@@ -198,18 +198,29 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     EXPECT_EQ(find(u"caption"_s)->property("text"), Bundle::version());
 
     // A custom screen's tab sits between the catalogue and General.
-    CustomScreen screen = CustomScreen::blank();
-    screen.title = u"Builds"_s;
-    screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
-    test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id) + u"/screen.json"_s,
-                    screen.encoded());
+    const auto addScreen = [](const QString &title) {
+        CustomScreen screen = CustomScreen::blank();
+        screen.title = title;
+        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+        test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id)
+                            + u"/screen.json"_s,
+                        screen.encoded());
+        return screen;
+    };
+    const CustomScreen screen = addScreen(u"Builds"_s);
     screens.start();
     ASSERT_EQ(screens.screens().size(), 1);
+    EXPECT_FALSE(find(u"tabStrip"_s)->property("interactive").toBool());
     const QString tab = u"tab-"_s + CustomScreenRoute::tab(screen.id);
     ASSERT_TRUE(shown(tab));
     const auto left = [&](const QString &name) { return find(name)->mapToScene({0, 0}).x(); };
     EXPECT_TRUE(test::eventually(
         [&] { return left(u"tab-components"_s) < left(tab) && left(tab) < left(u"tab-general"_s); }, 5s));
+    // Six tabs and more scroll sideways.
+    addScreen(u"Deploys"_s);
+    addScreen(u"Queues"_s);
+    clock.advance(2s);
+    EXPECT_TRUE(test::eventually([&] { return find(u"tabStrip"_s)->property("interactive").toBool(); }, 5s));
 }
 
 TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
