@@ -34,6 +34,7 @@ QString outputAfter(const QStringList &arguments, QStringView flag)
 
 Seconds settleTime(const QStringList &arguments, double fallback, double lowest)
 {
+    // An unreadable value is the default; a readable one is held within the limits.
     bool readable = false;
     const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble(&readable);
     return Seconds(readable && std::isfinite(asked) ? std::clamp(asked, lowest, 15.0) : fallback);

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <functional>
+
 #include <optional>
 
 namespace orlune {
@@ -24,7 +25,7 @@ namespace RendererSupport {
 std::optional<QString> option(const QStringList &arguments, QStringView name);
 /// The output path or prefix, which follows the mode's flag.
 QString outputAfter(const QStringList &arguments, QStringView flag);
-/// "--ui-wait=", held within the limits; an unreadable value is the default.
+/// "--ui-wait=", clamped.
 Seconds settleTime(const QStringList &arguments, double fallback, double lowest);
 
 /// A QML warning is a fault of the view: the renderers report every one and fail, so that CI catches them.
