@@ -139,6 +139,9 @@ Column {
         id: menuRow
         Item {
             readonly property var spec: parent.spec
+            // A change of the stored value, from the menu or from elsewhere, but not the first reading.
+            readonly property var selection: spec.selection
+            onSelectionChanged: Options.changedWhileShown(spec.key, selection)
             height: menu.implicitHeight + 18
             RowShape {}
             PixelMenu {

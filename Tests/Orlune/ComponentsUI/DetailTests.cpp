@@ -168,10 +168,11 @@ TEST_F(OptionsTest, MenusShowTheirFallbacksAndComponentsWithoutEditorsShowNothin
 TEST_F(OptionsTest, ANewKeepAwakeDurationRestartsItOnlyWhileItIsOn)
 {
     options.choose(u"keepAwake.minutes"_s, 60);
+    options.changedWhileShown(u"keepAwake.minutes"_s, 60);
     EXPECT_EQ(defaults.integer(u"keepAwake.minutes"_s), 60);
     EXPECT_FALSE(engine->isKeepingAwake());
     enable({u"keepAwake"_s});
-    options.choose(u"keepAwake.minutes"_s, 0);
+    options.changedWhileShown(u"keepAwake.minutes"_s, 0);
     EXPECT_TRUE(engine->isKeepingAwake());
 }
 

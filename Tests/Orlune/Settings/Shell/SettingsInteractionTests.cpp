@@ -640,3 +640,25 @@ TEST_F(SettingsInteraction, AValueChipStepsByArrowsScrubsByDraggingAndTakesTyped
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(model.detailComponent());
 }
+
+TEST_F(SettingsInteraction, ANewKeepAwakeDurationFromAnywhereRestartsItWhileItsRowIsShown)
+{
+    enable({u"keepAwake"_s});
+    ASSERT_TRUE(engine->isKeepingAwake());
+    openPage(u"keepAwake"_s);
+    defaults.set(u"keepAwake.minutes"_s, 0); // "Indefinitely", set from elsewhere
+    QCoreApplication::processEvents();
+    pass(3h);
+    EXPECT_TRUE(engine->isKeepingAwake());
+
+    // Chosen in the menu, a duration counts from the change.
+    QQuickItem *menu = withProperty("title", u"Stay awake for"_s);
+    ASSERT_TRUE(menu);
+    click(menu, u"menu"_s, {menu->width() - 20, menu->height() / 2});
+    click(withText(u"1 hour"_s), u"1 hour"_s);
+    EXPECT_EQ(defaults.integer(u"keepAwake.minutes"_s), 60);
+    pass(59min);
+    EXPECT_TRUE(engine->isKeepingAwake());
+    pass(2min);
+    EXPECT_FALSE(engine->isKeepingAwake());
+}
