@@ -160,6 +160,7 @@ Column {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Preview"
+                icon: "speaker.wave.2.fill"
                 onClicked: Options.previewSound()
             }
         }
