@@ -24,7 +24,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             Symbol { anchors.verticalCenter: parent.verticalCenter; width: 11; height: 11; name: "chevron.left"; color: Theme.textSecondary }
-            Text { id: backLabel; text: "Components"; font: PixelType.body(12.5, PixelType.Medium); color: Theme.textSecondary }
+            Text { id: backLabel; text: "All Components"; font: PixelType.body(12.5, PixelType.Medium); color: Theme.textSecondary }
         }
         MouseArea { anchors.fill: parent; onClicked: root.back() }
     }

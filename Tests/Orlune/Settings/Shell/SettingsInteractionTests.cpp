@@ -5,6 +5,7 @@
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Screens/CustomScreen.h"
 #include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Screens/ScreenLibraryLoader.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -194,6 +195,32 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     click(u"tab-about"_s);
     EXPECT_EQ(model.tab(), u"about"_s);
     EXPECT_FALSE(find(u"copyDiagnostics"_s));
+    EXPECT_EQ(find(u"caption"_s)->property("text"), Bundle::version());
+
+    // A custom screen's tab sits between the catalogue and General.
+    const auto addScreen = [](const QString &title) {
+        CustomScreen screen = CustomScreen::blank();
+        screen.title = title;
+        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+        test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id)
+                            + u"/screen.json"_s,
+                        screen.encoded());
+        return screen;
+    };
+    const CustomScreen screen = addScreen(u"Builds"_s);
+    screens.start();
+    ASSERT_EQ(screens.screens().size(), 1);
+    EXPECT_FALSE(find(u"tabStrip"_s)->property("interactive").toBool());
+    const QString tab = u"tab-"_s + CustomScreenRoute::tab(screen.id);
+    ASSERT_TRUE(shown(tab));
+    const auto left = [&](const QString &name) { return find(name)->mapToScene({0, 0}).x(); };
+    EXPECT_TRUE(test::eventually(
+        [&] { return left(u"tab-components"_s) < left(tab) && left(tab) < left(u"tab-general"_s); }, 5s));
+    // Six tabs and more scroll sideways.
+    addScreen(u"Deploys"_s);
+    addScreen(u"Queues"_s);
+    clock.advance(2s);
+    EXPECT_TRUE(test::eventually([&] { return find(u"tabStrip"_s)->property("interactive").toBool(); }, 5s));
 }
 
 TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
@@ -642,4 +669,26 @@ TEST_F(SettingsInteraction, TheTourShowsGeneralFromItsTopAndLeavingItThereCentre
     guide.dismiss();
     EXPECT_EQ(model.tab(), u"general"_s);
     EXPECT_TRUE(test::eventually([&] { return scroll->property("contentY").toDouble() == 0; }));
+}
+
+TEST_F(SettingsInteraction, ANewKeepAwakeDurationFromAnywhereRestartsItWhileItsRowIsShown)
+{
+    enable({u"keepAwake"_s});
+    ASSERT_TRUE(engine->isKeepingAwake());
+    openPage(u"keepAwake"_s);
+    defaults.set(u"keepAwake.minutes"_s, 0); // "Indefinitely", set from elsewhere
+    QCoreApplication::processEvents();
+    pass(3h);
+    EXPECT_TRUE(engine->isKeepingAwake());
+
+    // Chosen in the menu, a duration counts from the change.
+    QQuickItem *menu = withProperty("title", u"Stay awake for"_s);
+    ASSERT_TRUE(menu);
+    click(menu, u"menu"_s, {menu->width() - 20, menu->height() / 2});
+    click(withText(u"1 hour"_s), u"1 hour"_s);
+    EXPECT_EQ(defaults.integer(u"keepAwake.minutes"_s), 60);
+    pass(59min);
+    EXPECT_TRUE(engine->isKeepingAwake());
+    pass(2min);
+    EXPECT_FALSE(engine->isKeepingAwake());
 }
