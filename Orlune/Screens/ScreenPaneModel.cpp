@@ -55,6 +55,7 @@ ScreenPaneModel::ScreenPaneModel(CustomScreenStore &store, SettingsModel &settin
     connect(&store, &CustomScreenStore::changed, this, &ScreenPaneModel::changed);
     connect(&settings, &SettingsModel::tabChanged, this, &ScreenPaneModel::changed);
     connect(&settings, &SettingsModel::showScreenPromptChanged, this, &ScreenPaneModel::presentPromptSheet);
+    connect(&settings, &SettingsModel::showScreenEditorChanged, this, &ScreenPaneModel::presentEditorSheet);
 }
 
 ScreenPaneModel::~ScreenPaneModel()
@@ -87,6 +88,19 @@ void ScreenPaneModel::presentPromptSheet()
         m_promptSheet->appeared();
     }
     emit promptSheetChanged();
+}
+
+void ScreenPaneModel::presentEditorSheet()
+{
+    if (m_editorSheet)
+        m_editorSheet.release()->deleteLater();
+    if (m_settings.showScreenEditor()) {
+        const std::optional<QUuid> id = m_settings.screenEditorID();
+        m_editorSheet =
+            std::make_unique<ScreenEditorModel>(m_store, m_settings, id ? m_store.screen(*id) : std::nullopt);
+        QJSEngine::setObjectOwnership(m_editorSheet.get(), QJSEngine::CppOwnership);
+    }
+    emit editorSheetChanged();
 }
 
 QVariantList ScreenPaneModel::tabs() const

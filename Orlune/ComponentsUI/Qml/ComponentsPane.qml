@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Screens
 
 // The Components tab: the catalogue of built-in components by category, or the detail page of the one open.
 FocusScope {
@@ -173,7 +174,7 @@ FocusScope {
                     }
                 }
                 Column {
-                    visible: Custom.shown
+                    visible: Custom.shown || addScreen.visible
                     width: sections.width
                     spacing: 13
                     Row {
@@ -213,6 +214,13 @@ FocusScope {
                                 objectName: "custom-" + modelData.id
                                 component: modelData
                             }
+                        }
+                        AddScreenCard {
+                            id: addScreen
+                            objectName: "tour-addScreen"
+                            visible: Settings.query.length === 0 && !Settings.showOnOnly
+                            enabled: Screens.canCreateAnother
+                            onAction: Screens.createScreen()
                         }
                         Repeater {
                             model: Custom.invalid

@@ -49,6 +49,16 @@ void PixelShapeItem::paint(QPainter *painter)
     painter->drawPolygon(PixelShape{m_cut}.outline(bounds));
     if (m_border.alpha() == 0 || m_borderWidth <= 0)
         return;
+    if (m_dash > 0) {
+        // Along the middle of the border's width, so that it stays inside the outline as the solid one does.
+        QPen pen(m_border, m_borderWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setDashPattern({m_dash, m_dash});
+        pen.setMiterLimit(10);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPolygon(PixelShape{m_cut, m_borderWidth / 2}.outline(bounds));
+        return;
+    }
     // Stroked inside the outline: the path between the shape and the shape inset by the line's width.
     QPainterPath ring;
     ring.addPolygon(PixelShape{m_cut}.outline(bounds));

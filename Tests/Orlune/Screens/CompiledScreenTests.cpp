@@ -192,9 +192,13 @@ TEST_F(CompiledScreenTest, TheAddScreenCardStandsAtLeastItsHeight)
     const QImage image = window.grabWindow();
     if (!renderFolder.isEmpty())
         image.save(renderFolder + u"/add-screen-card.png"_s);
-    EXPECT_EQ(image.pixelColor(QPoint(10, 80) * image.devicePixelRatio()),
-              Theme::color(Theme::Token::strokeHover).resolve(false))
-        << "the edge";
+    // The edge is dashed, three on and three off.
+    const QColor edge = Theme::color(Theme::Token::strokeHover).resolve(false);
+    int onEdge = 0;
+    for (int y = 40; y < 130; ++y)
+        onEdge += image.pixelColor(QPoint(10, y) * image.devicePixelRatio()) == edge;
+    EXPECT_GE(onEdge, 40) << "the edge";
+    EXPECT_LE(onEdge, 50) << "the gaps";
     const auto *tile = card->findChild<QQuickItem *>(u"plusTile"_s);
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->mapToItem(card.get(), QPointF()).y(), 14);

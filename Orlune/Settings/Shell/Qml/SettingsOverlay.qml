@@ -8,7 +8,11 @@ Item {
     id: root
     readonly property bool showsSetup: Permissions.setupPresented
     readonly property bool showsScreenPrompt: !showsSetup && Settings.showScreenPrompt && Screens.promptSheet !== null
-    visible: showsSetup || showsScreenPrompt
+    readonly property bool showsScreenEditor: !showsSetup && !showsScreenPrompt && Settings.showScreenEditor
+        && Screens.editorSheet !== null
+    // What a sheet's scrolling body may take of the height, after the sheet's padding, header and buttons.
+    readonly property real bodyCap: Math.max(240, height - 152)
+    visible: showsSetup || showsScreenPrompt || showsScreenEditor
 
     Rectangle {
         objectName: "scrim"
@@ -17,7 +21,9 @@ Item {
         opacity: 0.62
         MouseArea {
             anchors.fill: parent
-            onClicked: root.showsSetup ? Permissions.cancel() : root.showsScreenPrompt ? Settings.closeScreenPrompt() : undefined
+            onClicked: root.showsSetup ? Permissions.cancel()
+                : root.showsScreenPrompt ? Settings.closeScreenPrompt()
+                : root.showsScreenEditor ? Settings.closeScreenEditor() : undefined
         }
     }
     Item {
@@ -37,8 +43,17 @@ Item {
         active: root.showsScreenPrompt
         sourceComponent: ScreenPromptSheet {
             sheet: Screens.promptSheet
-            height: Math.min(implicitHeight, Math.max(240, root.height - 152))
+            bodyCap: root.bodyCap
             onClose: Settings.closeScreenPrompt()
+        }
+    }
+    Loader {
+        anchors.centerIn: parent
+        active: root.showsScreenEditor
+        sourceComponent: ScreenEditorSheet {
+            sheet: Screens.editorSheet
+            bodyCap: root.bodyCap
+            onClose: Settings.closeScreenEditor()
         }
     }
 }

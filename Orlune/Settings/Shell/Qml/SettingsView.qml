@@ -59,7 +59,9 @@ Rectangle {
         anchors.bottomMargin: 18
         enabled: !root.blocked
     }
+    // Above the floating navigation too: a sheet is modal.
     SettingsOverlay {
         anchors.fill: parent
+        z: 50
     }
 }
