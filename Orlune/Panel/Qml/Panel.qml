@@ -71,6 +71,7 @@ Item {
         PixelShape { anchors.fill: parent; cut: 4; fill: Theme.window; border: Theme.strokeHover }
 
         Item {
+            objectName: "menuView"
             anchors.fill: parent
             anchors.margins: 6
             clip: true
