@@ -15,7 +15,9 @@ void ComponentGridItem::setSpacing(double spacing)
 
 void ComponentGridItem::updatePolish()
 {
-    const QList<QQuickItem *> cards = childItems();
+    // As Qt's positioners do, a hidden card takes no place, and neither does the Repeater that makes cards.
+    QList<QQuickItem *> cards = childItems();
+    cards.removeIf([](const QQuickItem *child) { return !child->isVisible() || child->inherits("QQuickRepeater"); });
     const double offered = widthValid() ? width() : std::numeric_limits<double>::infinity();
     // A card's height is asked at the column's width, as its text wraps there.
     const auto metrics = m_grid.metrics(offered, int(cards.size()), [&](int i, double columnWidth) {

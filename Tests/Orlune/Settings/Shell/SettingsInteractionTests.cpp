@@ -300,6 +300,7 @@ TEST_F(ScreenSheetInteraction, TheAddScreenCardOpensThePromptForANewScreenWhileA
         press(u"tour-addScreen"_s);
     };
     pressCard();
+    EXPECT_EQ(find(u"tour-addScreen"_s)->x(), 0) << "first in its row: the grid gives no place to what makes no card";
     EXPECT_TRUE(model.showScreenPrompt());
     EXPECT_FALSE(model.screenPromptID());
     model.closeScreenPrompt();
