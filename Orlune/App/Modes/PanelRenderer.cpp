@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 namespace orlune {
 
-using namespace Renderer;
+using namespace RendererSupport;
 
 namespace {
 

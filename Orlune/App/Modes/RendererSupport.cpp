@@ -12,31 +12,11 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
-namespace orlune::Renderer {
-
-namespace {
-
-QtMessageHandler previousHandler = nullptr;
-int warnings = 0;
-
-/// What a window system without raising or grabbing says of the panel: a limit of the place, not a fault of the view.
-bool isPlatformLimit(const QString &message)
-{
-    return message.startsWith(u"This plugin does not support"_s);
-}
-
-void countWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg && !isPlatformLimit(message))
-        ++warnings;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-} // namespace
+namespace orlune::RendererSupport {
 
 std::optional<QString> option(const QStringList &arguments, QStringView name)
 {
@@ -54,25 +34,64 @@ QString outputAfter(const QStringList &arguments, QStringView flag)
 
 Seconds settleTime(const QStringList &arguments, double fallback, double lowest)
 {
-    bool isNumber = false;
-    const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble(&isNumber);
-    return Seconds(std::clamp(isNumber && std::isfinite(asked) ? asked : fallback, lowest, 15.0));
+    bool readable = false;
+    const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble(&readable);
+    return Seconds(readable && std::isfinite(asked) ? std::clamp(asked, lowest, 15.0) : fallback);
 }
 
-void prepareDrawing(Application &app)
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+int warningCount = 0;
+
+/// What a window system without raising or grabbing says of the panel: a limit of the place, not a fault of the view.
+bool isPlatformLimit(const QString &message)
+{
+    return message.startsWith(u"This plugin does not support"_s);
+}
+
+void countWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && !isPlatformLimit(message))
+        ++warningCount;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+WarningWatch::WarningWatch()
+{
+    previousHandler = qInstallMessageHandler(&countWarning);
+}
+
+WarningWatch::~WarningWatch()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+bool WarningWatch::clean() const
+{
+    return warningCount == 0;
+}
+
+void prepareDrawing(Application &app, bool withFonts)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     app.appearance->apply();
-    PixelType::registerBundledFonts();
+    if (withFonts)
+        PixelType::registerBundledFonts();
     app.settingsViews->registerQmlTypes();
     app.screens->start();
 }
 
-QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path)
+QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path,
+                          const QVariantMap &properties)
 {
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(size);
+    view.setInitialProperties(properties);
     view.setSource(source);
     if (view.status() != QQuickView::Ready) {
         for (const auto &error : view.errors())
@@ -86,19 +105,4 @@ QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seco
     co_return !image.isNull() && image.save(path, "PNG");
 }
 
-WarningWatch::WarningWatch()
-{
-    previousHandler = qInstallMessageHandler(countWarning);
-}
-
-WarningWatch::~WarningWatch()
-{
-    qInstallMessageHandler(previousHandler);
-}
-
-bool WarningWatch::clean() const
-{
-    return warnings == 0;
-}
-
-} // namespace orlune::Renderer
+} // namespace orlune::RendererSupport

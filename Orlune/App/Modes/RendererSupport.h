@@ -1,11 +1,12 @@
 #pragma once
 
-#include "Shared/Foundation/Clock.h"
+#include "Shared/Foundation/Time.h"
 
 #include <QCoroTask>
 #include <QSize>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -13,33 +14,33 @@ namespace orlune {
 
 struct Application;
 
-/// What the preview renderers share: their options, their start, their settle time and their picture.
-namespace Renderer {
+/// What the offscreen renderers share: reading their options, drawing in software with the stored appearance,
+/// and failing on any warning of a view.
+namespace RendererSupport {
 
-/// The value of "--name=value", from the first argument that starts with it.
+/// The value of "--name=value", if given.
 std::optional<QString> option(const QStringList &arguments, QStringView name);
-/// The path right after the renderer's flag.
+/// The output path or prefix, which follows the mode's flag.
 QString outputAfter(const QStringList &arguments, QStringView flag);
-/// "--ui-wait=" in seconds, clamped; the fallback when it is absent or no number.
+/// "--ui-wait=" in seconds, held within the limits; the fallback when it is absent or no number.
 Seconds settleTime(const QStringList &arguments, double fallback, double lowest);
 
-/// Software drawing, the stored appearance, the bundled fonts and the settings' views, with the screens loaded.
-void prepareDrawing(Application &app);
-
-/// Loads the view at that size, lets it settle for the time given and writes what it drew.
-QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path);
-
-/// A QML warning is a fault of the view: the renderers count every one and fail, so that CI catches them.
+/// A QML warning is a fault of the view: the renderers report every one and fail, so that CI catches them.
 class WarningWatch {
 public:
     WarningWatch();
     ~WarningWatch();
     WarningWatch(const WarningWatch &) = delete;
     WarningWatch &operator=(const WarningWatch &) = delete;
-
     bool clean() const;
 };
 
-} // namespace Renderer
+void prepareDrawing(Application &app, bool withFonts = true);
+
+/// Loads the view at that size with those properties, lets it settle for the time given and writes what it drew.
+QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path,
+                          const QVariantMap &properties = {});
+
+} // namespace RendererSupport
 
 } // namespace orlune

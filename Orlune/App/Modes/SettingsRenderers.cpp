@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace orlune {
 
-using namespace Renderer;
+using namespace RendererSupport;
 
 QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
 {
