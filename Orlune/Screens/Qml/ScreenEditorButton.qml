@@ -75,6 +75,9 @@ Item {
         id: popup
         objectName: "menuPopup"
         y: root.height + 2
+        // Kept inside the window, and with the keyboard, so that Escape closes the menu and not the sheet.
+        margins: 8
+        focus: true
         padding: 4
         background: PixelShape { cut: 2; fill: Theme.card; border: Theme.strokeHover }
         contentItem: ListView {

@@ -230,6 +230,9 @@ TEST_F(ScreenSheetInteraction, TheEditorBuildsAScreenFromKeysAndClicksAndSavesIt
     choose(u"addComponent"_s, u"Agent Light"_s);
     choose(u"addComponent"_s, u"Agent Light"_s);
     choose(u"addBlock"_s, u"Status"_s);
+    press(u"addBlock"_s);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(model.showScreenEditor()) << "Escape in an open menu closes the menu alone";
     press(u"icon-moon.stars"_s);
     ASSERT_TRUE(findAnywhere(u"saveScreen"_s)->isEnabled());
     press(u"saveScreen"_s);
