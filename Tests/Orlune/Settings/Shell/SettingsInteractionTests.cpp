@@ -323,19 +323,36 @@ TEST_F(ScreenSheetInteraction, TheAddScreenCardOpensThePromptForANewScreenWhileA
     EXPECT_FALSE(find(u"tour-addScreen"_s)) << "only while nothing is searched";
 }
 
-TEST_F(ScreenSheetInteraction, ThePromptSheetsBodyScrollsOnceItIsTallerThanTheRoomForIt)
+TEST_F(ScreenSheetInteraction, EachSheetsBodyScrollsOnceItIsTallerThanTheRoomForIt)
 {
-    model.beginScreenPrompt(std::nullopt);
-    QCoreApplication::processEvents();
-    QQuickItem *body = findAnywhere(u"promptBody"_s);
-    ASSERT_TRUE(body);
-    const qreal content = body->property("contentHeight").toReal();
-    EXPECT_EQ(body->height(), content) << "as tall as its content while there is room";
+    CustomScreen tall = CustomScreen::blank();
+    tall.title = u"Tall"_s;
+    tall.sections[0].blocks = QList<CustomScreenBlock>(3, CustomScreenBlock::statusBlock());
+    ASSERT_TRUE(screens.save(tall));
+    const struct {
+        std::function<void()> open;
+        const char16_t *body;
+    } sheets[] = {
+        {[this] { model.beginScreenPrompt(std::nullopt); }, u"promptBody"},
+        {[this, id = tall.id] { model.beginScreenEditor(id); }, u"editorBody"},
+    };
+    for (const auto &[open, name] : sheets) {
+        SCOPED_TRACE(QString::fromUtf16(name).toStdString());
+        view.resize(1040, 760);
+        open();
+        QCoreApplication::processEvents();
+        QQuickItem *body = findAnywhere(QString::fromUtf16(name));
+        ASSERT_TRUE(body);
+        const qreal content = body->property("contentHeight").toReal();
+        EXPECT_EQ(body->height(), content) << "as tall as its content while there is room";
 
-    view.resize(1040, 460);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(body->height(), 460 - 152) << "no taller than the room for it";
-    EXPECT_GT(content, body->height());
-    body->setProperty("contentY", content - body->height());
-    EXPECT_EQ(body->property("contentY").toReal(), content - body->height()) << "and it scrolls to its end";
+        view.resize(1040, 460);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(body->height(), 460 - 152) << "no taller than the room for it";
+        EXPECT_GT(content, body->height());
+        body->setProperty("contentY", content - body->height());
+        EXPECT_EQ(body->property("contentY").toReal(), content - body->height()) << "and it scrolls to its end";
+        model.closeScreenPrompt();
+        model.closeScreenEditor();
+    }
 }
