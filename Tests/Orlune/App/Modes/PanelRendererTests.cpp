@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <unistd.h>
+
 namespace orlune::test {
 
 namespace {
@@ -68,6 +70,26 @@ TEST(PanelRenderer, ShowsTheBackdropThroughTheCorners)
         ASSERT_EQ(orlune.finish(), 0) << orlune.errors().toStdString();
         EXPECT_EQ(QImage(path).pixelColor(0, 0).rgb(), corner.rgb()) << QString::fromUtf16(backdrop).toStdString();
     }
+}
+
+// Under X the panel is a real window, and the picture is the window system's own of it.
+TEST(PanelRenderer, PicturesTheWindowThatXShows)
+{
+    const TestMac mac;
+    const QString display = u":"_s + QString::number(1000 + ::getpid() % 8000);
+    Program server(u"Xvfb"_s, {display, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s});
+    ASSERT_TRUE(eventually([&] { return QFile::exists(u"/tmp/.X11-unix/X"_s + display.mid(1)); }, 20s))
+        << server.errors().toStdString();
+    const QString path = QDir::homePath() + u"/panel.png"_s;
+    Program orlune(
+        Bundle::current().application(), {u"--render-panel-preview"_s, path, u"--submenu-back-hover"_s},
+        {{u"DISPLAY"_s, display}, {u"QT_QPA_PLATFORM"_s, u"xcb"_s}, {u"ORLUNE_PREVIEW_BACKDROP"_s, u"white"_s}});
+    ASSERT_EQ(orlune.finish(), 0) << orlune.errors().toStdString();
+    EXPECT_TRUE(orlune.output().contains(u"PASS: real-panel Back hover"_s)) << orlune.output().toStdString();
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 320);
+    EXPECT_EQ(image.pixelColor(0, 0).rgb(), QColor(Qt::white).rgb()) << "the backdrop through the corner";
 }
 
 } // namespace orlune::test
