@@ -1,5 +1,7 @@
 #include "Orlune/App/Modes/SettingsRenderers.h"
 
+#include "Orlune/App/Modes/RendererSupport.h"
+
 #include "Orlune/App/Application.h"
 #include "Orlune/App/Modes/RendererSupport.h"
 #include "Orlune/Components/Custom/ComponentStore.h"

@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Guide
 import Orlune.Screens
 
 // The Components tab: the catalogue of built-in components by category, or the detail page of the one open.
@@ -15,8 +16,10 @@ FocusScope {
         Settings.enablementNotice = ""
         Settings.setDetailComponent(id)
     }
-    // Returns to the catalogue with nothing left selected, however the page was opened.
+    // Returns to the catalogue with nothing left selected, however the page was opened. The tour keeps its page.
     function closeDetail() {
+        if (Guide.isPresented)
+            return
         Settings.setDetailComponent("")
         Settings.setSelectedComponent("")
     }
@@ -25,8 +28,39 @@ FocusScope {
         function onDetailBackRequestChanged() { root.closeDetail() }
         function onShowOnOnlyChanged() { list.contentY = 0 }
     }
+    // The tour explains the pane: what it shows is the tour's to change.
+    Connections {
+        target: Guide
+        function onPresentedChanged() {
+            if (Guide.isPresented) {
+                search.input.focus = false
+                root.forceActiveFocus()
+            }
+        }
+        function onProgressChanged() { Qt.callLater(root.revealTourTarget) }
+    }
+    Connections {
+        target: TourTargets
+        function onChanged() { if (Guide.isPresented) Qt.callLater(root.revealTourTarget) }
+    }
+    // Scrolls the catalogue so that the control the current step points at is in view.
+    function revealTourTarget() {
+        if (!Guide.isPresented || Guide.isMenuTour || root.showingDetail || Guide.stepTarget === "")
+            return
+        const frame = TourTargets.boundsIn(Guide.stepTarget, sections)
+        if (!frame)
+            return
+        const top = frame.y - 28
+        const bottom = frame.y + frame.height + 68 - list.height
+        if (top < list.contentY)
+            list.contentY = Math.max(0, top)
+        else if (bottom > list.contentY)
+            list.contentY = Math.min(bottom, Math.max(0, list.contentHeight - list.height))
+    }
     Keys.onEscapePressed: event => {
-        if (root.showingDetail)
+        if (Guide.isPresented)
+            event.accepted = false
+        else if (root.showingDetail)
             root.closeDetail()
         else if (Settings.query.length > 0 || search.input.activeFocus) {
             Settings.query = ""
@@ -38,7 +72,7 @@ FocusScope {
     }
     Shortcut {
         sequences: ["Ctrl+F"]
-        enabled: root.paneActive && !root.showingDetail
+        enabled: root.paneActive && !root.showingDetail && !Guide.isPresented
         onActivated: search.input.forceActiveFocus()
     }
 
@@ -163,6 +197,7 @@ FocusScope {
                                 delegate: ComponentCard {
                                     required property var modelData
                                     objectName: "card-" + modelData.id
+                                    TourTarget.name: modelData.id === "agentLight" ? "componentCard" : "catalog-" + modelData.id
                                     component: modelData
                                     isOn: Settings.enabled.indexOf(modelData.id) >= 0
                                     paneActive: root.paneActive

@@ -1,5 +1,6 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Screens/CustomScreenStore.h"
@@ -10,6 +11,7 @@
 #include "Shared/Foundation/Bundle.h"
 #include "Tests/Orlune/Components/Engine/EngineFixture.h"
 #include "Tests/Orlune/Kit/Views/TestAppearance.h"
+#include "Tests/Support/Testing.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +73,9 @@ protected:
     CloseSoundPlayer closeSound{machine->soundOutput(), clock, defaults, Bundle::current().resources()};
     CustomScreenStore screens{QDir::homePath() + u"/support"_s, clock};
     ScreenLibraryLoader libraries;
+    Tour tour{defaults, model};
     SettingsViews views{{clock, defaults, *engine, permissions, model, test::TestAppearance::shared().appearance,
-                         closeSound, store, appState, screens, libraries}};
+                         closeSound, store, appState, screens, libraries, tour}};
     QQuickView view;
 };
 
@@ -355,4 +358,50 @@ TEST_F(ScreenSheetInteraction, EachSheetsBodyScrollsOnceItIsTallerThanTheRoomFor
         model.closeScreenPrompt();
         model.closeScreenEditor();
     }
+}
+
+TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsAndComesBackToItsRow)
+{
+    GuideCoordinator &guide = tour.coordinator;
+    click(u"tab-general"_s);
+    ASSERT_TRUE(find(u"tourButton"_s));
+    EXPECT_EQ(find(u"tourButton"_s)->property("text"), u"Start tour"_s);
+    EXPECT_FALSE(find(u"startTourOver"_s));
+    click(u"tourButton"_s);
+    ASSERT_TRUE(guide.isPresented());
+    EXPECT_EQ(model.tab(), u"components"_s);
+
+    // Each settings step's control is registered where the overlay can find it.
+    QQuickItem *root = view.rootObject();
+    for (const HighlightTourStep step :
+         {HighlightTourStep::welcome, HighlightTourStep::componentCard, HighlightTourStep::componentDetail,
+          HighlightTourStep::inlineOption, HighlightTourStep::optionEditor, HighlightTourStep::general}) {
+        guide.go(step.index());
+        QCoreApplication::processEvents();
+        const QString target = *guide.currentTourStep().target();
+        EXPECT_TRUE(test::eventually([&] { return tour.targets.frame(target, root).has_value(); })) << target;
+    }
+
+    // The example's page holds a practice value that reaches no stored option.
+    guide.go(HighlightTourStep::inlineOption);
+    QCoreApplication::processEvents();
+    QQuickItem *chip = find(u"practiceChip"_s);
+    ASSERT_TRUE(chip);
+    EXPECT_FALSE(find(u"restoreDefaults"_s));
+    QMetaObject::invokeMethod(chip, "edited", Q_ARG(QVariant, 90));
+    EXPECT_EQ(guide.demoMinutes(), 90);
+    EXPECT_EQ(chip->property("value"), 90);
+    EXPECT_FALSE(defaults.contains(u"agentLight.minutes"_s));
+    // Nothing switches while the tour explains.
+    model.setOn(u"agentLight"_s, true);
+    EXPECT_FALSE(engine->isEnabled(u"agentLight"_s));
+
+    guide.go(HighlightTourStep::general);
+    guide.dismiss();
+    EXPECT_EQ(model.tab(), u"general"_s);
+    EXPECT_TRUE(test::eventually([&] { return find(u"tourButton"_s) && find(u"tourButton"_s)->hasActiveFocus(); }));
+    EXPECT_EQ(find(u"tourButton"_s)->property("text"), u"Resume"_s);
+    ASSERT_TRUE(find(u"startTourOver"_s));
+    click(u"startTourOver"_s);
+    EXPECT_EQ(guide.currentTourStep(), HighlightTourStep::welcome);
 }
