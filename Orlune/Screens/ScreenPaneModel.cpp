@@ -43,14 +43,21 @@ QVariantList sectionList(const CustomScreen &screen)
     return sections;
 }
 
+void putOnPasteboard(const QString &text)
+{
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        gui->clipboard()->setText(text);
+}
+
 } // namespace
 
 ScreenPaneModel::ScreenPaneModel(CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader,
-                                 Clock &clock)
+                                 Clock &clock, std::function<bool()> tourShown)
     : m_store(store)
     , m_settings(settings)
     , m_loader(loader)
     , m_clock(clock)
+    , m_tourShown(std::move(tourShown))
 {
     connect(&store, &CustomScreenStore::changed, this, &ScreenPaneModel::changed);
     connect(&settings, &SettingsModel::tabChanged, this, &ScreenPaneModel::changed);
@@ -78,12 +85,9 @@ void ScreenPaneModel::presentPromptSheet()
         m_promptSheet.release()->deleteLater();
     if (m_settings.showScreenPrompt()) {
         const std::optional<QUuid> id = m_settings.screenPromptID();
-        m_promptSheet = std::make_unique<ScreenPromptSheetModel>(
-            m_store, m_clock, id ? m_store.screen(*id) : std::nullopt,
-            ScreenPromptSheetModel::Hooks{[](const QString &text) {
-                if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-                    gui->clipboard()->setText(text);
-            }});
+        m_promptSheet =
+            std::make_unique<ScreenPromptSheetModel>(m_store, m_clock, id ? m_store.screen(*id) : std::nullopt,
+                                                     ScreenPromptSheetModel::Hooks{putOnPasteboard, m_tourShown});
         QJSEngine::setObjectOwnership(m_promptSheet.get(), QJSEngine::CppOwnership);
         m_promptSheet->appeared();
     }

@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class QQuickItem;
 
 namespace orlune {
@@ -31,7 +33,10 @@ class ScreenPaneModel : public QObject {
     Q_PROPERTY(QObject *editorSheet READ editorSheet NOTIFY editorSheetChanged)
     Q_PROPERTY(QString screensFolderUrl READ screensFolderUrl CONSTANT)
 public:
-    ScreenPaneModel(CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader, Clock &clock);
+    /// While `tourShown`, the prompt sheet copies nothing and its field takes no focus: the tour only explains it.
+    ScreenPaneModel(
+        CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader, Clock &clock,
+        std::function<bool()> tourShown = [] { return false; });
     ~ScreenPaneModel() override;
 
     QObject *promptSheet() const { return m_promptSheet.get(); }
@@ -62,6 +67,7 @@ private:
     SettingsModel &m_settings;
     ScreenLibraryLoader &m_loader;
     Clock &m_clock;
+    std::function<bool()> m_tourShown;
     std::unique_ptr<ScreenPromptSheetModel> m_promptSheet;
     std::unique_ptr<ScreenEditorModel> m_editorSheet;
 };

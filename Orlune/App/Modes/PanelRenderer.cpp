@@ -1,6 +1,7 @@
 #include "Orlune/App/Modes/PanelRenderer.h"
 
 #include "Orlune/App/Application.h"
+#include "Orlune/App/Modes/GuideRenderer.h"
 #include "Orlune/App/Modes/RendererSupport.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
@@ -239,6 +240,7 @@ QCoro::Task<int> renderPanelPreview(Application &app, QStringList arguments)
                 *id, requirements.empty() ? ComponentPermission::accessibility : requirements.front().permission);
         }
         model.setTab(option(arguments, u"tab").value_or(u"components"_s));
+        configureGuidePreview(app, arguments);
         model.setPanelPresented(true);
         model.setPanelSettled(true);
         panel.showSettings(settingsViewUrl());

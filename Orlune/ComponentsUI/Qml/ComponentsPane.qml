@@ -253,6 +253,7 @@ FocusScope {
                         AddScreenCard {
                             id: addScreen
                             objectName: "tour-addScreen"
+                            TourTarget.name: "addScreen"
                             visible: Settings.query.length === 0 && !Settings.showOnOnly
                             enabled: Screens.canCreateAnother
                             onAction: Screens.createScreen()

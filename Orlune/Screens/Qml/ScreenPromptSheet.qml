@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Guide
 import Orlune.Screens
 
 // The sheet in which the user describes a screen and copies the prompt for their coding agent. Its body is as tall
@@ -54,6 +55,7 @@ Item {
                 Column {
                     width: parent.width
                     spacing: 6
+                    TourTarget.name: "addScreenForm"
                     Text {
                         text: root.sheet.caption
                         font.family: PixelType.label(9.5).family

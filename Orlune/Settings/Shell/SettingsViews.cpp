@@ -31,7 +31,8 @@ SettingsViews::SettingsViews(Needs needs)
     , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions))
     , custom(std::make_unique<CustomCatalogue>(needs.store, needs.model))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
-    , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
+    , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock,
+                                                [&guide = needs.tour.coordinator] { return guide.isPresented(); }))
     , tourViews(std::make_unique<TourViews>(needs.tour.coordinator, needs.tour.navigation))
 {
     model.attach({needs.engine, needs.permissions, [&guide = tour.coordinator] { return guide.isPresented(); }});

@@ -66,12 +66,13 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 18
+        // Under a sheet, which is modal; the tour still lies over both.
+        z: overlay.visible ? 0 : 40
         enabled: !root.blocked
     }
-    // Above the floating navigation too: a sheet is modal.
     SettingsOverlay {
+        id: overlay
         anchors.fill: parent
-        z: 50
     }
     // Over everything on the tour's settings steps, made afresh for each presentation.
     Repeater {

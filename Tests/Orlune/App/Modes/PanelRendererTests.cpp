@@ -35,6 +35,7 @@ TEST(PanelRenderer, OpensTheRealPanelAndPicturesIt)
           u"PASS: real-panel Back hover (immediate arrival covered by behavior test)"_s}},
         {{u"--settings"_s, u"--tab=general"_s}, {}, {720, 560}, {u" to "_s + path}},
         {{u"--settings"_s, u"--component=agentLight"_s, u"--setup-preview=cleaningLock"_s}, {}, {720, 560}, {}},
+        {{u"--settings"_s, u"--onboarding-preview=6"_s}, {}, {720, 560}, {}},
     };
     for (const PanelRun &run : runs) {
         SCOPED_TRACE(run.options.join(u' ').toStdString());
