@@ -9,6 +9,8 @@ FocusScope {
     id: root
     property bool paneActive: true
     readonly property bool showingDetail: Settings.detailComponent !== ""
+    // The cards that make something new show only in the whole catalogue, not in a search or the On filter.
+    readonly property bool offersCreation: Settings.query.length === 0 && !Settings.showOnOnly
     readonly property var groups: { Settings.enabled; Settings.query; Settings.showOnOnly; return Settings.visibleGroups() }
 
     function openDetail(id) {
@@ -23,10 +25,25 @@ FocusScope {
         Settings.setDetailComponent("")
         Settings.setSelectedComponent("")
     }
+    // A sheet asked for before the pane was shown (by a URL) opens once the pane is on screen.
+    function openAskedSheet() {
+        if (!root.paneActive || !Settings.showMakeYourOwnAtLaunch)
+            return
+        Settings.showMakeYourOwnAtLaunch = false
+        Settings.showMakeYourOwn = true
+    }
+    onPaneActiveChanged: openAskedSheet()
+    Component.onCompleted: openAskedSheet()
     Connections {
         target: Settings
         function onDetailBackRequestChanged() { root.closeDetail() }
         function onShowOnOnlyChanged() { list.contentY = 0 }
+        function onShowMakeYourOwnAtLaunchChanged() { root.openAskedSheet() }
+        // Focus goes back to the card that opened the sheet.
+        function onShowMakeYourOwnChanged() {
+            if (!Settings.showMakeYourOwn)
+                Qt.callLater(() => { if (makeYourOwnCard.visible) makeYourOwnCard.forceActiveFocus() })
+        }
     }
     // The tour explains the pane: what it shows is the tour's to change.
     Connections {
@@ -115,7 +132,7 @@ FocusScope {
                 spacing: 26
                 Item { width: 1; height: 0 }
                 Column {
-                    visible: root.groups.length === 0 && !Custom.shown
+                    visible: root.groups.length === 0 && !Custom.shown && !root.offersCreation
                     width: parent.width
                     spacing: 16
                     topPadding: 44
@@ -209,7 +226,7 @@ FocusScope {
                     }
                 }
                 Column {
-                    visible: Custom.shown || addScreen.visible
+                    visible: Custom.shown || root.offersCreation
                     width: sections.width
                     spacing: 13
                     Row {
@@ -250,11 +267,16 @@ FocusScope {
                                 component: modelData
                             }
                         }
+                        MakeYourOwnCard {
+                            id: makeYourOwnCard
+                            objectName: "makeYourOwnCard"
+                            visible: root.offersCreation
+                            onAction: Settings.showMakeYourOwn = true
+                        }
                         AddScreenCard {
-                            id: addScreen
-                            objectName: "tour-addScreen"
+                            objectName: "addScreenCard"
                             TourTarget.name: "addScreen"
-                            visible: Settings.query.length === 0 && !Settings.showOnOnly
+                            visible: root.offersCreation
                             enabled: Screens.canCreateAnother
                             onAction: Screens.createScreen()
                         }

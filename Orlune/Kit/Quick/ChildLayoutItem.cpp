@@ -9,7 +9,6 @@ void ChildLayoutItem::itemChange(ItemChange change, const ItemChangeData &value)
         connect(child, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
         connect(child, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
         connect(child, &QQuickItem::baselineOffsetChanged, this, &QQuickItem::polish);
-        connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
     }
     if (change == ItemChildAddedChange || change == ItemChildRemovedChange)
         polish();

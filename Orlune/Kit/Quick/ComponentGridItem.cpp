@@ -13,9 +13,16 @@ void ComponentGridItem::setSpacing(double spacing)
     polish();
 }
 
+void ComponentGridItem::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemChildAddedChange)
+        connect(value.item, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
+    ChildLayoutItem::itemChange(change, value);
+}
+
 void ComponentGridItem::updatePolish()
 {
-    // As Qt's positioners do, a hidden card takes no place, and neither does the Repeater that makes cards.
+    // A hidden card takes no cell, nor does the repeater that makes cards.
     QList<QQuickItem *> cards = childItems();
     cards.removeIf([](const QQuickItem *child) { return !child->isVisible() || child->inherits("QQuickRepeater"); });
     const double offered = widthValid() ? width() : std::numeric_limits<double>::infinity();

@@ -50,10 +50,9 @@ void PixelShapeItem::paint(QPainter *painter)
     if (m_border.alpha() == 0 || m_borderWidth <= 0)
         return;
     if (m_dash > 0) {
-        // Along the middle of the border's width, so that it stays inside the outline as the solid one does.
+        // A pen's dashes are counted in line widths; the line runs half a width inside the outline.
         QPen pen(m_border, m_borderWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setDashPattern({m_dash, m_dash});
-        pen.setMiterLimit(10);
+        pen.setDashPattern({m_dash / m_borderWidth, m_dash / m_borderWidth});
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawPolygon(PixelShape{m_cut, m_borderWidth / 2}.outline(bounds));

@@ -16,7 +16,7 @@ class PixelShapeItem : public QQuickPaintedItem {
     Q_PROPERTY(QColor border MEMBER m_border NOTIFY changed)
     Q_PROPERTY(double cut MEMBER m_cut NOTIFY changed)
     Q_PROPERTY(double borderWidth MEMBER m_borderWidth NOTIFY changed)
-    /// Above zero, the border is dashed: that many line widths on, as many off.
+    /// Above 0, the border is dashed: that many points drawn, then as many left out.
     Q_PROPERTY(double dash MEMBER m_dash NOTIFY changed)
 public:
     explicit PixelShapeItem(QQuickItem *parent = nullptr);

@@ -3,7 +3,7 @@ import Orlune.Kit
 
 // The editor of a native screen: its name, subtitle and icon, its sections and their blocks, all on a draft that
 // only "Save Screen" writes.
-Item {
+FocusScope {
     id: root
     required property QtObject sheet
     // The tallest the scrolling body may grow before it scrolls.
@@ -22,7 +22,8 @@ Item {
     Keys.onEscapePressed: root.close()
     Keys.onReturnPressed: root.submit()
     Keys.onEnterPressed: root.submit()
-    Component.onCompleted: name.input.forceActiveFocus()
+    // The name field has the keyboard when the sheet appears, once the layer that shows it is visible.
+    Component.onCompleted: Qt.callLater(() => { if (name) name.input.forceActiveFocus() })
 
     PixelShape { anchors.fill: parent; cut: 4; fill: Theme.window; border: Theme.strokeHover }
 

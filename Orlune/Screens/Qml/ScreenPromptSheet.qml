@@ -6,7 +6,7 @@ import Orlune.Screens
 
 // The sheet in which the user describes a screen and copies the prompt for their coding agent. Its body is as tall
 // as its content up to `bodyCap`, and scrolls past that; the buttons stay below it.
-Item {
+FocusScope {
     id: root
     required property QtObject sheet
     property real bodyCap: 480
@@ -17,7 +17,8 @@ Item {
     Keys.onEscapePressed: root.close()
     Keys.onReturnPressed: root.sheet.copy()
     Keys.onEnterPressed: root.sheet.copy()
-    Component.onCompleted: if (sheet.takesFocus()) request.forceActiveFocus()
+    // Once the layer that shows it is visible.
+    Component.onCompleted: if (sheet.takesFocus()) Qt.callLater(() => { if (request) request.forceActiveFocus() })
 
     PixelPanel { anchors.fill: parent; fill: Theme.window; border: Theme.strokeHover; cut: 4 }
     Column {

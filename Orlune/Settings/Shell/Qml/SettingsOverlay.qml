@@ -7,12 +7,13 @@ import Orlune.Screens
 Item {
     id: root
     readonly property bool showsSetup: Permissions.setupPresented
-    readonly property bool showsScreenPrompt: !showsSetup && Settings.showScreenPrompt && Screens.promptSheet !== null
-    readonly property bool showsScreenEditor: !showsSetup && !showsScreenPrompt && Settings.showScreenEditor
-        && Screens.editorSheet !== null
-    // What a sheet's scrolling body may take of the height, after the sheet's padding, header and buttons.
+    readonly property bool showsMakeYourOwn: !showsSetup && Settings.showMakeYourOwn
+    readonly property bool showsScreenPrompt: !showsSetup && !showsMakeYourOwn && Settings.showScreenPrompt && Screens.promptSheet !== null
+    readonly property bool showsScreenEditor: !showsSetup && !showsMakeYourOwn && !showsScreenPrompt
+        && Settings.showScreenEditor && Screens.editorSheet !== null
+    // The body of a sheet may take what is left of the height beside its frame, padding and buttons.
     readonly property real bodyCap: Math.max(240, height - 152)
-    visible: showsSetup || showsScreenPrompt || showsScreenEditor
+    visible: showsSetup || showsMakeYourOwn || showsScreenPrompt || showsScreenEditor
 
     Rectangle {
         objectName: "scrim"
@@ -21,9 +22,16 @@ Item {
         opacity: 0.62
         MouseArea {
             anchors.fill: parent
-            onClicked: root.showsSetup ? Permissions.cancel()
-                : root.showsScreenPrompt ? Settings.closeScreenPrompt()
-                : root.showsScreenEditor ? Settings.closeScreenEditor() : undefined
+            onClicked: {
+                if (root.showsSetup)
+                    Permissions.cancel()
+                else if (root.showsMakeYourOwn)
+                    Settings.showMakeYourOwn = false
+                else if (root.showsScreenPrompt)
+                    Settings.closeScreenPrompt()
+                else if (root.showsScreenEditor)
+                    Settings.closeScreenEditor()
+            }
         }
     }
     Item {
@@ -39,9 +47,27 @@ Item {
         }
     }
     Loader {
+        id: makeYourOwn
+        anchors.centerIn: parent
+        active: root.showsMakeYourOwn
+        focus: active
+        sourceComponent: MakeYourOwnSheet {
+            objectName: "makeYourOwnSheet"
+            bodyCap: root.bodyCap
+            focus: true
+            onClose: Settings.showMakeYourOwn = false
+            // Moves in from below, unless motion is reduced.
+            transform: Translate { id: slide; y: Appearance.reduceMotion ? 0 : 24 }
+            Component.onCompleted: slideIn.start()
+            NumberAnimation { id: slideIn; target: slide; property: "y"; to: 0; duration: Appearance.reduceMotion ? 0 : 180; easing.type: Easing.OutCubic }
+        }
+    }
+    Loader {
         anchors.centerIn: parent
         active: root.showsScreenPrompt
+        focus: active
         sourceComponent: ScreenPromptSheet {
+            focus: true
             sheet: Screens.promptSheet
             bodyCap: root.bodyCap
             onClose: Settings.closeScreenPrompt()
@@ -50,7 +76,9 @@ Item {
     Loader {
         anchors.centerIn: parent
         active: root.showsScreenEditor
+        focus: active
         sourceComponent: ScreenEditorSheet {
+            focus: true
             sheet: Screens.editorSheet
             bodyCap: root.bodyCap
             onClose: Settings.closeScreenEditor()
