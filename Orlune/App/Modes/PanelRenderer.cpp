@@ -7,6 +7,7 @@
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
+#include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Panel/FluidOpen.h"
@@ -224,6 +225,7 @@ QCoro::Task<int> renderPanelPreview(Application &app, QStringList arguments)
     const QRect area = screen->availableGeometry();
     const QRect anchor(area.center().x(), area.top(), 24, 24);
     FluidOpen panel(*app.appearance);
+    panel.setGuide(&app.tour->coordinator);
     panel.configure(
         sampleMenu(), [anchor] { return std::optional(anchor); }, [](const MenuItem &) {});
 
