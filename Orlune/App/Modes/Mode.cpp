@@ -3,6 +3,7 @@
 #include "Orlune/App/Modes/GuideRenderer.h"
 #include "Orlune/App/Modes/HelperModes.h"
 #include "Orlune/App/Modes/LidTestModes.h"
+#include "Orlune/App/Modes/PanelRenderer.h"
 #include "Orlune/App/Modes/SelfTestMode.h"
 #include "Orlune/App/Modes/SettingsRenderers.h"
 
@@ -23,8 +24,9 @@ const std::initializer_list<Mode> modes{
     {u"--self-test", Mode::Kind::console, runSelfTest},
     {u"--render-ui-preview", Mode::Kind::renderer, renderSettingsPreview},
     {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
-    // Here, in this order: "--render-morph-frames" before the guide, "--render-panel-preview" after it.
+    // "--render-morph-frames" goes before the guide.
     {u"--render-guide-preview", Mode::Kind::renderer, renderGuidePreview},
+    {u"--render-panel-preview", Mode::Kind::renderer, renderPanelPreview},
     {u"--test-close-sound", Mode::Kind::console, testCloseSound},
 };
 

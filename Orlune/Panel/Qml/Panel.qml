@@ -78,6 +78,7 @@ Item {
         PixelShape { anchors.fill: parent; cut: 4; fill: Theme.window; border: Theme.strokeHover }
 
         Item {
+            objectName: "menuView"
             anchors.fill: parent
             anchors.margins: 6
             anchors.bottomMargin: 6 + root.footerHeight
