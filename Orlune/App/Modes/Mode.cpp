@@ -2,6 +2,7 @@
 
 #include "Orlune/App/Modes/HelperModes.h"
 #include "Orlune/App/Modes/LidTestModes.h"
+#include "Orlune/App/Modes/MorphFramesRenderer.h"
 #include "Orlune/App/Modes/SelfTestMode.h"
 #include "Orlune/App/Modes/SettingsRenderers.h"
 
@@ -22,6 +23,7 @@ const std::initializer_list<Mode> modes{
     {u"--self-test", Mode::Kind::console, runSelfTest},
     {u"--render-ui-preview", Mode::Kind::renderer, renderSettingsPreview},
     {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
+    {u"--render-morph-frames", Mode::Kind::renderer, renderMorphFrames},
     {u"--test-close-sound", Mode::Kind::console, testCloseSound},
 };
 

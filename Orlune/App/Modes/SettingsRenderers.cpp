@@ -1,5 +1,7 @@
 #include "Orlune/App/Modes/SettingsRenderers.h"
 
+#include "Orlune/App/Modes/RendererSupport.h"
+
 #include "Orlune/App/Application.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
@@ -25,77 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace orlune {
 
-namespace {
-
-/// The value of "--name=value", if given.
-std::optional<QString> option(const QStringList &arguments, QStringView name)
-{
-    const QString prefix = u"--"_s + name.toString() + u'=';
-    for (const QString &argument : arguments)
-        if (argument.startsWith(prefix))
-            return argument.mid(prefix.size());
-    return std::nullopt;
-}
-
-QString outputAfter(const QStringList &arguments, QStringView flag)
-{
-    return arguments.value(arguments.indexOf(flag) + 1);
-}
-
-Seconds settleTime(const QStringList &arguments, double fallback, double lowest)
-{
-    const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble();
-    return Seconds(std::clamp(asked > 0 ? asked : fallback, lowest, 15.0));
-}
-
-/// A QML warning is a fault of the view: the renderers report every one and fail, so that CI catches them.
-class WarningWatch {
-public:
-    WarningWatch() { s_previous = qInstallMessageHandler(&WarningWatch::handle); }
-    ~WarningWatch() { qInstallMessageHandler(s_previous); }
-    bool clean() const { return s_warnings == 0; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            ++s_warnings;
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline int s_warnings = 0;
-};
-
-void prepareDrawing(Application &app)
-{
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    app.appearance->apply();
-    PixelType::registerBundledFonts();
-    app.settingsViews->registerQmlTypes();
-    app.screens->start();
-}
-
-/// Loads the view at that size, lets it settle for the time given and writes what it drew.
-QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path)
-{
-    QQuickView view;
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(size);
-    view.setSource(source);
-    if (view.status() != QQuickView::Ready) {
-        for (const auto &error : view.errors())
-            Console::printError(error.toString());
-        co_return false;
-    }
-    view.show();
-    TaskScope scope(app.clock);
-    co_await scope.sleep(settle);
-    const QImage image = view.grabWindow();
-    co_return !image.isNull() && image.save(path, "PNG");
-}
-
-} // namespace
+using namespace RendererSupport;
 
 QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
 {

@@ -2,31 +2,37 @@ import QtQuick
 import Orlune.Kit
 import Orlune.Components
 
-// The Components tab: the catalogue of built-in components by category, or the detail page of the one open.
+// The Components tab: the catalogue of built-in components by category, or the detail page of the one open. A
+// card opens by morphing into the page's header and closes by morphing back; meanwhile neither the catalogue nor
+// the page takes input.
 FocusScope {
     id: root
     property bool paneActive: true
+    // Set by whoever shows the guided tour: the pane then leaves navigation to it.
+    property bool tourPresented: false
     readonly property bool showingDetail: Settings.detailComponent !== ""
     readonly property var groups: { Settings.enabled; Settings.query; Settings.showOnOnly; return Settings.visibleGroups() }
 
-    function openDetail(id) {
-        Settings.setSelectedComponent(id)
-        Settings.enablementNotice = ""
-        Settings.setDetailComponent(id)
-    }
-    // Returns to the catalogue with nothing left selected, however the page was opened.
-    function closeDetail() {
-        Settings.setDetailComponent("")
-        Settings.setSelectedComponent("")
+    CardMorphNavigation {
+        id: navigation
+        settings: Settings
+        permissions: Permissions
+        detail: Detail
+        canvas: root
+        tourPresented: root.tourPresented
+        reduceMotion: Appearance.reduceMotion
     }
     Connections {
         target: Settings
-        function onDetailBackRequestChanged() { root.closeDetail() }
         function onShowOnOnlyChanged() { list.contentY = 0 }
     }
+    onTourPresentedChanged: if (tourPresented) { search.input.focus = false; root.forceActiveFocus() }
+    // One press does one thing: the page closes, or else the search clears.
     Keys.onEscapePressed: event => {
+        if (root.tourPresented)
+            return
         if (root.showingDetail)
-            root.closeDetail()
+            navigation.closeDetail()
         else if (Settings.query.length > 0 || search.input.activeFocus) {
             Settings.query = ""
             search.input.focus = false
@@ -37,15 +43,17 @@ FocusScope {
     }
     Shortcut {
         sequences: ["Ctrl+F"]
-        enabled: root.paneActive && !root.showingDetail
+        enabled: root.paneActive && !root.showingDetail && !root.tourPresented
         onActivated: search.input.forceActiveFocus()
     }
 
     Item {
         id: catalogue
         anchors.fill: parent
-        visible: !root.showingDetail
-        enabled: visible
+        // Laid out under the page all along, so that a closing morph finds its card where it is now.
+        visible: !root.showingDetail || navigation.hasSession
+        enabled: !root.showingDetail && !navigation.morphActive
+        Accessible.ignored: !enabled
 
         Row {
             id: header
@@ -160,13 +168,21 @@ FocusScope {
                             Repeater {
                                 model: section.modelData.components
                                 delegate: ComponentCard {
+                                    id: card
                                     required property var modelData
+                                    readonly property bool morphing: navigation.morphActive
+                                                                     && navigation.morphComponent === modelData.id
                                     objectName: "card-" + modelData.id
                                     component: modelData
                                     isOn: Settings.enabled.indexOf(modelData.id) >= 0
                                     paneActive: root.paneActive
+                                    opacity: morphing ? 0 : 1
+                                    enabled: !morphing
+                                    Accessible.ignored: morphing
                                     onToggled: Settings.setOn(modelData.id, !Settings.isOn(modelData.id))
-                                    onOpened: root.openDetail(modelData.id)
+                                    onOpened: navigation.openDetail(modelData.id)
+                                    Component.onCompleted: navigation.registerCard(modelData.id, card)
+                                    Component.onDestruction: navigation.forgetCard(modelData.id, card)
                                 }
                             }
                         }
@@ -228,13 +244,49 @@ FocusScope {
         }
     }
 
+    Rectangle {
+        anchors.fill: parent
+        visible: navigation.hasSession && opacity > 0
+        color: "black"
+        opacity: navigation.catalogDim * 0.42
+    }
     Loader {
         anchors.fill: parent
         active: root.showingDetail
+        enabled: !navigation.morphActive
         sourceComponent: ComponentDetailPage {
             componentID: Settings.detailComponent
             paneActive: root.paneActive
-            onBack: root.closeDetail()
+            Accessible.ignored: navigation.morphActive
+            showsHeader: !navigation.morphActive
+            allowsBackShortcut: !root.tourPresented
+            contentProgress: navigation.contentPresence
+            navigationProgress: navigation.navigationPresence
+            backgroundProgress: navigation.backgroundPresence
+            onBack: navigation.closeDetail()
         }
+    }
+    Loader {
+        objectName: "cardMorph"
+        anchors.fill: parent
+        readonly property var definition: Settings.definition(navigation.morphComponent)
+        active: navigation.morphActive && definition.id !== undefined
+        sourceComponent: CardMorphOverlay {
+            component: parent.definition
+            isOn: Settings.enabled.indexOf(navigation.morphComponent) >= 0
+            source: navigation.source
+            destination: navigation.destination
+            closing: navigation.closing
+            progress: navigation.progress
+            dimsCatalog: false
+            paneActive: root.paneActive
+        }
+    }
+    CardMorphClock {
+        width: 1
+        height: 1
+        opacity: 0.001
+        running: navigation.animating
+        onTick: seconds => navigation.advance(seconds)
     }
 }

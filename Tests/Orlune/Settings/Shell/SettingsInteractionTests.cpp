@@ -92,7 +92,7 @@ TEST_F(SettingsInteraction, SwitchOpenAndGoBackThroughTheCatalogue)
     click(u"card-agentNotifications"_s, {30, 120});
     EXPECT_EQ(model.detailComponent(), u"agentNotifications"_s);
     QTest::keyClick(&view, Qt::Key_Escape);
-    EXPECT_FALSE(model.detailComponent());
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     EXPECT_FALSE(model.selectedComponent());
 
     // A back request from the panel closes a page opened from outside just the same.
@@ -101,7 +101,7 @@ TEST_F(SettingsInteraction, SwitchOpenAndGoBackThroughTheCatalogue)
     QCoreApplication::processEvents();
     EXPECT_TRUE(find(u"detailHeader"_s));
     model.requestDetailBack();
-    EXPECT_FALSE(model.detailComponent());
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     EXPECT_FALSE(model.selectedComponent());
 }
 
@@ -154,4 +154,83 @@ TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
     model.setShowOnOnly(true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(find(u"invalid-broken-one"_s)); // nothing invalid is ever on
+}
+
+namespace {
+
+bool morphing(QQuickItem *morph)
+{
+    return morph && morph->property("active").toBool();
+}
+
+/// Cards made again by a change of the search are laid out a frame later.
+bool laidOut(QQuickItem *card)
+{
+    return card && card->width() > 8 && card->mapToScene({0, 0}).y() > 0;
+}
+
+} // namespace
+
+TEST_F(SettingsInteraction, ACardMorphsIntoItsPageAndBackAndTheCatalogueIsUsableAfterwards)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    ASSERT_TRUE(morph);
+    model.setQuery(u"agent"_s);
+    QCoreApplication::processEvents();
+    click(u"card-agentLight"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    EXPECT_TRUE(morphing(morph));
+    // While it morphs, nothing under it takes a click.
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
+    EXPECT_TRUE(find(u"detailHeader"_s));
+
+    // The page's search is the catalogue's again once the close has come to rest.
+    model.setQuery(u"changed on the way"_s);
+    click(u"detailBack"_s);
+    EXPECT_TRUE(morphing(morph));
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
+    EXPECT_FALSE(morphing(morph));
+    EXPECT_EQ(model.query(), u"agent"_s);
+
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentStatus"_s)); }));
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, EscapeAtOnceEndsTheMorphAndLeavesTheCatalogueUsable)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentLight"_s, {30, 120});
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
+    EXPECT_FALSE(model.selectedComponent());
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, APageClearedOrReplacedFromOutsideLeavesNoMorphBehind)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    // Closing a page that was shown without a morph, and whose card is filtered out, is immediate.
+    model.setQuery(u"nothing matches this"_s);
+    model.setSelectedComponent(u"fanBoost"_s);
+    model.setDetailComponent(u"fanBoost"_s);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(model.detailComponent());
+    EXPECT_FALSE(morphing(morph));
+    model.setQuery(QString());
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentLight"_s)); }));
+
+    // A morph under way, and then the page is taken away by someone else.
+    click(u"card-agentLight"_s, {30, 120});
+    model.setDetailComponent(u"sleepTimer"_s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    model.setDetailComponent(std::nullopt);
+    QCoreApplication::processEvents();
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
 }

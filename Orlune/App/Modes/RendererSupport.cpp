@@ -1,0 +1,100 @@
+#include "Orlune/App/Modes/RendererSupport.h"
+
+#include "Orlune/App/Application.h"
+#include "Orlune/Kit/Theme/AppAppearance.h"
+#include "Orlune/Kit/Theme/PixelType.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Settings/Shell/SettingsViews.h"
+#include "Shared/Foundation/Console.h"
+#include "Shared/Foundation/TaskScope.h"
+
+#include <QQuickView>
+#include <QQuickWindow>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace orlune::RendererSupport {
+
+std::optional<QString> option(const QStringList &arguments, QStringView name)
+{
+    const QString prefix = u"--"_s + name.toString() + u'=';
+    for (const QString &argument : arguments)
+        if (argument.startsWith(prefix))
+            return argument.mid(prefix.size());
+    return std::nullopt;
+}
+
+QString outputAfter(const QStringList &arguments, QStringView flag)
+{
+    return arguments.value(arguments.indexOf(flag) + 1);
+}
+
+Seconds settleTime(const QStringList &arguments, double fallback, double lowest)
+{
+    const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble();
+    return Seconds(std::clamp(asked > 0 ? asked : fallback, lowest, 15.0));
+}
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+int warningCount = 0;
+
+void countWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        ++warningCount;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+WarningWatch::WarningWatch()
+{
+    previousHandler = qInstallMessageHandler(&countWarning);
+}
+
+WarningWatch::~WarningWatch()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+bool WarningWatch::clean() const
+{
+    return warningCount == 0;
+}
+
+void prepareDrawing(Application &app, bool withFonts)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    app.appearance->apply();
+    if (withFonts)
+        PixelType::registerBundledFonts();
+    app.settingsViews->registerQmlTypes();
+    app.screens->start();
+}
+
+QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path,
+                          const QVariantMap &properties)
+{
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(size);
+    view.setInitialProperties(properties);
+    view.setSource(source);
+    if (view.status() != QQuickView::Ready) {
+        for (const auto &error : view.errors())
+            Console::printError(error.toString());
+        co_return false;
+    }
+    view.show();
+    TaskScope scope(app.clock);
+    co_await scope.sleep(settle);
+    const QImage image = view.grabWindow();
+    co_return !image.isNull() && image.save(path, "PNG");
+}
+
+} // namespace orlune::RendererSupport
