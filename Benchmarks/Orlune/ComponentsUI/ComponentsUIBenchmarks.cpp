@@ -26,8 +26,8 @@ namespace orlune {
 
 namespace {
 
-/// The settings of the panel as users see them, on a simulated Mac, drawn by the software renderer. Every frame
-/// here is a full repaint of the window, so the two figures compare like with like.
+/// The settings of the panel as users see them, on a simulated Mac, drawn by the software renderer in the window's
+/// own render loop, frame by frame as on screen.
 class Settings {
 public:
     Settings()
@@ -45,13 +45,12 @@ public:
         waited.start();
         while (!view.isExposed() && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        repaint();
-        QCoreApplication::processEvents();
+        frame();
         navigation = view.rootObject()->findChild<CardMorphNavigation *>();
         m_background = view.rootObject()->property("color").value<QColor>();
     }
 
-    /// One frame of the window's own render loop, as on screen: what changed is drawn and shown.
+    /// One frame: what changed is drawn and shown.
     void frame()
     {
         bool shown = false;
@@ -61,12 +60,14 @@ public:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QObject::disconnect(link);
     }
-    /// The renderer draws only what changed. The window's background under everything, one step lighter or
-    /// darker each time, makes all of it change, which the eye cannot tell.
+    /// The renderer draws only what changed. The window's background under everything, one step of blue apart
+    /// each time, makes all of it change, which the eye cannot tell.
     void repaint()
     {
-        m_lighter = !m_lighter;
-        view.rootObject()->setProperty("color", m_lighter ? m_background.lighter(101) : m_background);
+        m_nudged = !m_nudged;
+        QColor background = m_background;
+        background.setBlue(m_background.blue() ^ (m_nudged ? 1 : 0));
+        view.rootObject()->setProperty("color", background);
         frame();
     }
 
@@ -80,7 +81,7 @@ public:
 
 private:
     QColor m_background;
-    bool m_lighter = false;
+    bool m_nudged = false;
 };
 
 /// Made on first use, and gone before the application object is.
@@ -100,7 +101,7 @@ void RepaintOfTheRestingCatalogue(benchmark::State &state)
     for (auto _ : state)
         s.repaint();
 }
-BENCHMARK(RepaintOfTheRestingCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(RepaintOfTheRestingCatalogue)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // One display frame while a card morphs into its page: a spring step, the views that follow it, and the repaint.
 // The morph turns round before it rests, so every frame is one of a morph under way.
@@ -130,7 +131,7 @@ void FrameOfTheCardMorph(benchmark::State &state)
     s.navigation->closeDetail();
     morph.settle();
 }
-BENCHMARK(FrameOfTheCardMorph)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameOfTheCardMorph)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 
@@ -140,6 +141,8 @@ int main(int argc, char **argv)
 {
     const orlune::bench::BenchmarkSandbox sandbox;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawn on the main thread, and measured in the CPU time of the whole process, so no work escapes the count.
+    qputenv("QSG_RENDER_LOOP", "basic");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     const QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

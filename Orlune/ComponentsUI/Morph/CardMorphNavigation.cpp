@@ -15,9 +15,12 @@ namespace orlune {
 CardMorphNavigation::CardMorphNavigation(QObject *parent) : QObject(parent)
 {
     using Model = CardMorphPresentationModel;
-    for (const auto change :
-         {&Model::phaseChanged, &Model::progressChanged, &Model::sessionChanged, &Model::animatingChanged})
-        connect(&m_presentation, change, this, &CardMorphNavigation::morphChanged);
+    for (const auto change : {&Model::phaseChanged, &Model::sessionChanged, &Model::animatingChanged}) {
+        connect(&m_presentation, change, this, &CardMorphNavigation::stateChanged);
+        // The presences follow the phase and the session too.
+        connect(&m_presentation, change, this, &CardMorphNavigation::progressChanged);
+    }
+    connect(&m_presentation, &Model::progressChanged, this, &CardMorphNavigation::progressChanged);
     connect(&m_presentation, &Model::settledEventChanged, this, &CardMorphNavigation::settled);
 }
 

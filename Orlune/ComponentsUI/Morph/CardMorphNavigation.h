@@ -30,18 +30,18 @@ class CardMorphNavigation : public QObject {
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(orlune::CardMorphPresentationModel *presentation READ presentation CONSTANT)
 
-    Q_PROPERTY(bool morphActive READ morphActive NOTIFY morphChanged)
-    Q_PROPERTY(bool animating READ animating NOTIFY morphChanged)
-    Q_PROPERTY(bool hasSession READ hasSession NOTIFY morphChanged)
-    Q_PROPERTY(QString morphComponent READ morphComponent NOTIFY morphChanged)
-    Q_PROPERTY(QRectF source READ source NOTIFY morphChanged)
-    Q_PROPERTY(QRectF destination READ destination NOTIFY morphChanged)
-    Q_PROPERTY(bool closing READ closing NOTIFY morphChanged)
-    Q_PROPERTY(double progress READ progress NOTIFY morphChanged)
-    Q_PROPERTY(double catalogDim READ catalogDim NOTIFY morphChanged)
-    Q_PROPERTY(double contentPresence READ contentPresence NOTIFY morphChanged)
-    Q_PROPERTY(double navigationPresence READ navigationPresence NOTIFY morphChanged)
-    Q_PROPERTY(double backgroundPresence READ backgroundPresence NOTIFY morphChanged)
+    Q_PROPERTY(bool morphActive READ morphActive NOTIFY stateChanged)
+    Q_PROPERTY(bool animating READ animating NOTIFY stateChanged)
+    Q_PROPERTY(bool hasSession READ hasSession NOTIFY stateChanged)
+    Q_PROPERTY(QString morphComponent READ morphComponent NOTIFY stateChanged)
+    Q_PROPERTY(QRectF source READ source NOTIFY stateChanged)
+    Q_PROPERTY(QRectF destination READ destination NOTIFY stateChanged)
+    Q_PROPERTY(bool closing READ closing NOTIFY stateChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(double catalogDim READ catalogDim NOTIFY progressChanged)
+    Q_PROPERTY(double contentPresence READ contentPresence NOTIFY progressChanged)
+    Q_PROPERTY(double navigationPresence READ navigationPresence NOTIFY progressChanged)
+    Q_PROPERTY(double backgroundPresence READ backgroundPresence NOTIFY progressChanged)
 public:
     explicit CardMorphNavigation(QObject *parent = nullptr);
     /// A pane that goes away while a morph runs settles it first.
@@ -89,7 +89,10 @@ signals:
     void dependenciesChanged();
     void tourPresentedChanged();
     void reduceMotionChanged();
-    void morphChanged();
+    /// The phase, the session and whether the spring moves: at the start and end of a morph.
+    void stateChanged();
+    /// On every frame of a morph.
+    void progressChanged();
 
 private:
     std::optional<CardMorphGeometry> geometry() const;

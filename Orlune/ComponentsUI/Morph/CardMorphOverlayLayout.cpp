@@ -21,7 +21,9 @@ CardMorphOverlayFrame CardMorphOverlayFrame::at(QRectF source, QRectF destinatio
     // The header's text box leaves room for its left edge, right inset, switch and two gaps.
     frame.textWidth = slide(std::max(source.width() - 2 * cardPadding, 80.0),
                             std::max(destination.width() - (headerTextX + cardPadding + switchWidth + 16 + 40), 120.0));
-    frame.nameFontSize = 15 + p;
+    // Pixel letters come in whole sizes, and a new size is a new font to load: the name steps from the card's 15
+    // to the header's 16 halfway, instead of loading a font on every frame.
+    frame.nameFontSize = p < 0.5 ? 15 : 16;
     frame.name = {slide(cardPadding, headerTextX), slide(cardTitleTop, headerTitleTop)};
     // The card's tagline line starts 23 points below its name's.
     frame.tagline = {slide(cardPadding, headerTextX), slide(cardTitleTop + 23, headerTaglineTop)};

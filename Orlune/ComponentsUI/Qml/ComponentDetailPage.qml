@@ -111,6 +111,8 @@ Item {
         y: header.y + header.height + 18
         height: root.height - y
         opacity: root.contentProgress
+        // While it fades in or out it is drawn once and then only copied.
+        layer.enabled: root.contentProgress < 1
         contentHeight: content.height + 96
         ComponentDetailContent {
             id: content

@@ -54,7 +54,16 @@ FocusScope {
         visible: !root.showingDetail || navigation.hasSession
         enabled: !root.showingDetail && !navigation.morphActive
         Accessible.ignored: !enabled
+        // Nothing in it moves during a morph, yet the dimming over it changes on every frame: drawn once into a
+        // layer, it is then only copied.
+        layer.enabled: navigation.morphActive
 
+        // The layer must be opaque where the window shows between the cards.
+        Rectangle {
+            anchors.fill: parent
+            visible: catalogue.layer.enabled
+            color: Theme.window
+        }
         Row {
             id: header
             anchors { top: parent.top; right: parent.right; topMargin: 36; rightMargin: 28 }

@@ -234,3 +234,46 @@ TEST_F(SettingsInteraction, APageClearedOrReplacedFromOutsideLeavesNoMorphBehind
     click(u"card-agentStatus"_s, {30, 120});
     EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
 }
+
+TEST_F(SettingsInteraction, APageThatOpensWithoutItsPermissionShowsTheSetupOnceItStands)
+{
+    system.trusted = false;
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-cleaningLock"_s, {30, 120});
+    EXPECT_TRUE(morphing(morph));
+    EXPECT_FALSE(permissions.setupPresented());
+    EXPECT_TRUE(test::eventually([&] {
+        clock.settle();
+        return !morphing(morph) && permissions.setupPresented();
+    }));
+    EXPECT_EQ(permissions.currentPermission(), ComponentPermission::accessibility);
+}
+
+TEST_F(SettingsInteraction, UnderReduceMotionAndOnAResizeTheMorphTakesEffectAtOnce)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentLight"_s, {30, 120});
+    ASSERT_TRUE(morphing(morph));
+    // A new width moves the header: the morph ends there rather than chasing it.
+    view.resize(860, 760);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    QQuickItem *header = find(u"detailHeader"_s);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width(), 860 - 56);
+
+    platform::SimulatedMac &desktop = test::TestAppearance::shared().mac;
+    desktop.set(u"reduceMotion"_s, true);
+    desktop.refresh();
+    ASSERT_TRUE(test::eventually([&] { return test::TestAppearance::shared().appearance.reduceMotion(); }));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(model.detailComponent());
+    EXPECT_FALSE(morphing(morph));
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+    EXPECT_FALSE(morphing(morph));
+    desktop.set(u"reduceMotion"_s, false);
+    desktop.refresh();
+    EXPECT_TRUE(test::eventually([&] { return !test::TestAppearance::shared().appearance.reduceMotion(); }));
+}
