@@ -7,7 +7,14 @@ say() {
 }
 
 as_root() {
-    if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+    if [ "$(id -u)" = 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        say "There is no sudo here, so su asks for root's password"
+        su root -c "$(printf '%q ' "$@")"
+    fi
 }
 
 install_missing_packages() {
@@ -17,8 +24,10 @@ install_missing_packages() {
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     say "Installing ${missing[*]}"
-    as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -qq -y --no-install-recommends "${missing[@]}" >/dev/null
+    # One call, so that whoever is asked for a password is asked once.
+    as_root sh -c 'apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -qq -y --no-install-recommends "$@" >/dev/null' \
+        sh "${missing[@]}"
 }
 
 # build PRESET TARGET: leaves the build folder's name in $build_folder.

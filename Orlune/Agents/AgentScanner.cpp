@@ -22,6 +22,25 @@ std::optional<QString> commandLineSibling(const QString &provider)
     return std::nullopt;
 }
 
+/// What the session index knows fills what the transcript left open, and names the thread.
+void completeFromRegistry(AgentSessionSnapshot &session, const std::optional<ClaudeRegistryRecord> &record,
+                          const QString &provider)
+{
+    if (record) {
+        if (!session.sessionID)
+            session.sessionID = record->sessionID;
+        if (!session.cwd)
+            session.cwd = record->cwd;
+        if (!session.host)
+            session.host = record->host;
+        if (!session.updatedAt)
+            session.updatedAt = record->statusUpdatedAt;
+    }
+    const AgentDisplayName name = ClaudeSessionRegistry::displayName(provider, record, session.sessionID, session.cwd);
+    session.name = name.name;
+    session.nameSource = name.source;
+}
+
 bool needsTree(const AgentProcessDescriptor &candidate, const QString &home)
 {
     return candidate.provider == u"Codex App" || OpenCodeSessionState::database(candidate.provider, home);
@@ -111,32 +130,18 @@ AgentBackgroundScanner::ProcessTree AgentScanner::treeIfNeeded(const QList<Agent
 
 AgentThread AgentScanner::decide(const AgentProcessDescriptor &candidate, const Inputs &inputs, Date now)
 {
-    AgentTaskCorrelation::Correlation correlated =
+    const AgentTaskCorrelation::Correlation correlated =
         AgentTaskCorrelation::correlation(candidate, inputs.snapshots, inputs.candidates);
-    AgentTaskState state = correlated.state;
     AgentSessionSnapshot session = correlated.session.value_or(AgentSessionSnapshot{.provider = candidate.provider});
     if (!session.sessionID)
         session.sessionID = candidate.sessionID;
     if (!session.cwd)
         session.cwd = candidate.cwd;
-
     const std::optional<ClaudeRegistryRecord> record =
         ClaudeSessionRegistry::record(candidate, session.sessionID, inputs.registry);
-    if (record) {
-        if (!session.sessionID)
-            session.sessionID = record->sessionID;
-        if (!session.cwd)
-            session.cwd = record->cwd;
-        if (!session.host)
-            session.host = record->host;
-        if (!session.updatedAt)
-            session.updatedAt = record->statusUpdatedAt;
-    }
-    const AgentDisplayName name =
-        ClaudeSessionRegistry::displayName(candidate.provider, record, session.sessionID, session.cwd);
-    session.name = name.name;
-    session.nameSource = name.source;
+    completeFromRegistry(session, record, candidate.provider);
 
+    AgentTaskState state = correlated.state;
     // A transcript's own state is never overridden by the index.
     if (state == AgentTaskState::unknown && record)
         if (const std::optional<AgentTaskState> claim = ClaudeSessionRegistry::claimedState(*record, candidate))
@@ -149,23 +154,11 @@ AgentThread AgentScanner::decide(const AgentProcessDescriptor &candidate, const 
     const std::optional<QString> sibling = commandLineSibling(candidate.provider);
     if (sibling)
         state = AgentTaskState::unknown;
-
-    if (const std::optional<QString> database = OpenCodeSessionState::database(candidate.provider, m_home)) {
-        QStringList excluded;
-        for (const AgentProcessDescriptor &other : inputs.candidates)
-            if (other.pid != candidate.pid && other.provider == candidate.provider && other.cwd && *other.cwd != u"/")
-                excluded.append(*other.cwd);
-        const std::optional<QString> folder = candidate.isApp ? std::nullopt : candidate.cwd;
-        if (const auto row = OpenCodeSessionState::latest(*database, folder, candidate.startedAt, excluded))
-            if (const auto decided =
-                    OpenCodeSessionState::state(*row, inputs.tree.hasWorkingChild(candidate.pid), now, permissionDelay))
-                state = *decided;
-    }
-
+    if (const std::optional<AgentTaskState> stored = databaseState(candidate, inputs, now))
+        state = *stored;
     if (candidate.isApp)
         if (const auto read = m_apps.read(candidate.provider, candidate.startedAt, candidate.pid, now))
             state = *read;
-
     if (sibling) {
         const std::optional<AgentSessionSnapshot> adopted =
             AgentSessionState::newest(inputs.snapshots, *sibling, candidate.startedAt, now, adoptedSessionFreshness);
@@ -185,6 +178,24 @@ AgentThread AgentScanner::decide(const AgentProcessDescriptor &candidate, const 
                        .activity = session.activity,
                        .updatedAt = session.updatedAt,
                        .isApp = candidate.isApp};
+}
+
+std::optional<AgentTaskState> AgentScanner::databaseState(const AgentProcessDescriptor &candidate, const Inputs &inputs,
+                                                          Date now) const
+{
+    const std::optional<QString> database = OpenCodeSessionState::database(candidate.provider, m_home);
+    if (!database)
+        return std::nullopt;
+    // The folders of its other processes belong to their own sessions.
+    QStringList excluded;
+    for (const AgentProcessDescriptor &other : inputs.candidates)
+        if (other.pid != candidate.pid && other.provider == candidate.provider && other.cwd && *other.cwd != u"/")
+            excluded.append(*other.cwd);
+    const std::optional<QString> folder = candidate.isApp ? std::nullopt : candidate.cwd;
+    const auto row = OpenCodeSessionState::latest(*database, folder, candidate.startedAt, excluded);
+    if (!row)
+        return std::nullopt;
+    return OpenCodeSessionState::state(*row, inputs.tree.hasWorkingChild(candidate.pid), now, permissionDelay);
 }
 
 } // namespace orlune

@@ -39,6 +39,9 @@ private:
     QList<AgentProcessDescriptor> candidates(Date now);
     QSet<qint32> busyCandidates(const QList<AgentProcessDescriptor> &candidates);
     AgentBackgroundScanner::ProcessTree treeIfNeeded(const QList<AgentProcessDescriptor> &candidates);
+    /// The state that OpenCode or Kilo keeps in its database for this process's session, when it has one.
+    std::optional<AgentTaskState> databaseState(const AgentProcessDescriptor &candidate, const Inputs &inputs,
+                                                Date now) const;
 
     std::shared_ptr<platform::ProcessList> m_machine;
     QString m_home;

@@ -16,6 +16,7 @@
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Guide/Tour.h"
 #include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
@@ -37,6 +38,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QWindow>
 
 namespace orlune {
 
@@ -57,25 +59,131 @@ AppDelegate::AppDelegate(Application &app)
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::launch()
+void AppDelegate::launch(const QStringList &arguments)
 {
     // Before anything of this launch writes to it.
     m_diagnosticsExisted = QFile::exists(Diagnostics::logPath());
+    classifyGuideLaunch(arguments);
+    prepareLook();
     m_app.liveness->beginIdle();
-    m_tasks.post([this] {
-        m_app.helper->registerSilentlyIfNeeded();
-        if (m_app.helper->installState() == HelperClient::InstallState::installed)
-            WatchdogAgent::registerAndStartInBackground(m_app.machine.services(), Bundle::current());
-    });
+    // After the launch: neither the helper nor the watchdog may hold it up.
+    m_tasks.post([this] { registerHelperAndWatchdog(); });
     Diagnostics::truncateIfNeeded();
     Diagnostics::log(u"launch"_s);
 
+    startCapsLock();
+    startPowerEngine();
+    startCustomComponents();
+    startHomeServer();
+    startComponentEngines();
+    installEnablementObserver();
+    m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
+    m_tasks.start([this] { return m_app.components->passwordAfterClose->didLaunch(); });
+    startAgentMonitor();
+    makeMenuBar();
+    m_app.appState->refreshFromEngine();
+    if (m_app.appState->armOnLaunch())
+        Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
+    Diagnostics::log(u"lid observer baseline: "_s + (m_app.power->lidClosed() ? u"closed"_s : u"open"_s));
+    scheduleFirstRunGuide();
+}
+
+void AppDelegate::classifyGuideLaunch(const QStringList &arguments)
+{
+    const bool existing = GuideLaunchContext::hasExistingInstallation(m_app.defaultsKeysAtStart, m_diagnosticsExisted);
+    m_guideLaunch.wasNew = !existing;
+    m_guideLaunch.context = GuideLaunchContext::fromArguments(arguments);
+    m_guideLaunch.began = m_app.clock.uptime();
+    m_app.tour->coordinator.classifyExistingInstallation(existing);
+}
+
+void AppDelegate::scheduleFirstRunGuide()
+{
+    m_guideLaunch.finished = true;
+    m_guideAttempt = m_app.clock.after(0.6s, [this] { presentFirstRunGuideIfAppropriate(); });
+    if (const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                presentFirstRunGuideIfAppropriate();
+        });
+    }
+}
+
+void AppDelegate::presentFirstRunGuideIfAppropriate()
+{
+    const GuideLaunch &launch = m_guideLaunch;
+    if (!launch.finished || m_app.clock.uptime() - launch.began >= 3s || !launch.context.foregroundOpen
+        || !applicationIsActive() || m_commandReceived || m_app.components->permissions->setupPresented()
+        || m_app.settings->showMakeYourOwn())
+        return;
+    if (!m_app.tour->coordinator.presentAutomatically(launch.wasNew, launch.context.loginOrBackground,
+                                                      m_commandReceived))
+        return;
+    showSettingsForGuide();
+}
+
+void AppDelegate::openFirstRunGuideForMenuInteraction()
+{
+    if (!m_app.tour->coordinator.presentOnFirstMenuInteraction())
+        return;
+    // The tour has begun; a sheet already up keeps the panel's attention.
+    if (m_app.components->permissions->setupPresented() || m_app.settings->showMakeYourOwn())
+        return;
+    showSettingsForGuide();
+}
+
+bool AppDelegate::applicationIsActive() const
+{
+    // Without an interface there is nothing to show the tour in, and it must not be spent unseen.
+    const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!gui || !m_menuBar)
+        return false;
+    // A menu-bar application has no window of its own until its panel opens, so the desktop cannot make it active;
+    // then the user who has just launched it is taken to be looking at it.
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const bool showsWindow = std::ranges::any_of(windows, [](const QWindow *window) { return window->isVisible(); });
+    return !showsWindow || QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void AppDelegate::showSettingsForGuide()
+{
+    m_app.settings->setTab(u"components"_s);
+    if (m_menuBar)
+        m_menuBar->panel().showSettings(settingsViewUrl());
+}
+
+void AppDelegate::prepareLook()
+{
+    m_app.appearance->apply();
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    // Drawn in software everywhere, so that what the tests capture is what users see.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    PixelType::registerBundledFonts();
+    if (qEnvironmentVariable("ORLUNE_FONT_DIAGNOSTICS") == u"1")
+        Console::print(u"fonts: "_s + PixelType::resolvedFontSummary());
+}
+
+void AppDelegate::registerHelperAndWatchdog()
+{
+    m_app.helper->registerSilentlyIfNeeded();
+    // Without the helper the watchdog could restore nothing, so it is not started in this run.
+    if (m_app.helper->installState() == HelperClient::InstallState::installed)
+        WatchdogAgent::registerAndStartInBackground(m_app.machine.services(), Bundle::current());
+}
+
+void AppDelegate::startCapsLock()
+{
     CapsLockLight::reportTrust(m_app.machine.permissions().isAccessibilityTrusted());
     if (m_app.power->isComponentEnabled(u"capsLock"_s))
         m_app.capsLock->startWatching();
+}
+
+void AppDelegate::startPowerEngine()
+{
     PowerEngine &power = *m_app.power;
-    connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
     ComponentEngine &components = *m_app.components->engine;
+    connect(&power, &PowerEngine::stateChanged, this, &AppDelegate::powerStateChanged);
     connect(&power, &PowerEngine::lidDidClose, this, [&components] {
         components.lidChanged(true);
         Diagnostics::log(u"lid closed"_s);
@@ -85,19 +193,27 @@ void AppDelegate::launch()
             &ComponentEngine::systemDidWake);
     power.startMonitoringIfNeeded();
     m_app.probes->startWatching();
+}
 
+void AppDelegate::startCustomComponents()
+{
     ComponentStore &store = *m_app.componentStore;
     store.installKitIfNeeded();
     store.reload();
     store.startWatching();
     m_app.screens->start();
-    connect(&store, &ComponentStore::enablementChanged, this, &AppDelegate::componentEnablementChanged);
+}
 
+void AppDelegate::startHomeServer()
+{
     loadRearmBudget();
-    components.setHomeServerArmAllowed([this] { return m_rearmBudget.canRearm(m_app.clock.now()); });
+    m_app.components->engine->setHomeServerArmAllowed([this] { return m_rearmBudget.canRearm(m_app.clock.now()); });
     armHomeServerIfNeeded(u"launch"_s);
-    components.start();
-    connect(&components, &ComponentEngine::componentEnablementChanged, this, &AppDelegate::componentEnablementChanged);
+}
+
+void AppDelegate::startComponentEngines()
+{
+    m_app.components->engine->start();
     // Coming back from System Settings checks every permission again.
     if (const auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::applicationStateChanged, m_app.components->permissions.get(),
@@ -107,45 +223,43 @@ void AppDelegate::launch()
                 });
     }
     m_app.componentRuntime->start();
-    m_loginItem.sync(enabledLoginItemComponents(), u"launch"_s);
-    m_tasks.start([this] { return m_app.components->passwordAfterClose->didLaunch(); });
-    m_app.appState->refreshFromEngine();
-    if (m_app.appState->armOnLaunch())
-        Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
-    Diagnostics::log(u"lid observer baseline: "_s + (power.lidClosed() ? u"closed"_s : u"open"_s));
+}
+
+void AppDelegate::installEnablementObserver()
+{
+    connect(m_app.componentStore.get(), &ComponentStore::enablementChanged, this,
+            &AppDelegate::componentEnablementChanged);
+    connect(m_app.components->engine.get(), &ComponentEngine::componentEnablementChanged, this,
+            &AppDelegate::componentEnablementChanged);
+}
+
+void AppDelegate::startAgentMonitor()
+{
+    // The menu, made next, adds its own rebuild to this.
     m_app.agentMonitor->onChange = [&state = *m_app.appState] { state.refreshFromEngine(); };
     m_app.agentMonitor->start();
-    makeMenuBar();
 }
 
 void AppDelegate::makeMenuBar()
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    // Drawn in software everywhere, so that what the tests capture is what users see.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    PixelType::registerBundledFonts();
-    if (qEnvironmentVariable("ORLUNE_FONT_DIAGNOSTICS") == u"1")
-        Console::print(u"fonts: "_s + PixelType::resolvedFontSummary());
-    m_app.appearance->apply();
     m_app.settingsViews->registerQmlTypes();
     PowerEngine &power = *m_app.power;
     m_menuSource = std::make_unique<MenuEngineSource>(*m_app.components->engine, *m_app.agentMonitor, *m_app.capsLock,
                                                       m_app.defaults, m_app.clock);
     MenuActions actions;
-    actions.arm = [this, &power] {
-        power.arm(u"you"_s, ArmSessionLifetime::oneClose);
-        m_menuBar->rebuild();
-    };
-    actions.disarm = [this, &power] {
-        power.disarm(u"you"_s);
-        m_menuBar->rebuild();
-    };
+    actions.arm = [this] { armFromMenu(); };
+    actions.disarm = [this] { disarmFromMenu(); };
     actions.openComponents = [this] { openSettingsWindow(u"components"_s); };
     actions.openSettings = [this] { openSettingsWindow(u"general"_s); };
     actions.showAbout = [this] { openSettingsWindow(u"about"_s); };
     actions.quit = [this] { quit(); };
+    actions.firstInteraction = [this] { openFirstRunGuideForMenuInteraction(); };
     m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
+    m_menuBar->setGuide(m_app.tour->coordinator);
+    m_app.tour->navigation.setPanel({[this] { m_menuBar->panel().syncHighlightedTourMenu(); },
+                                     [this] { m_menuBar->panel().restoreSettingsAfterTour(); }});
     QObject::connect(m_app.settings.get(), &SettingsModel::settingsRequested, m_menuBar.get(),
                      [this](const QString &tab) { openSettingsWindow(tab); });
     // The settings know whether they are on screen, so their panes can stop what only matters while shown.
@@ -161,6 +275,7 @@ void AppDelegate::makeMenuBar()
 
 void AppDelegate::openSettingsWindow(const QString &tab)
 {
+    m_app.tour->coordinator.dismiss();
     Diagnostics::log(u"settings: open "_s + tab);
     m_app.settings->setTab(tab);
     if (m_menuBar)
@@ -171,22 +286,31 @@ void AppDelegate::handle(const QStringList &urls)
 {
     // Without a status area, launching Orlune again is the way to its panel.
     const bool launchedAgain = std::exchange(m_launchUrlsHandled, true);
-    if (urls.isEmpty() && launchedAgain && m_menuBar && !m_menuBar->hasStatusItem())
-        m_menuBar->panel().showMenu();
+    if (urls.isEmpty() && launchedAgain && m_menuBar && !m_menuBar->hasStatusItem()) {
+        // That stands for the click on the status item, and so may open the tour instead.
+        openFirstRunGuideForMenuInteraction();
+        if (!m_app.tour->coordinator.isPresented())
+            m_menuBar->panel().showMenu();
+    }
     if (urls.isEmpty())
         return;
     m_commandReceived = true;
+    m_app.tour->coordinator.dismiss();
     m_urlCommands.handle(urls);
 }
 
 void AppDelegate::armFromMenu()
 {
     m_app.power->arm(u"you"_s, ArmSessionLifetime::oneClose);
+    if (m_menuBar)
+        m_menuBar->rebuild();
 }
 
 void AppDelegate::disarmFromMenu()
 {
     m_app.power->disarm(u"you"_s);
+    if (m_menuBar)
+        m_menuBar->rebuild();
 }
 
 void AppDelegate::powerStateChanged()
@@ -281,6 +405,10 @@ void AppDelegate::quit()
 {
     if (std::exchange(m_terminating, true))
         return;
+    disconnect(m_app.componentStore.get(), &ComponentStore::enablementChanged, this,
+               &AppDelegate::componentEnablementChanged);
+    disconnect(m_app.components->engine.get(), &ComponentEngine::componentEnablementChanged, this,
+               &AppDelegate::componentEnablementChanged);
     Diagnostics::log(u"termination signal received; waiting for orderly cleanup"_s);
     m_app.liveness->beginTermination();
     emit quitBegan();

@@ -2,6 +2,7 @@
 
 #include "Orlune/App/LoginItem.h"
 #include "Orlune/App/UrlCommands.h"
+#include "Orlune/Guide/GuideLaunchContext.h"
 #include "Orlune/Power/HomeServerRearmBudget.h"
 #include "Shared/Foundation/TaskScope.h"
 
@@ -20,7 +21,8 @@ public:
     explicit AppDelegate(Application &app);
     ~AppDelegate() override;
 
-    void launch();
+    /// The process's arguments tell a launch at login or in the background from one by the user.
+    void launch(const QStringList &arguments = {});
     void handle(const QStringList &urls);
 
     /// Starts the cleanup, however often it is asked; `readyToExit` follows within a bounded time.
@@ -39,8 +41,15 @@ public:
     /// Shows the settings in the panel on that tab: "general", "components", "about" or a screen's route.
     void openSettingsWindow(const QString &tab);
 
+    /// Opens the tour by itself shortly after a foreground launch of a fresh installation, and on activation.
+    void presentFirstRunGuideIfAppropriate();
+    /// At a click on the status item that opens the panel: the tour of a fresh installation that missed it.
+    void openFirstRunGuideForMenuInteraction();
+
     /// A URL command arrived in this run, so no guide opens by itself.
     bool commandReceived() const { return m_commandReceived; }
+    /// The status item and its panel; none without an interface.
+    MenuBarController *menuBar() const { return m_menuBar.get(); }
     /// The log was there before this launch wrote to it: Orlune ran here before.
     bool diagnosticsExisted() const { return m_diagnosticsExisted; }
 
@@ -49,6 +58,19 @@ signals:
     void readyToExit();
 
 private:
+    void prepareLook();
+    void registerHelperAndWatchdog();
+    void startCapsLock();
+    void startPowerEngine();
+    void startCustomComponents();
+    void startHomeServer();
+    void startComponentEngines();
+    void installEnablementObserver();
+    void startAgentMonitor();
+    void classifyGuideLaunch(const QStringList &arguments);
+    void scheduleFirstRunGuide();
+    bool applicationIsActive() const;
+    void showSettingsForGuide();
     void powerStateChanged();
     void loadRearmBudget();
     void saveRearmBudget();
@@ -67,6 +89,16 @@ private:
     std::unique_ptr<MenuEngineSource> m_menuSource;
     std::unique_ptr<MenuBarController> m_menuBar;
     bool m_launchUrlsHandled = false;
+
+    /// The facts of this launch that decide whether the tour opens by itself.
+    struct GuideLaunch {
+        bool wasNew = false;
+        GuideLaunchContext context{.foregroundOpen = false, .loginOrBackground = true};
+        Uptime began{};
+        bool finished = false;
+    };
+    GuideLaunch m_guideLaunch;
+    Timer m_guideAttempt;
 };
 
 } // namespace orlune

@@ -12,7 +12,9 @@
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Facts/MonitoredAgents.h"
 #include "Orlune/Components/Engine/Facts/PowerAccessories.h"
+#include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
+#include "Orlune/Guide/Tour.h"
 #include "Orlune/HelperClient/HelperClient.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Power/CapsLockLight.h"
@@ -29,6 +31,7 @@
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsViews.h"
 #include "Orlune/Support/Notifier.h"
+#include "Orlune/Support/UserDefaults.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
@@ -41,6 +44,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     : machine(machine)
     , clock(clock)
     , defaults(defaults)
+    , defaultsKeysAtStart(defaults.keys())
     , notifier(std::make_unique<Notifier>())
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))
@@ -69,9 +73,9 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , agents(std::make_unique<MonitoredAgents>(*agentMonitor))
     , accessories(std::make_unique<PowerAccessories>(*capsLock, *cleaningLock, *closeSound))
     , settings(std::make_unique<SettingsModel>())
-    , components(std::make_unique<BuiltInComponents>(BuiltInComponents::Needs{machine, clock, defaults, *power, *probes,
-                                                                              *agents, *accessories, engineHelper.get(),
-                                                                              engineHelper.get(), settings.get()}))
+    , components(std::make_unique<BuiltInComponents>(
+          BuiltInComponents::Needs{machine, clock, defaults, *power, *probes, *agents, *accessories, *notifier,
+                                   engineHelper.get(), engineHelper.get(), settings.get()}))
     , appearance(std::make_unique<AppAppearance>(defaults, machine.desktopAppearance(),
                                                  qEnvironmentVariableIsSet("ORLUNE_APPEARANCE")
                                                      ? std::optional(qEnvironmentVariable("ORLUNE_APPEARANCE"))
@@ -79,13 +83,18 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , removal(std::make_unique<TaskScope>(clock))
     , screens(std::make_unique<CustomScreenStore>(UserFolders::support(), clock))
     , screenLibraries(std::make_unique<ScreenLibraryLoader>())
+    , tour(std::make_unique<Tour>(defaults, *settings))
     , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
           clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
-          *componentStore, *appState, *screens, *screenLibraries, [this](std::function<void(QString)> failed) {
+          *componentStore, *appState, *screens, *screenLibraries, *tour, [this](std::function<void(QString)> failed) {
               removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
           }}))
 {
     QObject::connect(sleepHandshake.get(), &SleepHandshake::woke, lidAngle.get(), &LidAngleGesture::restartSensor);
+    notifier->setDelivery(
+        [&notifications = *components->notifications](const QString &title, const QString &body, bool sound) {
+            notifications.notify(title, body, sound);
+        });
 }
 
 Application::~Application() = default;

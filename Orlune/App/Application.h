@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 namespace orlune {
@@ -38,6 +40,7 @@ class PowerEngine;
 class ScreenLibraryLoader;
 class SettingsModel;
 struct SettingsViews;
+struct Tour;
 class SleepHandshake;
 class TaskScope;
 class UserDefaults;
@@ -51,6 +54,8 @@ struct Application {
     platform::Machine &machine;
     Clock &clock;
     UserDefaults &defaults;
+    /// What the user defaults held before anything of this run wrote to them: a new installation holds nothing.
+    const QStringList defaultsKeysAtStart;
 
     const std::unique_ptr<Notifier> notifier;
     const std::unique_ptr<AppLiveness> liveness;
@@ -82,6 +87,8 @@ struct Application {
     const std::unique_ptr<TaskScope> removal;
     const std::unique_ptr<CustomScreenStore> screens;
     const std::unique_ptr<ScreenLibraryLoader> screenLibraries;
+    /// The guided tour: its state, its navigation through the settings, and its targets.
+    const std::unique_ptr<Tour> tour;
     const std::unique_ptr<SettingsViews> settingsViews;
 };
 

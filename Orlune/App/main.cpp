@@ -78,7 +78,8 @@ struct Assembly {
     endProcess(QCoreApplication::exec());
 }
 
-[[noreturn]] void runMenuBarApplication(SingleInstance &instance, const QStringList &urls, char **argv)
+[[noreturn]] void runMenuBarApplication(SingleInstance &instance, const QStringList &arguments, const QStringList &urls,
+                                        char **argv)
 {
     TerminationSignals::block();
     const auto qt = makeQtApplication(hasDisplay(), argv);
@@ -92,7 +93,7 @@ struct Assembly {
     QObject::connect(&delegate, &AppDelegate::readyToExit, [] { endProcess(EXIT_SUCCESS); });
 
     const bool isListening = instance.listen();
-    delegate.launch();
+    delegate.launch(arguments);
     if (!hasDisplay())
         Diagnostics::log(u"no display: running without the interface"_s);
     if (!isListening)
@@ -123,7 +124,7 @@ int main(int argc, char **argv)
     SingleInstance instance(SupportPaths::baseDirectory());
     switch (instance.claim(urls)) {
     case SingleInstance::Role::first:
-        runMenuBarApplication(instance, urls, argv);
+        runMenuBarApplication(instance, arguments, urls, argv);
     case SingleInstance::Role::handedOver:
         return EXIT_SUCCESS;
     case SingleInstance::Role::unanswered:

@@ -1,5 +1,7 @@
 #include "Orlune/Panel/FluidOpen.h"
 
+#include "Orlune/Guide/GuideCoordinator.h"
+#include "Orlune/Guide/Views/TourPresenter.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Shared/Foundation/Text.h"
 
@@ -35,8 +37,56 @@ void FluidOpen::configure(QList<MenuItem> menu, AnchorProvider anchor, Perform p
     m_anchor = std::move(anchor);
     m_perform = std::move(perform);
     if (m_submenu >= m_menu.size() || (m_submenu >= 0 && m_menu[m_submenu].submenu.isEmpty()))
-        back();
+        leaveSubmenu();
     emit rowsChanged();
+}
+
+void FluidOpen::setGuide(GuideCoordinator *guide)
+{
+    if (m_guide)
+        disconnect(m_guide, nullptr, this, nullptr);
+    m_guide = guide;
+    if (guide) {
+        connect(guide, &GuideCoordinator::progressChanged, this, &FluidOpen::tourChanged);
+        connect(guide, &GuideCoordinator::presentedChanged, this, &FluidOpen::tourChanged);
+    }
+    emit tourChanged();
+}
+
+bool FluidOpen::tourShown() const
+{
+    return m_guide && m_guide->isPresented();
+}
+
+QStringList FluidOpen::tourRows() const
+{
+    return tourCoach() ? TourPresenter::menuRows(m_guide->currentTourStep()) : QStringList();
+}
+
+bool FluidOpen::tourCoach() const
+{
+    return m_guide && m_guide->isMenuTour();
+}
+
+void FluidOpen::syncHighlightedTourMenu()
+{
+    if (!tourCoach())
+        return;
+    const auto keepAwake = std::ranges::find_if(
+        m_menu, [](const MenuItem &item) { return item.identifier == u"tour.keepAwake"_s && !item.submenu.isEmpty(); });
+    const bool durations = m_guide->currentTourStep() == HighlightTourStep::menuDurations && keepAwake != m_menu.end();
+    m_submenu = durations ? int(keepAwake - m_menu.begin()) : -1;
+    emit tourChanged();
+    present(durations ? u"submenu"_s : u"menu"_s);
+    m_guide->updateMenuKeepAwakeAvailability(StatusMenu::hasKeepAwakeSubmenu(m_menu));
+}
+
+void FluidOpen::restoreSettingsAfterTour()
+{
+    if (m_settings.isEmpty() || !m_anchor)
+        return;
+    emit tourChanged();
+    showSettings(m_settings);
 }
 
 QVariantMap FluidOpen::row(const MenuItem &item)
@@ -149,6 +199,9 @@ void FluidOpen::present(const QString &route)
 
 void FluidOpen::dismiss()
 {
+    // Closing the panel leaves the tour, keeping its place; its end may bring the settings back first.
+    if (isVisible() && tourShown())
+        m_guide->dismiss();
     m_refreshTimer.stop();
     if (std::exchange(m_presented, false))
         emit presentedChanged();
@@ -211,7 +264,8 @@ void FluidOpen::activate(int index)
         back();
         return;
     }
-    if (index >= level.size())
+    // During the tour the menu is shown, not used.
+    if (index >= level.size() || tourShown())
         return;
     const MenuItem item = level[index];
     if (item.separator || item.isStatus)
@@ -233,6 +287,19 @@ void FluidOpen::activate(int index)
 }
 
 void FluidOpen::back()
+{
+    // During the tour, the submenu's way back is the step before; leaving the settings leaves the tour.
+    if (tourShown()) {
+        if (m_route == u"submenu"_s)
+            m_guide->previous();
+        else if (m_route == u"settings"_s)
+            m_guide->dismiss();
+        return;
+    }
+    leaveSubmenu();
+}
+
+void FluidOpen::leaveSubmenu()
 {
     if (m_route == u"menu"_s && m_submenu < 0)
         return;

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <QUrl>
@@ -18,6 +19,7 @@ class QQuickItem;
 namespace orlune {
 
 class AppAppearance;
+class GuideCoordinator;
 
 /// The borderless panel under the status item: it opens with a spring, slides between the menu, a submenu and the
 /// settings, follows pointer and keyboard, refreshes every second while open, and closes on Escape or a click
@@ -30,6 +32,10 @@ class FluidOpen : public QObject {
     Q_PROPERTY(QString route READ route NOTIFY routeChanged)
     Q_PROPERTY(bool presented READ presented NOTIFY presentedChanged)
     Q_PROPERTY(QUrl settingsSource READ settingsSource NOTIFY settingsChanged)
+    /// The identifiers of the rows that the tour's current menu step is about.
+    Q_PROPERTY(QStringList tourRows READ tourRows NOTIFY tourChanged)
+    /// The tour is on a menu step: the panel carries its compact coach.
+    Q_PROPERTY(bool tourCoach READ tourCoach NOTIFY tourChanged)
 public:
     using AnchorProvider = std::function<std::optional<QRect>()>;
     using Perform = std::function<void(const MenuItem &)>;
@@ -38,6 +44,13 @@ public:
     ~FluidOpen() override;
 
     void configure(QList<MenuItem> menu, AnchorProvider anchor, Perform perform);
+    /// While the tour is shown, the menu only explains: nothing in it runs, and closing the panel leaves the tour.
+    void setGuide(GuideCoordinator *guide);
+    /// On a menu step of the tour: the compact menu with that step's rows lit, its submenu open where the step is
+    /// about it, and the coach below. Anywhere else it does nothing.
+    void syncHighlightedTourMenu();
+    /// After the tour's menu steps: the settings shown last come back into the panel.
+    void restoreSettingsAfterTour();
     /// Opens the menu when hidden, closes it when open, as a click on the status item does.
     void toggleMenu();
     void showMenu();
@@ -58,6 +71,8 @@ public:
     QString route() const { return m_route; }
     bool presented() const { return m_presented; }
     QUrl settingsSource() const { return m_settings; }
+    QStringList tourRows() const;
+    bool tourCoach() const;
 
     /// From the view: a row of the current level was chosen (-1 is the Back row).
     Q_INVOKABLE void activate(int index);
@@ -69,6 +84,7 @@ signals:
     void routeChanged();
     void presentedChanged();
     void settingsChanged();
+    void tourChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,8 +95,11 @@ private:
     void place();
     void windowDeactivated();
     static QVariantMap row(const MenuItem &item);
+    bool tourShown() const;
+    void leaveSubmenu();
 
     AppAppearance &m_appearance;
+    QPointer<GuideCoordinator> m_guide;
     std::unique_ptr<QQuickView> m_window;
     QList<MenuItem> m_menu;
     AnchorProvider m_anchor;

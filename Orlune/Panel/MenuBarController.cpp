@@ -1,6 +1,7 @@
 #include "Orlune/Panel/MenuBarController.h"
 
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
+#include "Orlune/Guide/GuideCoordinator.h"
 #include "Orlune/Kit/Sprites/BrandIcon.h"
 #include "Orlune/Panel/MenuSource.h"
 #include "Orlune/Power/PowerEngine.h"
@@ -86,12 +87,21 @@ StatusMenuInputs MenuBarController::inputs() const
     return in;
 }
 
+void MenuBarController::setGuide(GuideCoordinator &guide)
+{
+    m_guide = &guide;
+    m_panel.setGuide(&guide);
+    rebuild();
+}
+
 void MenuBarController::rebuild()
 {
     m_menu = StatusMenu::build(inputs());
     m_panel.configure(
         m_menu, [this] { return anchorFrame(); }, [this](const MenuItem &item) { perform(item); });
     updateMark();
+    if (m_guide)
+        m_guide->updateMenuKeepAwakeAvailability(StatusMenu::hasKeepAwakeSubmenu(m_menu));
 }
 
 void MenuBarController::updateMark()
@@ -114,6 +124,9 @@ void MenuBarController::togglePanel()
         if (!std::exchange(m_interacted, true) && m_actions.firstInteraction)
             m_actions.firstInteraction();
         rebuild();
+        // The first click of a fresh installation may have begun the tour, which the panel shows instead of the menu.
+        if (m_guide && m_guide->isPresented())
+            return;
     }
     m_panel.toggleMenu();
 }

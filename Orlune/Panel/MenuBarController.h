@@ -14,6 +14,7 @@ class QTimer;
 namespace orlune {
 
 class AppAppearance;
+class GuideCoordinator;
 class MenuSource;
 class PowerEngine;
 
@@ -36,6 +37,9 @@ public:
     MenuBarController(PowerEngine &power, MenuSource &components, AppAppearance &appearance, MenuActions actions);
     ~MenuBarController() override;
 
+    /// The tour is told after each rebuild whether the menu carries Keep Awake with its durations, and its menu
+    /// steps take over the panel.
+    void setGuide(GuideCoordinator &guide);
     /// Rebuilds the menu and the mark from the engines and hands the menu to the panel.
     void rebuild();
     /// The status item's action.
@@ -58,6 +62,7 @@ private:
     PowerEngine &m_power;
     MenuSource &m_components;
     MenuActions m_actions;
+    GuideCoordinator *m_guide = nullptr;
     FluidOpen m_panel;
     GlassPolicy m_glass;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;

@@ -49,30 +49,36 @@ CloseGestureDecision CloseGesturePolicy::push(const CloseGestureSample &sample)
             return {};
     }
 
-    if (engaged) {
-        bool isVoid = sample.retracted;
-        if (!mostClosed || a < *mostClosed) {
-            mostClosed = a;
-            reverseTravel = 0;
-        } else {
-            reverseTravel = a - *mostClosed;
-            isVoid = isVoid || (reverseTravel >= reverseCancelTravel && !sample.optionHeld);
-        }
-        if (isVoid) {
-            engaged = false;
-            startProgress = 0;
-            mostClosed.reset();
-            reverseTravel = 0;
-            baseline = a;
-            baselineTimestamp = t;
-            lastTimestamp = t;
-            return {CloseGestureDecision::Kind::voided};
-        }
-        lastTimestamp = t;
-        return CloseGestureDecision::armed(progress(sample.shaped));
-    }
-
     lastTimestamp = t;
+    return engaged ? followEngaged(sample) : watchForEngagement(sample);
+}
+
+CloseGestureDecision CloseGesturePolicy::followEngaged(const CloseGestureSample &sample)
+{
+    const double a = sample.angle;
+    bool isVoid = sample.retracted;
+    if (!mostClosed || a < *mostClosed) {
+        mostClosed = a;
+        reverseTravel = 0;
+    } else {
+        reverseTravel = a - *mostClosed;
+        isVoid = isVoid || (reverseTravel >= reverseCancelTravel && !sample.optionHeld);
+    }
+    if (!isVoid)
+        return CloseGestureDecision::armed(progress(sample.shaped));
+    engaged = false;
+    startProgress = 0;
+    mostClosed.reset();
+    reverseTravel = 0;
+    baseline = a;
+    baselineTimestamp = sample.timestamp;
+    return {CloseGestureDecision::Kind::voided};
+}
+
+CloseGestureDecision CloseGesturePolicy::watchForEngagement(const CloseGestureSample &sample)
+{
+    const double a = sample.angle;
+    const double t = sample.timestamp;
     if (!sample.watching || sample.optionHeld) {
         baseline.reset();
         baselineTimestamp.reset();

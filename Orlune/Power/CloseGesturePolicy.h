@@ -41,6 +41,8 @@ struct CloseGesturePolicy {
 
     double progress(double shaped) const;
     CloseGestureDecision push(const CloseGestureSample &sample);
+    CloseGestureDecision followEngaged(const CloseGestureSample &sample);
+    CloseGestureDecision watchForEngagement(const CloseGestureSample &sample);
     void reset() { *this = {}; }
 
     bool engaged = false;

@@ -69,56 +69,62 @@ void LidAngleGesture::handleLidAngle(double angle, Uptime at)
     if (CloseChimePolicy::crossedNearClose(previous, angle, m_engine.lidClosed()))
         m_chime.requestCloseSound();
 
-    if (!m_engine.isShuttingDown()) {
-        CloseGestureSample sample;
-        sample.angle = angle;
-        sample.timestamp = at.time_since_epoch().count();
-        sample.shaped = CloseGesturePolicy::closedFraction(angle);
-        sample.watching = !m_engine.isArmed();
-        const CloseGestureDecision decision = m_gesture.push(sample);
-
-        bool reset = false;
-        switch (decision.kind) {
-        case CloseGestureDecision::Kind::none:
-            break;
-        case CloseGestureDecision::Kind::voided:
-            if (m_engine.isArmed()) {
-                Diagnostics::log(u"armed close: void released @"_s + degrees(angle));
-                m_engine.disarm(u"the close gesture reversed"_s);
-            } else {
-                reset = true;
-            }
-            break;
-        case CloseGestureDecision::Kind::cancelled:
-            reset = true;
-            break;
-        case CloseGestureDecision::Kind::armed:
-            if (m_engine.isArmed()) {
-                if (!m_armLogged)
-                    break;
-                if (m_gesture.reverseTravel == 0) {
-                    m_voidFollowingLogged = false;
-                } else if (m_gesture.reverseTravel >= 1 && !m_voidFollowingLogged) {
-                    Diagnostics::log(u"armed close: void following @"_s + degrees(angle));
-                    m_voidFollowingLogged = true;
-                }
-            } else if (m_engine.lidClosed() || m_engine.readLidClosed()) {
-                reset = true;
-            } else {
-                Diagnostics::log(u"gesture: armed via tilt @"_s + degrees(angle) + u" (closed "_s
-                                 + degrees(std::max(0.0, double(std::lround(previous - angle)))) + u")"_s);
-                if (m_engine.arm(u"a lid tilt"_s, ArmSessionLifetime::oneClose))
-                    m_armLogged = true;
-                else
-                    reset = true;
-            }
-            break;
-        }
-        if (reset)
-            resetGesture();
-    }
+    if (!m_engine.isShuttingDown())
+        followGesture(angle, previous, at);
     // A close seen by the angle is followed at once by a look at the lid switch.
     m_engine.pollLid();
+}
+
+void LidAngleGesture::followGesture(double angle, double previous, Uptime at)
+{
+    CloseGestureSample sample;
+    sample.angle = angle;
+    sample.timestamp = at.time_since_epoch().count();
+    sample.shaped = CloseGesturePolicy::closedFraction(angle);
+    sample.watching = !m_engine.isArmed();
+    bool reset = false;
+    switch (m_gesture.push(sample).kind) {
+    case CloseGestureDecision::Kind::none:
+        break;
+    case CloseGestureDecision::Kind::voided:
+        if (m_engine.isArmed()) {
+            Diagnostics::log(u"armed close: void released @"_s + degrees(angle));
+            m_engine.disarm(u"the close gesture reversed"_s);
+        } else {
+            reset = true;
+        }
+        break;
+    case CloseGestureDecision::Kind::cancelled:
+        reset = true;
+        break;
+    case CloseGestureDecision::Kind::armed:
+        reset = !gestureEngaged(angle, previous);
+        break;
+    }
+    if (reset)
+        resetGesture();
+}
+
+bool LidAngleGesture::gestureEngaged(double angle, double previous)
+{
+    if (m_engine.isArmed()) {
+        if (!m_armLogged)
+            return true;
+        if (m_gesture.reverseTravel == 0) {
+            m_voidFollowingLogged = false;
+        } else if (m_gesture.reverseTravel >= 1 && !m_voidFollowingLogged) {
+            Diagnostics::log(u"armed close: void following @"_s + degrees(angle));
+            m_voidFollowingLogged = true;
+        }
+        return true;
+    }
+    // With the lid already shut, a tilt no longer arms.
+    if (m_engine.lidClosed() || m_engine.readLidClosed())
+        return false;
+    Diagnostics::log(u"gesture: armed via tilt @"_s + degrees(angle) + u" (closed "_s
+                     + degrees(std::max(0.0, double(std::lround(previous - angle)))) + u")"_s);
+    m_armLogged = m_engine.arm(u"a lid tilt"_s, ArmSessionLifetime::oneClose);
+    return m_armLogged;
 }
 
 } // namespace orlune

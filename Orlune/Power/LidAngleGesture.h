@@ -23,6 +23,9 @@ public:
     const CloseGesturePolicy &policy() const { return m_gesture; }
 
 private:
+    void followGesture(double angle, double previous, Uptime at);
+    /// Whether the engaged gesture goes on; false resets it.
+    bool gestureEngaged(double angle, double previous);
     void resetGesture();
     void stopSensor();
 

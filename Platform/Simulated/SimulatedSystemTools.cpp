@@ -118,12 +118,18 @@ CommandResult SimulatedSystemTools::changed(const QString &call, const QStringLi
 CommandResult SimulatedSystemTools::pmset(const QStringList &arguments, Seconds deadline)
 {
     const auto finished = qScopeGuard([this] { m_calls.made(); });
-    SimulatedMac &mac = m_calls.mac();
     const bool isQuery = arguments.contains(u"-g"_s);
     const bool isSchedule = arguments.value(0) == u"schedule";
     const QString call = isQuery ? u"pmset.get"_s : isSchedule ? u"pmset.schedule"_s : u"pmset.set"_s;
     if (auto fault = faulted(call, u"pmset"_s, deadline))
         return *fault;
+    std::optional<CommandResult> answer = isQuery ? pmsetQuery(arguments) : pmsetChange(call, arguments);
+    return answer ? *answer : refused(u"pmset"_s, u"usage: pmset <options>"_s);
+}
+
+std::optional<CommandResult> SimulatedSystemTools::pmsetQuery(const QStringList &arguments)
+{
+    SimulatedMac &mac = m_calls.mac();
     const QJsonObject state = mac.state();
 
     if (arguments == QStringList{u"-b"_s, u"-g"_s, u"lowpowermode"_s})
@@ -153,6 +159,12 @@ CommandResult SimulatedSystemTools::pmset(const QStringList &arguments, Seconds 
         }
         return printed(listing);
     }
+    return std::nullopt;
+}
+
+std::optional<CommandResult> SimulatedSystemTools::pmsetChange(const QString &call, const QStringList &arguments)
+{
+    SimulatedMac &mac = m_calls.mac();
     if (arguments.size() == 3 && arguments[0] == u"-b" && arguments[1] == u"lowpowermode")
         return changed(call, arguments, [&](QJsonObject &now) {
             const auto value = settingValue(arguments[2], 2);
@@ -199,7 +211,7 @@ CommandResult SimulatedSystemTools::pmset(const QStringList &arguments, Seconds 
             }
             return false;
         });
-    return refused(u"pmset"_s, u"usage: pmset <options>"_s);
+    return std::nullopt;
 }
 
 CommandResult SimulatedSystemTools::bioutil(const QStringList &arguments, Seconds deadline)

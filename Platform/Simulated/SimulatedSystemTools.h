@@ -32,6 +32,8 @@ public:
 
 private:
     CommandResult pmset(const QStringList &arguments, Seconds deadline);
+    std::optional<CommandResult> pmsetQuery(const QStringList &arguments);
+    std::optional<CommandResult> pmsetChange(const QString &call, const QStringList &arguments);
     CommandResult bioutil(const QStringList &arguments, Seconds deadline);
     CommandResult nvram(const QStringList &arguments, Seconds deadline);
     /// The result that a fault makes of the call, or nothing when it is to run normally.

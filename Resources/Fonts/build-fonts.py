@@ -24,6 +24,19 @@ CUTS = [
 ]
 
 
+def split_gaps(rows):
+    """Doubles each one-pixel gap that two or more rows share, so that the bold smear narrows it instead of filling it:
+    otherwise the bold m, w, M, W, K and x close up into blocks."""
+    width = max(len(r) for r in rows)
+    rows = [r.ljust(width, ".") for r in rows]
+
+    def is_gap(row, x):
+        return row[x] != "#" and row[x - 1] == "#" and row[x + 1] == "#"
+
+    gaps = {x for x in range(1, width - 1) if sum(is_gap(r, x) for r in rows) >= 2}
+    return ["".join(c * (2 if x in gaps else 1) for x, c in enumerate(r)) for r in rows]
+
+
 def lit(rows, bold):
     cells = {(x, y) for y, row in enumerate(rows) for x, c in enumerate(row) if c == "#"}
     if bold:
@@ -62,6 +75,8 @@ def build(blocks, family, style, pixel, gap, bold, fixed, path):
     metrics["space"] = (space * pixel, 0)
     for char, rows in blocks.items():
         name = "uni%04X" % ord(char)
+        if bold and not fixed:
+            rows = split_gaps(rows)
         cells = lit(rows, bold)
         width = max(len(r) for r in rows) + (1 if bold else 0)
         if fixed:

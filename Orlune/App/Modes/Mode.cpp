@@ -1,5 +1,6 @@
 #include "Orlune/App/Modes/Mode.h"
 
+#include "Orlune/App/Modes/GuideRenderer.h"
 #include "Orlune/App/Modes/HelperModes.h"
 #include "Orlune/App/Modes/LidTestModes.h"
 #include "Orlune/App/Modes/MorphFramesRenderer.h"
@@ -24,6 +25,7 @@ const std::initializer_list<Mode> modes{
     {u"--render-ui-preview", Mode::Kind::renderer, renderSettingsPreview},
     {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
     {u"--render-morph-frames", Mode::Kind::renderer, renderMorphFrames},
+    {u"--render-guide-preview", Mode::Kind::renderer, renderGuidePreview},
     {u"--test-close-sound", Mode::Kind::console, testCloseSound},
 };
 

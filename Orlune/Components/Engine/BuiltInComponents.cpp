@@ -11,6 +11,7 @@
 #include "Orlune/Protected/PasswordAfterCloseController.h"
 #include "Orlune/Protected/ProtectedComponents.h"
 #include "Orlune/Support/Diagnostics.h"
+#include "Orlune/Support/Notifier.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Orlune/UsageResets/SleepUntilResetController.h"
 #include "Orlune/UsageResets/UsageResetReader.h"
@@ -64,7 +65,8 @@ SleepUntilResetController::Mac resetWakeMac(PowerEngine &power, AgentActivity &a
 } // namespace
 
 BuiltInComponents::BuiltInComponents(const Needs &needs)
-    : m_absentHelper(needs.helper && needs.helperChannel ? nullptr : std::make_unique<AbsentHelper>())
+    : m_notifier(needs.notifier)
+    , m_absentHelper(needs.helper && needs.helperChannel ? nullptr : std::make_unique<AbsentHelper>())
     , helper(needs.helper ? *needs.helper : *m_absentHelper)
     , helperChannel(needs.helperChannel ? *needs.helperChannel : *m_absentHelper)
     , settings(std::make_unique<RememberedSettings>())
@@ -102,7 +104,7 @@ BuiltInComponents::~BuiltInComponents() = default;
 
 void BuiltInComponents::notify(const QString &title, const QString &body, bool sound)
 {
-    notifications->notify(title, body, sound);
+    m_notifier.post(title, body, sound);
 }
 
 } // namespace orlune

@@ -23,6 +23,7 @@ class EngineProbes;
 class HelperChannel;
 class HelperInstallation;
 class LidAccessories;
+class Notifier;
 class OrluneNotifications;
 class PasswordAfterCloseController;
 class PowerEngine;
@@ -43,6 +44,8 @@ struct BuiltInComponents {
         probes::Probes &probes;
         AgentActivity &agents;
         LidAccessories &accessories;
+        /// The application's one way to notify the user.
+        Notifier &notifier;
         /// The privileged helper; without one it counts as not installed, and every request to it fails.
         HelperInstallation *helper = nullptr;
         HelperChannel *helperChannel = nullptr;
@@ -53,10 +56,11 @@ struct BuiltInComponents {
     explicit BuiltInComponents(const Needs &needs);
     ~BuiltInComponents();
 
-    /// Every notification of the application goes this way: logged, then shown when that is allowed.
+    /// What the components and the custom runtime say to the user, through the application's notifier.
     void notify(const QString &title, const QString &body, bool sound = true);
 
 private:
+    Notifier &m_notifier;
     const std::unique_ptr<AbsentHelper> m_absentHelper;
 
 public:

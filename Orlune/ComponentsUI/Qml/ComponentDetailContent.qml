@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Guide
 
 // The body of a detail page: the sentence with its live options, the helper note, the notice and Restore Defaults.
 Column {
@@ -8,6 +9,8 @@ Column {
     property string componentID
     readonly property var component: Settings.definition(componentID)
     readonly property var chipList: { Detail.revision; return Detail.chips(componentID) }
+    // During the tour the example's page only practises: its minutes are the tour's own, never the stored option.
+    readonly property bool tourVariant: Guide.isPresented && componentID === "agentLight"
     spacing: 18
 
     function chipMap() {
@@ -47,9 +50,31 @@ Column {
         }
     }
 
+    Component {
+        id: practiceChip
+        InlineValueChip {
+            objectName: "practiceChip"
+            TourTarget.names: ["inlineOption", "optionEditor"]
+            value: Guide.demoMinutes
+            onEdited: v => Guide.demoMinutes = v
+            values: { const all = []; for (let m = 15; m <= 720; m += 15) all.push(m); return all }
+            format: 0
+            accessibilityName: "Practice time"
+        }
+    }
+    InlineChipText {
+        objectName: "tourSentence"
+        visible: root.tourVariant
+        TourTarget.name: "componentDetail"
+        width: root.width
+        text: root.component.detail || ""
+        chips: ({ "{value}": practiceChip })
+        font: PixelType.body(12.5)
+        color: Theme.ink
+    }
     InlineChipText {
         objectName: "detailSentence"
-        visible: root.chipList.length > 0
+        visible: !root.tourVariant && root.chipList.length > 0
         width: root.width
         text: root.component.detail || ""
         chips: root.chipList.length > 0 ? root.chipMap() : ({})
@@ -58,7 +83,7 @@ Column {
     }
     Text {
         objectName: "detailPlainSentence"
-        visible: root.chipList.length === 0
+        visible: !root.tourVariant && root.chipList.length === 0
         width: root.width
         text: Detail.plainSentence(root.componentID)
         font: PixelType.body(12.5)
@@ -67,7 +92,7 @@ Column {
         wrapMode: Text.WordWrap
     }
     Column {
-        visible: { Detail.revision; Permissions.helperReachable; return Detail.needsHelperNote(root.componentID) }
+        visible: { Detail.revision; Permissions.helperReachable; return !root.tourVariant && Detail.needsHelperNote(root.componentID) }
         width: root.width
         spacing: 4
         Row {
@@ -95,7 +120,7 @@ Column {
     Column {
         objectName: "permissionStatus"
         readonly property var rows: { Permissions.setup; return Permissions.statusRows(root.componentID) }
-        visible: rows.length > 0
+        visible: !root.tourVariant && rows.length > 0
         width: root.width
         spacing: 8
         Component.onCompleted: if (rows.length > 0) Permissions.refresh()
@@ -121,7 +146,7 @@ Column {
     }
     Text {
         objectName: "enablementNotice"
-        visible: Settings.enablementNotice.length > 0
+        visible: !root.tourVariant && Settings.enablementNotice.length > 0
         width: root.width
         text: Settings.enablementNotice
         font: PixelType.body(11.5)
@@ -129,12 +154,13 @@ Column {
         wrapMode: Text.WordWrap
     }
     ComponentOptions {
+        visible: !root.tourVariant
         width: root.width
         componentID: root.componentID
     }
     Text {
         objectName: "restoreDefaults"
-        visible: { Detail.revision; return Detail.isModified(root.componentID) }
+        visible: { Detail.revision; return !root.tourVariant && Detail.isModified(root.componentID) }
         text: "Restore Defaults"
         font.family: PixelType.body(12, PixelType.Medium).family
         font.pixelSize: PixelType.body(12, PixelType.Medium).pixelSize

@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Guide
 
 // The Components tab: the catalogue of built-in components by category, or the detail page of the one open. A
 // card opens by morphing into the page's header and closes by morphing back; meanwhile neither the catalogue nor
@@ -8,8 +9,6 @@ import Orlune.Components
 FocusScope {
     id: root
     property bool paneActive: true
-    // Set by whoever shows the guided tour: the pane then leaves navigation to it.
-    property bool tourPresented: false
     readonly property bool showingDetail: Settings.detailComponent !== ""
     readonly property var groups: { Settings.enabled; Settings.query; Settings.showOnOnly; return Settings.visibleGroups() }
 
@@ -19,19 +18,48 @@ FocusScope {
         permissions: Permissions
         detail: Detail
         canvas: root
-        tourPresented: root.tourPresented
+        // The tour keeps its page, and a morph under way ends when it begins.
+        tourPresented: Guide.isPresented
         reduceMotion: Appearance.reduceMotion
     }
     Connections {
         target: Settings
         function onShowOnOnlyChanged() { list.contentY = 0 }
     }
-    onTourPresentedChanged: if (tourPresented) { search.input.focus = false; root.forceActiveFocus() }
+    // The tour explains the pane: what it shows is the tour's to change.
+    Connections {
+        target: Guide
+        function onPresentedChanged() {
+            if (Guide.isPresented) {
+                search.input.focus = false
+                root.forceActiveFocus()
+            }
+        }
+        function onProgressChanged() { Qt.callLater(root.revealTourTarget) }
+    }
+    Connections {
+        target: TourTargets
+        function onChanged() { if (Guide.isPresented) Qt.callLater(root.revealTourTarget) }
+    }
+    // Scrolls the catalogue so that the control the current step points at is in view.
+    function revealTourTarget() {
+        if (!Guide.isPresented || Guide.isMenuTour || root.showingDetail || Guide.stepTarget === "")
+            return
+        const frame = TourTargets.boundsIn(Guide.stepTarget, sections)
+        if (!frame)
+            return
+        const top = frame.y - 28
+        const bottom = frame.y + frame.height + 68 - list.height
+        if (top < list.contentY)
+            list.contentY = Math.max(0, top)
+        else if (bottom > list.contentY)
+            list.contentY = Math.min(bottom, Math.max(0, list.contentHeight - list.height))
+    }
     // One press does one thing: the page closes, or else the search clears.
     Keys.onEscapePressed: event => {
-        if (root.tourPresented)
-            return
-        if (root.showingDetail)
+        if (Guide.isPresented)
+            event.accepted = false
+        else if (root.showingDetail)
             navigation.closeDetail()
         else if (Settings.query.length > 0 || search.input.activeFocus) {
             Settings.query = ""
@@ -43,7 +71,7 @@ FocusScope {
     }
     Shortcut {
         sequences: ["Ctrl+F"]
-        enabled: root.paneActive && !root.showingDetail && !root.tourPresented
+        enabled: root.paneActive && !root.showingDetail && !Guide.isPresented
         onActivated: search.input.forceActiveFocus()
     }
 
@@ -182,6 +210,7 @@ FocusScope {
                                     readonly property bool morphing: navigation.morphActive
                                                                      && navigation.morphComponent === modelData.id
                                     objectName: "card-" + modelData.id
+                                    TourTarget.name: modelData.id === "agentLight" ? "componentCard" : "catalog-" + modelData.id
                                     component: modelData
                                     isOn: Settings.enabled.indexOf(modelData.id) >= 0
                                     paneActive: root.paneActive
@@ -268,7 +297,7 @@ FocusScope {
             paneActive: root.paneActive
             Accessible.ignored: navigation.morphActive
             showsHeader: !navigation.morphActive
-            allowsBackShortcut: !root.tourPresented
+            allowsBackShortcut: !Guide.isPresented
             contentProgress: navigation.contentPresence
             navigationProgress: navigation.navigationPresence
             backgroundProgress: navigation.backgroundPresence

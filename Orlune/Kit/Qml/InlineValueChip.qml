@@ -53,8 +53,9 @@ Item {
             errorTimer.restart()
         }
     }
-    onRequestEditingChanged: if (requestEditing) beginEdit()
-    Component.onCompleted: if (requestEditing) beginEdit()
+    // Later, since the editor field is made after the chip, and a request can come with the chip's own making.
+    onRequestEditingChanged: if (requestEditing) Qt.callLater(beginEdit)
+    Component.onCompleted: if (requestEditing) Qt.callLater(beginEdit)
     onVisibleChanged: if (!visible) { model.endScrub(); editing = false; editError = false }
 
     SpringMotion { id: fill; target: root.lit ? 1 : 0; reduceMotion: Appearance.reduceMotion }

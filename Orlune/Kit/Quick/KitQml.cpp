@@ -73,6 +73,10 @@ QColor KitFunctions::mix(const QColor &a, const QColor &b, double t) const
 
 void registerKitQmlTypes(AppAppearance &appearance)
 {
+    // Types are registered once for the process; each engine made afterwards gets the appearance of the last call,
+    // so a test can make the application afresh.
+    static AppAppearance *current = nullptr;
+    current = &appearance;
     static bool done = false;
     if (std::exchange(done, true))
         return;
@@ -93,8 +97,16 @@ void registerKitQmlTypes(AppAppearance &appearance)
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
         qmlRegisterSingletonType<T>(uri, 1, 0, name, [object](QQmlEngine *, QJSEngine *) { return object; });
     };
-    shared("Theme", &appearance.theme());
-    shared("Appearance", &appearance);
+    const auto followed = [uri]<typename T>(const char *name, T *(*object)()) {
+        qmlRegisterSingletonType<T>(uri, 1, 0, name, [object](QQmlEngine *, QJSEngine *) {
+            QJSEngine::setObjectOwnership(object(), QJSEngine::CppOwnership);
+            return object();
+        });
+    };
+    followed(
+        "Theme", +[] { return &current->theme(); });
+    followed(
+        "Appearance", +[] { return current; });
     static PixelTypeFonts fonts;
     shared("PixelType", &fonts);
     static KitFunctions functions;

@@ -6,6 +6,8 @@ Item {
     id: row
     property var item: ({})
     property bool highlighted: false
+    /// One of the rows the tour's current step is about.
+    property bool tourLit: false
     property bool back: false
     signal chosen
     signal hovered
@@ -35,6 +37,16 @@ Item {
         cut: 2
         fill: Theme.navHover
         border: Theme.cardHoverBorder
+    }
+    PixelShape {
+        anchors.fill: parent
+        anchors.leftMargin: 3
+        anchors.rightMargin: 3
+        visible: row.tourLit
+        cut: 2
+        fill: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.14)
+        border: Theme.goldSoft
+        borderWidth: 2
     }
     Symbol {
         visible: row.back || !!row.item.checked

@@ -11,6 +11,8 @@ Item {
     property int highlight: -1
     readonly property var level: panel.route === "submenu" ? panel.submenuRows : panel.rows
     readonly property int first: panel.route === "submenu" ? -1 : 0
+    // On the tour's menu steps its coach sits under the rows.
+    readonly property real footerHeight: coach.item ? coach.item.implicitHeight + 6 : 0
 
     function choosable(i) {
         if (i === -1)
@@ -63,7 +65,7 @@ Item {
 
         width: root.width
         height: panel.route === "settings" ? 560
-            : Math.round(menuLevel.height * (1 - slide.value) + submenuLevel.height * slide.value) + 12
+            : Math.round(menuLevel.height * (1 - slide.value) + submenuLevel.height * slide.value) + 12 + root.footerHeight
         transformOrigin: Item.Top
         scale: 0.94 + 0.06 * opening.value
         opacity: Math.min(1, opening.value * 1.6)
@@ -73,6 +75,7 @@ Item {
         Item {
             anchors.fill: parent
             anchors.margins: 6
+            anchors.bottomMargin: 6 + root.footerHeight
             clip: true
             visible: panel.route !== "settings"
 
@@ -86,6 +89,7 @@ Item {
                         required property var modelData
                         required property int index
                         item: modelData
+                        tourLit: panel.tourRows.indexOf(modelData.identifier || "") >= 0
                         highlighted: panel.route === "menu" && root.highlight === index
                         onHovered: { root.highlight = index; panel.setHighlight(index) }
                         onChosen: panel.activate(index)
@@ -117,12 +121,24 @@ Item {
                         required property var modelData
                         required property int index
                         item: modelData
+                        tourLit: panel.tourRows.indexOf(modelData.identifier || "") >= 0
                         highlighted: panel.route === "submenu" && root.highlight === index
                         onHovered: { root.highlight = index; panel.setHighlight(index) }
                         onChosen: panel.activate(index)
                     }
                 }
             }
+        }
+        Loader {
+            id: coach
+            objectName: "tourMenuCoach"
+            x: 6
+            width: parent.width - 12
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 6
+            active: panel.tourCoach && panel.route !== "settings"
+            source: "qrc:/Orlune/Guide/HighlightTourCoach.qml"
+            onLoaded: item.compact = true
         }
         Loader {
             anchors.fill: parent

@@ -24,13 +24,18 @@ void registerSettingsQmlTypes(GeneralActions &general)
     });
     qmlRegisterType<AppIconItem>(uri, 1, 0, "AppIcon");
     for (const char *view : {"SettingsView", "FloatingNav", "GeneralPane", "AboutPane", "SettingsSection", "ToggleRow",
-                             "SettingsOverlay", "PaneHeader"})
+                             "SettingsOverlay", "PaneHeader", "GuideDestinationView"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/Settings/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 
 QUrl settingsViewUrl()
 {
     return QUrl(u"qrc:/Orlune/Settings/SettingsView.qml"_s);
+}
+
+QUrl guideDestinationViewUrl()
+{
+    return QUrl(u"qrc:/Orlune/Settings/GuideDestinationView.qml"_s);
 }
 
 } // namespace orlune

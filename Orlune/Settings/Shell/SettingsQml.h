@@ -12,5 +12,7 @@ void registerSettingsQmlTypes(GeneralActions &general);
 
 /// The root view of the settings, as the panel and the renderers load it.
 QUrl settingsViewUrl();
+/// The settings as the developer's guide preview draws them, with the tour over them.
+QUrl guideDestinationViewUrl();
 
 } // namespace orlune

@@ -6,6 +6,9 @@
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
+#include "Orlune/Guide/GuideQml.h"
+#include "Orlune/Guide/Tour.h"
+#include "Orlune/Guide/Views/TourViews.h"
 #include "Orlune/Kit/Quick/KitQml.h"
 #include "Orlune/Screens/ScreenPaneModel.h"
 #include "Orlune/Screens/ScreenQml.h"
@@ -20,6 +23,7 @@ namespace orlune {
 SettingsViews::SettingsViews(Needs needs)
     : appearance(needs.appearance)
     , model(needs.model)
+    , tour(needs.tour)
     , detail(std::make_unique<ComponentDetailModel>(
           ComponentDetailModel::Dependencies{needs.defaults, needs.engine, needs.permissions, needs.model}))
     , options(std::make_unique<ComponentOptionsModel>(
@@ -28,8 +32,9 @@ SettingsViews::SettingsViews(Needs needs)
     , custom(std::make_unique<CustomCatalogue>(needs.store, needs.model))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
     , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
+    , tourViews(std::make_unique<TourViews>(needs.tour.coordinator, needs.tour.navigation))
 {
-    model.attach({needs.engine, needs.permissions});
+    model.attach({needs.engine, needs.permissions, [&guide = tour.coordinator] { return guide.isPresented(); }});
     needs.store.setPasteboard([](const QString &text) {
         if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             QGuiApplication::clipboard()->setText(text);
@@ -41,6 +46,8 @@ SettingsViews::~SettingsViews() = default;
 void SettingsViews::registerQmlTypes()
 {
     registerKitQmlTypes(appearance);
+    registerGuideQmlTypes(tour.coordinator, tour.navigation, tour.targets);
+    tourViews->registerQmlTypes();
     registerComponentsQmlTypes(model, *permissions, *detail, *options, *custom);
     registerScreenQmlTypes(*screens);
     registerSettingsQmlTypes(*general);

@@ -20,6 +20,8 @@ class PermissionsView;
 class ScreenLibraryLoader;
 class ScreenPaneModel;
 class SettingsModel;
+struct Tour;
+struct TourViews;
 class UserDefaults;
 
 /// What the settings views bind to beside the settings model, made once the engine exists.
@@ -37,24 +39,28 @@ struct SettingsViews {
         QObject &appState;
         CustomScreenStore &screens;
         ScreenLibraryLoader &screenLibraries;
+        Tour &tour;
         GeneralActions::Uninstaller uninstaller = {};
     };
 
     explicit SettingsViews(Needs needs);
     ~SettingsViews();
 
-    /// Makes "Orlune.Kit", "Orlune.Components", "Orlune.Screens" and "Orlune.Settings" importable, bound to these
-    /// objects.
+    /// Makes "Orlune.Kit", "Orlune.Components", "Orlune.Screens", "Orlune.Guide" and "Orlune.Settings" importable,
+    /// bound to these objects.
     void registerQmlTypes();
 
     AppAppearance &appearance;
     SettingsModel &model;
+    Tour &tour;
     const std::unique_ptr<ComponentDetailModel> detail;
     const std::unique_ptr<ComponentOptionsModel> options;
     const std::unique_ptr<PermissionsView> permissions;
     const std::unique_ptr<CustomCatalogue> custom;
     const std::unique_ptr<GeneralActions> general;
     const std::unique_ptr<ScreenPaneModel> screens;
+    /// The tour's overlay, coach and menu side.
+    const std::unique_ptr<TourViews> tourViews;
 };
 
 } // namespace orlune

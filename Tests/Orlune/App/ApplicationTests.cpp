@@ -1,8 +1,11 @@
 #include "Orlune/App/AppDelegate.h"
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/PowerSessionListener.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
 #include "Tests/Support/App/ApplicationTest.h"
 
 #include <QDir>
@@ -65,6 +68,59 @@ TEST_F(ApplicationTests, UrlCommandsArmDisarmToggleAndReport)
     EXPECT_TRUE(delegate->commandReceived());
 }
 
+TEST_F(ApplicationTests, TheTestSoundEndsItsBatch)
+{
+    launch();
+    delegate->handle({u"orlune://arm"_s, u"orlune://testsound"_s, u"orlune://disarm"_s});
+    clock.settle();
+    EXPECT_TRUE(logged(u"test sound requested: played=true"_s));
+    EXPECT_FALSE(logged(u"url command: disarm"_s));
+    EXPECT_TRUE(app->power->isArmed());
+}
+
+TEST_F(ApplicationTests, SetSwitchesOffOnlyForZero)
+{
+    launch();
+    const std::pair<QString, bool> cases[] = {
+        {u"orlune://set?component=homeServer"_s, true},
+        {u"orlune://set?component=homeServer&on=0"_s, false},
+        {u"orlune://set?component=homeServer&on=false"_s, true},
+        {u"orlune://set?module=homeServer&on=0"_s, false},
+        {u"orlune://set?component=homeServer&module=agentStatus&on"_s, true},
+        {u"orlune://set?on=0"_s, true},
+    };
+    for (const auto &[url, on] : cases) {
+        open(url);
+        EXPECT_EQ(app->components->engine->isEnabled(u"homeServer"_s), on) << url.toStdString();
+    }
+    EXPECT_FALSE(app->components->engine->isEnabled(u"agentStatus"_s));
+}
+
+TEST_F(ApplicationTests, SettingsOpenOnTheTabTheyNameUnderItsNewName)
+{
+    launch();
+    const std::pair<QString, QString> cases[] = {
+        {u"orlune://settings"_s, u"general"_s},
+        {u"orlune://settings?tab="_s, u"general"_s},
+        {u"orlune://settings?tab=license"_s, u"about"_s},
+        {u"orlune://settings?tab=Modules"_s, u"components"_s},
+        {u"orlune://settings?tab=General"_s, u"General"_s},
+        {u"orlune://settings?tab=screen-1&tab=about"_s, u"screen-1"_s},
+    };
+    for (const auto &[url, tab] : cases) {
+        open(url);
+        EXPECT_EQ(app->settings->tab(), tab) << url.toStdString();
+    }
+
+    open(u"orlune://settings?tab=components&q=lid&make=1&component=nothingKnown"_s);
+    EXPECT_EQ(app->settings->query(), u"lid");
+    EXPECT_TRUE(app->settings->showMakeYourOwnAtLaunch());
+    EXPECT_EQ(app->settings->detailComponent(), std::nullopt);
+    open(u"orlune://settings?module=homeServer"_s);
+    EXPECT_EQ(app->settings->selectedComponent(), u"homeServer");
+    EXPECT_EQ(app->settings->detailComponent(), u"homeServer");
+}
+
 TEST_F(ApplicationTests, AnArmFromTheMenuEndsWhenTheLidNextOpens)
 {
     launch();
@@ -92,6 +148,31 @@ TEST_F(ApplicationTests, AQuitWhileArmedReleasesEverythingAndRemovesTheRecord)
     EXPECT_TRUE(logged(u"clean exit"_s));
     EXPECT_EQ(logMessages().last(), u"termination cleanup completed");
     EXPECT_FALSE(QFile::exists(supportPath(u"liveness.json"_s)));
+}
+
+TEST_F(ApplicationTests, ASecondQuitStartsNoSecondCleanup)
+{
+    launch();
+    int endings = 0;
+    QObject::connect(delegate.get(), &AppDelegate::readyToExit, delegate.get(), [&] { ++endings; });
+    delegate->quit();
+    quit();
+    delegate->quit();
+    clock.advance(20s);
+    EXPECT_EQ(endings, 1);
+    EXPECT_EQ(logMessages().count(u"termination signal received; waiting for orderly cleanup"_s), 1);
+}
+
+TEST_F(ApplicationTests, TheLaunchSaysWhereTheLidAndTheHelperStand)
+{
+    mac.change(u"lidClosed"_s, true);
+    launch();
+    EXPECT_TRUE(logged(u"lid observer baseline: closed"_s));
+    EXPECT_TRUE(logged(u"privileged helper: local signing uses the explicit one-time administrator setup; skipping "
+                       u"SMAppService registration"_s));
+    // Without the helper, the watchdog would have nothing to restore with.
+    EXPECT_FALSE(std::ranges::any_of(logMessages(), [](const QString &line) { return line.contains(u"login agent"); }));
+    EXPECT_LT(logMessages().indexOf(u"launch"_s), logMessages().indexOf(u"lid observer baseline: closed"_s));
 }
 
 TEST_F(ApplicationTests, AQuitThatCannotReleaseInTimeSaysSoAndStillEnds)
@@ -137,6 +218,19 @@ TEST_F(ApplicationTests, HomeServerArmsAtLaunchOnTheChargerWithinItsHourlyBudget
     clock.settle();
     EXPECT_FALSE(app->power->isArmed());
     EXPECT_TRUE(logged(u"home server: component disabled; its automatic arm released"_s));
+}
+
+TEST_F(ApplicationTests, ARelaunchIntoAnArmedSessionLeavesTheBudgetAlone)
+{
+    launch();
+    open(u"orlune://arm"_s);
+    switched.enabled.insert(u"homeServer"_s);
+    delegate->armHomeServerIfNeeded(u"Home Server enabled"_s);
+    EXPECT_FALSE(logged(u"home server: relaunch found the session already armed (source url)"_s));
+    delegate->armHomeServerIfNeeded(u"launch"_s);
+    EXPECT_TRUE(logged(u"home server: relaunch found the session already armed (source url)"_s));
+    EXPECT_EQ(app->power->armSource(), u"url");
+    EXPECT_FALSE(defaults.contains(u"homeServer.rearmTimes"_s));
 }
 
 TEST_F(ApplicationTests, AMalformedRearmBudgetCountsAsEmpty)

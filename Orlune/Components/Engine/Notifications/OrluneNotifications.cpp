@@ -26,7 +26,6 @@ QCoro::Task<> OrluneNotifications::post(QString title, QString body, bool sound)
 
 void OrluneNotifications::notify(QString title, QString body, bool sound)
 {
-    Diagnostics::log(u"notification: "_s + title + u" — "_s + body);
     m_queue.push_back({std::move(title), std::move(body), sound});
     if (std::exchange(m_posting, true))
         return;

@@ -24,8 +24,7 @@ public:
     QCoro::Task<bool> isAuthorized();
     /// Never fails to the caller.
     QCoro::Task<> post(QString title, QString body, bool sound);
-    /// Logs it, then posts it after those asked for before, so the user reads them in the order they happened.
-    /// Never waits.
+    /// Posts it after those asked for before, so the user reads them in the order they happened. Never waits.
     void notify(QString title, QString body, bool sound);
 
 private:

@@ -2,6 +2,7 @@ import QtQuick
 import Orlune.Kit
 import Orlune.Components
 import Orlune.Settings
+import Orlune.Guide
 
 // Settings that belong to no component: appearance, the tour, startup, the helper, safety, support, deletion.
 FocusScope {
@@ -25,6 +26,31 @@ FocusScope {
                                         : Permissions.helperInstalled ? "Installed, not responding"
                                         : "One-time setup"
 
+    // The tour's General and finish steps show this pane from its top.
+    function followTour() {
+        const step = Guide.currentStep
+        if (Guide.isPresented && (step === "general" || step === "finish"))
+            scroll.contentY = 0
+    }
+    Connections {
+        target: Guide
+        function onProgressChanged() { Qt.callLater(root.followTour) }
+        function onGenerationChanged() { Qt.callLater(root.followTour) }
+        // Leaving the tour here comes back to the row that starts it, with the keyboard on its button.
+        function onReturnFocusRequested() {
+            if (Guide.isPresented || Settings.tab !== "general")
+                return
+            const centre = gettingStarted.y + sections.y + gettingStarted.height / 2 - scroll.height / 2
+            scroll.contentY = Math.max(0, Math.min(centre, scroll.contentHeight - scroll.height))
+            if (Guide.returnFocusID === "gettingStarted")
+                Qt.callLater(root.focusTourButton)
+        }
+    }
+    function focusTourButton() {
+        if (!Guide.isPresented && Settings.tab === "general")
+            tourButton.forceActiveFocus()
+    }
+
     Item { id: strip; width: parent.width; height: 82 }
     EdgeScrollView {
         id: scroll
@@ -39,6 +65,7 @@ FocusScope {
 
             SettingsSection {
                 objectName: "APPEARANCE"
+                TourTarget.name: "general"
                 title: "APPEARANCE"
                 width: parent.width
                 Item {
@@ -58,15 +85,16 @@ FocusScope {
                 }
             }
             SettingsSection {
+                id: gettingStarted
                 title: "GETTING STARTED"
                 width: parent.width
                 Item {
                     width: parent.width
-                    height: tourText.height + 28
+                    height: Math.max(tourText.height, tourButtons.height) + 28
                     Column {
                         id: tourText
                         x: 14; y: 14
-                        width: parent.width - 28
+                        width: parent.width - 28 - tourButtons.width - 12
                         spacing: 4
                         Text { text: "A tour of the real controls"; font: PixelType.body(13, PixelType.Semibold); color: Theme.ink }
                         Text {
@@ -75,6 +103,25 @@ FocusScope {
                             font: PixelType.body(11.5)
                             color: Theme.textSecondary
                             wrapMode: Text.WordWrap
+                        }
+                    }
+                    Row {
+                        id: tourButtons
+                        anchors.right: parent.right
+                        anchors.rightMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 12
+                        PixelButton {
+                            objectName: "startTourOver"
+                            visible: Guide.canResume
+                            text: "Start over"
+                            onClicked: Guide.showOnboarding(true)
+                        }
+                        PixelButton {
+                            id: tourButton
+                            objectName: "tourButton"
+                            text: Guide.gettingStartedActionTitle
+                            onClicked: Guide.showOnboarding(!Guide.canResume)
                         }
                     }
                 }

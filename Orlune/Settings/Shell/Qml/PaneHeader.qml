@@ -2,6 +2,7 @@ import QtQuick
 import Orlune.Kit
 import Orlune.Components
 import Orlune.Screens
+import Orlune.Guide
 
 // The title and subtitle of the pane shown; a change of tab morphs the title.
 Column {
@@ -25,6 +26,7 @@ Column {
     }
     Text {
         objectName: "paneSubtitle"
+        TourTarget.name: Settings.tab === "components" ? "componentsIntro" : "paneSubtitle-" + Settings.tab
         visible: root.subtitle.length > 0
         width: root.width
         text: root.subtitle

@@ -3,6 +3,7 @@ import Orlune.Kit
 import Orlune.Components
 import Orlune.Settings
 import Orlune.Screens
+import Orlune.Guide
 
 // The settings in the panel: the panes stacked, one shown by the tab, with their header, the pane switcher at the
 // bottom and the sheets over everything. Every pane stays alive; a hidden or covered one takes no input.
@@ -14,7 +15,15 @@ Rectangle {
     readonly property bool blocked: Settings.anyModalPresented || Permissions.setupPresented
     readonly property bool presented: Settings.panelPresented
 
-    function paneActive(tab) { return Settings.tab === tab && root.presented }
+    // While the tour explains a pane, the pane starts nothing of its own.
+    function paneActive(tab) { return Settings.tab === tab && root.presented && !Guide.isPresented }
+
+    // The tour's navigation brings each step's controls on screen, also when the settings appear mid-tour.
+    Component.onCompleted: TourNavigation.install()
+    Connections {
+        target: Settings
+        function onPanelPresentedChanged() { if (Settings.panelPresented) TourNavigation.install() }
+    }
 
     Item {
         id: panes
@@ -61,5 +70,13 @@ Rectangle {
     }
     SettingsOverlay {
         anchors.fill: parent
+    }
+    // Over everything on the tour's settings steps, made afresh for each presentation.
+    Repeater {
+        model: Tour.onSettings ? [Guide.generation] : []
+        delegate: HighlightTourOverlay {
+            width: root.width
+            height: root.height
+        }
     }
 }

@@ -179,7 +179,8 @@ TEST_F(ComponentStoreTest, ReloadsWhenAManifestOrIconChangesAndOnlyThen)
     clock.advance(1s);
     EXPECT_EQ(changes, 2);
 
-    write(u"other"_s, manifest(u"other"_s));
+    // Named apart, so that the order is the store's and not the order in which the file system lists them.
+    write(u"other"_s, manifest(u"other"_s, u"Other Watch"_s));
     clock.advance(1s);
     EXPECT_EQ(ids(), (QStringList{u"night"_s, u"other"_s}));
 }

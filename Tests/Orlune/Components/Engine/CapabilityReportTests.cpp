@@ -1,6 +1,7 @@
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/SelfTest/CapabilityReport.h"
 #include "Orlune/Support/Diagnostics.h"
+#include "Orlune/Support/Notifier.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Notifications.h"
 #include "Tests/Support/ManualClock.h"
@@ -94,19 +95,22 @@ TEST(OrluneNotifications, DeliversOnlyWithPermissionAndLogsWhatWentWrong)
     EXPECT_TRUE(logged(u"notification delivery failed: the notification server went away"_s));
 }
 
-TEST(OrluneNotifications, NotifyingLogsAndPostsInTheOrderAsked)
+TEST(OrluneNotifications, ANotificationIsLoggedThenPostedInTheOrderAsked)
 {
     ManualClock clock;
     RecordingCenter center;
     center.status = platform::Notifications::Authorization::authorized;
     OrluneNotifications notifications(center, clock);
+    Notifier notifier;
+    notifier.setDelivery(
+        [&](const QString &title, const QString &body, bool sound) { notifications.notify(title, body, sound); });
     for (const QString &title : {u"one"_s, u"two"_s, u"three"_s})
-        notifications.notify(title, u"body"_s, true);
+        notifier.post(title, u"body"_s, true);
     EXPECT_TRUE(center.titles.isEmpty()) << "never waits";
     clock.settle();
     EXPECT_EQ(center.titles, (QStringList{u"one"_s, u"two"_s, u"three"_s}));
     Diagnostics::drain();
-    EXPECT_TRUE(logged(u"notification: two — body"_s));
+    EXPECT_EQ(logMessages().count(u"notification: two — body"_s), 1);
 }
 
 } // namespace orlune::test

@@ -1,5 +1,6 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Screens/CustomScreenStore.h"
@@ -10,6 +11,7 @@
 #include "Shared/Foundation/Bundle.h"
 #include "Tests/Orlune/Components/Engine/EngineFixture.h"
 #include "Tests/Orlune/Kit/Views/TestAppearance.h"
+#include "Tests/Support/Testing.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +70,9 @@ protected:
     CloseSoundPlayer closeSound{machine->soundOutput(), clock, defaults, Bundle::current().resources()};
     CustomScreenStore screens{QDir::homePath() + u"/support"_s, clock};
     ScreenLibraryLoader libraries;
+    Tour tour{defaults, model};
     SettingsViews views{{clock, defaults, *engine, permissions, model, test::TestAppearance::shared().appearance,
-                         closeSound, store, appState, screens, libraries}};
+                         closeSound, store, appState, screens, libraries, tour}};
     QQuickView view;
 };
 
@@ -154,6 +157,52 @@ TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
     model.setShowOnOnly(true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(find(u"invalid-broken-one"_s)); // nothing invalid is ever on
+}
+
+TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsAndComesBackToItsRow)
+{
+    GuideCoordinator &guide = tour.coordinator;
+    click(u"tab-general"_s);
+    ASSERT_TRUE(find(u"tourButton"_s));
+    EXPECT_EQ(find(u"tourButton"_s)->property("text"), u"Start tour"_s);
+    EXPECT_FALSE(find(u"startTourOver"_s));
+    click(u"tourButton"_s);
+    ASSERT_TRUE(guide.isPresented());
+    EXPECT_EQ(model.tab(), u"components"_s);
+
+    // Each settings step's control is registered where the overlay can find it.
+    QQuickItem *root = view.rootObject();
+    for (const HighlightTourStep step :
+         {HighlightTourStep::welcome, HighlightTourStep::componentCard, HighlightTourStep::componentDetail,
+          HighlightTourStep::inlineOption, HighlightTourStep::optionEditor, HighlightTourStep::general}) {
+        guide.go(step.index());
+        QCoreApplication::processEvents();
+        const QString target = *guide.currentTourStep().target();
+        EXPECT_TRUE(test::eventually([&] { return tour.targets.frame(target, root).has_value(); })) << target;
+    }
+
+    // The example's page holds a practice value that reaches no stored option.
+    guide.go(HighlightTourStep::inlineOption);
+    QCoreApplication::processEvents();
+    QQuickItem *chip = find(u"practiceChip"_s);
+    ASSERT_TRUE(chip);
+    EXPECT_FALSE(find(u"restoreDefaults"_s));
+    QMetaObject::invokeMethod(chip, "edited", Q_ARG(QVariant, 90));
+    EXPECT_EQ(guide.demoMinutes(), 90);
+    EXPECT_EQ(chip->property("value"), 90);
+    EXPECT_FALSE(defaults.contains(u"agentLight.minutes"_s));
+    // Nothing switches while the tour explains.
+    model.setOn(u"agentLight"_s, true);
+    EXPECT_FALSE(engine->isEnabled(u"agentLight"_s));
+
+    guide.go(HighlightTourStep::general);
+    guide.dismiss();
+    EXPECT_EQ(model.tab(), u"general"_s);
+    EXPECT_TRUE(test::eventually([&] { return find(u"tourButton"_s) && find(u"tourButton"_s)->hasActiveFocus(); }));
+    EXPECT_EQ(find(u"tourButton"_s)->property("text"), u"Resume"_s);
+    ASSERT_TRUE(find(u"startTourOver"_s));
+    click(u"startTourOver"_s);
+    EXPECT_EQ(guide.currentTourStep(), HighlightTourStep::welcome);
 }
 
 namespace {
@@ -276,4 +325,35 @@ TEST_F(SettingsInteraction, UnderReduceMotionAndOnAResizeTheMorphTakesEffectAtOn
     desktop.set(u"reduceMotion"_s, false);
     desktop.refresh();
     EXPECT_TRUE(test::eventually([&] { return !test::TestAppearance::shared().appearance.reduceMotion(); }));
+}
+
+TEST_F(SettingsInteraction, TheTourEndsAMorphUnderWayAndKeepsItsPage)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentStatus"_s, {30, 120});
+    ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(morphing(morph));
+    // The closing morph's end is not applied: the tour decides what the pane shows.
+    tour.coordinator.showOnboarding(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    ASSERT_TRUE(tour.coordinator.isPresented());
+    model.requestDetailBack();
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    const std::optional<QString> shown = model.detailComponent();
+
+    tour.coordinator.dismiss();
+    QCoreApplication::processEvents();
+    if (shown) {
+        // Whatever page the tour left closes like any other, and a card opens afterwards.
+        QTest::keyClick(&view, Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
+    }
+    model.setTab(u"components"_s);
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentLight"_s)); }));
+    click(u"card-agentLight"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
 }

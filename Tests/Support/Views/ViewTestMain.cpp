@@ -5,7 +5,8 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 
-// Compiled screens are views, so these tests need a window system; the offscreen one draws in software.
+// For test programs of views and items, which need a window system: the offscreen one draws in software. The linker
+// takes this main before the plain one when a program links this library first.
 int main(int argc, char **argv)
 {
     orlune::test::prepareTests(argc, argv);

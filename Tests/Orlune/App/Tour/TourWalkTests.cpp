@@ -1,0 +1,286 @@
+#include "Orlune/App/AppDelegate.h"
+#include "Orlune/Guide/Tour.h"
+#include "Orlune/Panel/MenuBarController.h"
+#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Tests/Support/App/ApplicationTest.h"
+#include "Tests/Support/Sandbox.h"
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace orlune;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The whole application on a fresh home, its panel driven by pointer and keys as a user would.
+class TourWalk : public test::ApplicationTest {
+protected:
+    FluidOpen &panel() { return delegate->menuBar()->panel(); }
+    GuideCoordinator &guide() { return app->tour->coordinator; }
+
+    /// A click on the status item.
+    void clickStatusItem()
+    {
+        delegate->menuBar()->togglePanel();
+        settle();
+    }
+
+    /// Until the overlay has finished gliding to a new step.
+    void settle()
+    {
+        clock.settle();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(test::eventually([&] {
+            const QQuickItem *overlay = find(u"tourOverlay"_s);
+            return !overlay || !overlay->property("gliding").toBool();
+        }));
+    }
+
+    /// The first item of that name that is drawn, in the panel.
+    QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
+    {
+        QQuickView *window = const_cast<TourWalk *>(this)->panel().debugPanelWindow();
+        from = from ? from : (window ? window->contentItem() : nullptr);
+        if (!from)
+            return nullptr;
+        for (QQuickItem *child : from->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem *found = find(name, child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    /// Opens the tour on the settings, as the Getting Started row does.
+    void startTour()
+    {
+        guide().showOnboarding(true);
+        app->settings->setTab(u"components"_s);
+        panel().showSettings(settingsViewUrl());
+        settle();
+        ASSERT_TRUE(test::eventually([&] { return find(u"tourCoach"_s) != nullptr; }, 10s));
+    }
+
+    /// Where the named item's middle is in the panel, once it is drawn there.
+    QPoint centreOf(const QString &name, QQuickItem *within = nullptr)
+    {
+        QQuickView *window = panel().debugPanelWindow();
+        QPoint centre(-1, -1);
+        // The panel takes the size of what it shows a moment after it changes.
+        const bool shown = test::eventually(
+            [&] {
+                QQuickItem *item = find(name, within);
+                centre = item ? item->mapToScene({item->width() / 2, item->height() / 2}).toPoint() : QPoint(-1, -1);
+                return QRect(QPoint(), window->size()).contains(centre);
+            },
+            10s);
+        EXPECT_TRUE(shown) << name;
+        return centre;
+    }
+
+    void key(Qt::Key key)
+    {
+        QTest::keyClick(panel().debugPanelWindow(), key);
+        settle();
+    }
+
+    /// The titles of the menu rows the tour lights.
+    QStringList litRows(QQuickItem *from = nullptr)
+    {
+        QStringList titles;
+        from = from ? from : panel().debugPanelWindow()->contentItem();
+        for (QQuickItem *child : from->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->property("tourLit").toBool())
+                titles.append(child->property("item").toMap().value(u"title"_s).toString());
+            titles += litRows(child);
+        }
+        return titles;
+    }
+
+    /// Clicks the middle of the named item, once it is there.
+    void click(const QString &name, QQuickItem *within = nullptr)
+    {
+        const QPoint centre = centreOf(name, within);
+        QTest::mouseClick(panel().debugPanelWindow(), Qt::LeftButton, {}, centre);
+        settle();
+    }
+
+    QString text(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(TourWalk, OpensOnceOnAFreshHomeWalksToItsEndThroughTheMenuAndDoesNotOpenAgain)
+{
+    launch();
+    clock.advance(1s);
+    // Before or at the first click on the status item, the tour opens by itself in the panel's settings.
+    if (!guide().isPresented())
+        clickStatusItem();
+    ASSERT_TRUE(guide().isPresented());
+    ASSERT_TRUE(test::eventually([&] { return find(u"tourCoach"_s) != nullptr; }, 10s));
+    EXPECT_EQ(panel().route(), u"settings"_s);
+
+    const int steps = guide().displayedStepCount();
+    QStringList seen;
+    for (int shown = 1; guide().isPresented() && shown <= steps; ++shown) {
+        const bool onMenu = guide().isMenuTour();
+        EXPECT_EQ(panel().route() == u"settings"_s, !onMenu) << guide().currentTourStep().rawValue();
+        const QString coach = onMenu ? u"tourMenuCoach"_s : u"tourCoach"_s;
+        ASSERT_TRUE(test::eventually([&] { return find(coach) && find(u"tourPrimary"_s, find(coach)); }, 10s))
+            << guide().currentTourStep().rawValue();
+        seen.append(guide().currentTourStep().rawValue());
+        EXPECT_EQ(text(u"tourCounter"_s), u"TOUR · %1 OF %2"_s.arg(shown).arg(steps));
+        click(u"tourPrimary"_s);
+    }
+    EXPECT_FALSE(guide().isPresented());
+    EXPECT_EQ(seen.size(), steps) << seen.join(u' ');
+    EXPECT_EQ(seen.value(0), u"welcome"_s);
+    EXPECT_EQ(seen.value(steps - 1), u"finish"_s);
+    EXPECT_EQ(guide().progress().disposition(), OnboardingDisposition::completed);
+    EXPECT_TRUE(defaults.contains(GuideCoordinator::progressKey));
+
+    // The next launch of the same home: the status item opens the plain menu, and nothing opens by itself.
+    launch();
+    clock.advance(5s);
+    EXPECT_FALSE(guide().isPresented());
+    clickStatusItem();
+    EXPECT_FALSE(guide().isPresented());
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(panel().route(), u"menu"_s);
+}
+
+TEST_F(TourWalk, TheScrimTakesEveryClickAndTheSpotlightOnlyExplains)
+{
+    launch();
+    clock.advance(1s);
+    ASSERT_TRUE(guide().isPresented());
+    ASSERT_TRUE(test::eventually([&] { return find(u"tourCoach"_s) != nullptr; }, 10s));
+    const QJsonValue enabled = defaults.value(u"enabledComponentIDs"_s);
+
+    // Outside the spotlight a card does not open; inside it, the welcome moves on.
+    click(u"card-agentScreen"_s);
+    EXPECT_EQ(guide().currentTourStep(), HighlightTourStep::welcome);
+    EXPECT_FALSE(app->settings->detailComponent());
+    click(u"paneSubtitle"_s);
+    ASSERT_EQ(guide().currentTourStep(), HighlightTourStep::componentCard);
+
+    // The card's own switch lies in the spotlight, and is not switched: the click opens the card's page.
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (card = find(u"card-agentLight"_s)) != nullptr; }, 10s));
+    click(u"cardSwitch"_s, card);
+    EXPECT_EQ(guide().currentTourStep(), HighlightTourStep::componentDetail);
+    EXPECT_FALSE(app->power->isComponentEnabled(u"agentLight"_s));
+    EXPECT_EQ(defaults.value(u"enabledComponentIDs"_s), enabled);
+    EXPECT_EQ(app->settings->detailComponent(), u"agentLight"_s);
+
+    // Starting to type into the practice value moves on to the editor; what is typed stays the tour's.
+    click(u"tourPrimary"_s);
+    ASSERT_EQ(guide().currentTourStep(), HighlightTourStep::inlineOption);
+    QTest::mouseDClick(panel().debugPanelWindow(), Qt::LeftButton, {}, centreOf(u"tourPracticeValue"_s));
+    settle();
+    EXPECT_EQ(guide().currentTourStep(), HighlightTourStep::optionEditor);
+    for (const Qt::Key typed : {Qt::Key_Backspace, Qt::Key_9, Qt::Key_0, Qt::Key_Return})
+        key(typed);
+    EXPECT_EQ(guide().demoMinutes(), 90);
+    EXPECT_FALSE(defaults.contains(u"agentLight.minutes"_s));
+
+    // One Escape leaves the tour where it was and gives the settings back as they were.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(guide().isPresented());
+    EXPECT_EQ(guide().progress().disposition(), OnboardingDisposition::dismissed);
+    EXPECT_EQ(guide().progress().step(), int(HighlightTourStep::optionEditor));
+    EXPECT_FALSE(app->settings->detailComponent());
+    EXPECT_TRUE(app->settings->query().isEmpty());
+}
+
+TEST_F(TourWalk, TheSpotlightFollowsItsControlWhenThePaneScrolls)
+{
+    launch();
+    startTour();
+    guide().go(HighlightTourStep::general);
+    settle();
+    QQuickItem *geometry = find(u"tourGeometry"_s);
+    ASSERT_TRUE(geometry);
+    ASSERT_TRUE(geometry->property("hasSpotlight").toBool());
+    const QRectF before = geometry->property("spotlight").toRectF();
+
+    // The wheel reaches the pane under the scrim; clicks do not.
+    QWheelEvent wheel(QPointF(360, 300), QPointF(360, 300), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(panel().debugPanelWindow(), &wheel);
+    ASSERT_TRUE(test::eventually(
+        [&] {
+            return !geometry->property("hasSpotlight").toBool()
+                || geometry->property("spotlight").toRectF().top() < before.top();
+        },
+        10s));
+}
+
+TEST_F(TourWalk, MenuStepsLightTheirRowsOpenTheDurationsAndRunNothing)
+{
+    defaults.setStrings(u"enabledComponentIDs"_s, {u"keepAwake"_s});
+    launch();
+    clock.advance(5s);
+    EXPECT_FALSE(guide().isPresented()) << "an installation in use before gets no tour by itself";
+    startTour();
+    EXPECT_EQ(guide().displayedStepCount(), 14);
+    guide().go(HighlightTourStep::general);
+    click(u"tourPrimary"_s);
+    ASSERT_EQ(guide().currentTourStep(), HighlightTourStep::menuOverview);
+    EXPECT_EQ(panel().route(), u"menu"_s);
+    ASSERT_TRUE(test::eventually([&] { return find(u"tourMenuCoach"_s) != nullptr; }, 10s));
+
+    click(u"tourPrimary"_s);
+    EXPECT_EQ(litRows(), QStringList{u"Arm Orlune"_s});
+    // A row of the menu only explains itself.
+    panel().activate(int(std::ranges::find(delegate->menuBar()->menu(), u"tour.arm"_s, &MenuItem::identifier)
+                         - delegate->menuBar()->menu().begin()));
+    settle();
+    EXPECT_FALSE(app->power->isArmed());
+    EXPECT_TRUE(panel().isVisible());
+
+    click(u"tourPrimary"_s);
+    EXPECT_EQ(litRows(), QStringList{u"Keep Awake With Lid Open"_s});
+    click(u"tourPrimary"_s);
+    ASSERT_EQ(guide().currentTourStep(), HighlightTourStep::menuDurations);
+    EXPECT_EQ(panel().route(), u"submenu"_s);
+    EXPECT_EQ(litRows(), (QStringList{u"Indefinitely"_s, u"1 hour"_s, u"2 hours"_s, u"4 hours"_s}));
+    EXPECT_EQ(text(u"tourCounter"_s), u"TOUR · 12 OF 14"_s);
+
+    // Left, inside the submenu, is the step before; closing the panel leaves the tour and keeps its place.
+    key(Qt::Key_Left);
+    EXPECT_EQ(guide().currentTourStep(), HighlightTourStep::menuKeepAwake);
+    EXPECT_EQ(panel().route(), u"menu"_s);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(guide().isPresented());
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(guide().progress().step(), int(HighlightTourStep::menuKeepAwake));
+    EXPECT_TRUE(litRows().isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    test::prepareTests(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
