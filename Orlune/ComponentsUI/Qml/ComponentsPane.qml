@@ -78,8 +78,8 @@ FocusScope {
     Item {
         id: catalogue
         anchors.fill: parent
-        // Laid out under the page all along, so that a closing morph finds its card where it is now.
-        visible: !root.showingDetail || navigation.hasSession
+        // Laid out under the page all along, so that a closing morph finds its card where it is now; the page's
+        // opaque background hides it from the renderer.
         enabled: !root.showingDetail && !navigation.morphActive
         Accessible.ignored: !enabled
         // Nothing in it moves during a morph, yet the dimming over it changes on every frame: drawn once into a
@@ -213,7 +213,8 @@ FocusScope {
                                     TourTarget.name: modelData.id === "agentLight" ? "componentCard" : "catalog-" + modelData.id
                                     component: modelData
                                     isOn: Settings.enabled.indexOf(modelData.id) >= 0
-                                    paneActive: root.paneActive
+                                    // Still under a page or a morph.
+                                    paneActive: root.paneActive && catalogue.enabled
                                     opacity: morphing ? 0 : 1
                                     enabled: !morphing
                                     Accessible.ignored: morphing

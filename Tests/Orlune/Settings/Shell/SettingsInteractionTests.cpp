@@ -312,7 +312,9 @@ TEST_F(SettingsInteraction, UnderReduceMotionAndOnAResizeTheMorphTakesEffectAtOn
     ASSERT_TRUE(header);
     EXPECT_EQ(header->width(), 860 - 56);
 
+    // The program's one desktop lives in the home of the test that made it, which may be gone by now.
     platform::SimulatedMac &desktop = test::TestAppearance::shared().mac;
+    ASSERT_TRUE(QDir().mkpath(desktop.directory()));
     desktop.set(u"reduceMotion"_s, true);
     desktop.refresh();
     ASSERT_TRUE(test::eventually([&] { return test::TestAppearance::shared().appearance.reduceMotion(); }));
@@ -346,13 +348,13 @@ TEST_F(SettingsInteraction, TheTourEndsAMorphUnderWayAndKeepsItsPage)
     const std::optional<QString> shown = model.detailComponent();
 
     tour.coordinator.dismiss();
+    model.setTab(u"components"_s);
     QCoreApplication::processEvents();
     if (shown) {
         // Whatever page the tour left closes like any other, and a card opens afterwards.
-        QTest::keyClick(&view, Qt::Key_Escape);
+        model.requestDetailBack();
         ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
     }
-    model.setTab(u"components"_s);
     ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentLight"_s)); }));
     click(u"card-agentLight"_s, {30, 120});
     EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
