@@ -128,28 +128,28 @@ double CardMorphNavigation::catalogDim() const
     return shape ? shape->catalogDim(progress()) : 0;
 }
 
-double CardMorphNavigation::contentPresence() const
+double CardMorphNavigation::presence(double (CardMorphGeometry::*part)(double) const) const
 {
+    // At rest the page stands whole; during a morph its parts follow the geometry.
     if (!m_presentation.isActive())
         return 1;
     const auto shape = geometry();
-    return shape ? shape->contentPresence(progress()) : 0;
+    return shape ? (*shape.*part)(progress()) : 0;
+}
+
+double CardMorphNavigation::contentPresence() const
+{
+    return presence(&CardMorphGeometry::contentPresence);
 }
 
 double CardMorphNavigation::navigationPresence() const
 {
-    if (!m_presentation.isActive())
-        return 1;
-    const auto shape = geometry();
-    return shape ? shape->navigationPresence(progress()) : 0;
+    return presence(&CardMorphGeometry::navigationPresence);
 }
 
 double CardMorphNavigation::backgroundPresence() const
 {
-    if (!m_presentation.isActive())
-        return 1;
-    const auto shape = geometry();
-    return shape ? shape->backgroundPresence(progress()) : 0;
+    return presence(&CardMorphGeometry::backgroundPresence);
 }
 
 void CardMorphNavigation::registerCard(const QString &componentID, QQuickItem *card)

@@ -96,6 +96,7 @@ signals:
 
 private:
     std::optional<CardMorphGeometry> geometry() const;
+    double presence(double (CardMorphGeometry::*part)(double) const) const;
     QSizeF canvasSize() const;
     void canvasResized();
     void settled();

@@ -139,21 +139,23 @@ void CardMorphPresentationModel::reportRest(CardMorphEndpoint endpoint)
 
 void CardMorphPresentationModel::setPhase(Phase phase)
 {
-    if (m_phase != phase) {
-        m_phase = phase;
+    if (std::exchange(m_phase, phase) != phase)
         emit phaseChanged();
-    }
-    if (std::exchange(m_wasAnimating, isAnimating()) != m_wasAnimating)
-        emit animatingChanged();
+    noteAnimating();
 }
 
 void CardMorphPresentationModel::setProgress(double progress)
 {
-    if (m_progress != progress) {
-        m_progress = progress;
+    if (std::exchange(m_progress, progress) != progress)
         emit progressChanged();
-    }
-    if (std::exchange(m_wasAnimating, isAnimating()) != m_wasAnimating)
+    noteAnimating();
+}
+
+void CardMorphPresentationModel::noteAnimating()
+{
+    // The clock runs exactly while this is true, so every change of it is told.
+    const bool animating = isAnimating();
+    if (std::exchange(m_wasAnimating, animating) != animating)
         emit animatingChanged();
 }
 

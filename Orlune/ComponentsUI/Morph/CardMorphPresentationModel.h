@@ -89,6 +89,7 @@ private:
     void reportRest(CardMorphEndpoint endpoint);
     void setPhase(Phase phase);
     void setProgress(double progress);
+    void noteAnimating();
     void setSession(std::optional<Session> session);
 
     Phase m_phase = Phase::catalog;
