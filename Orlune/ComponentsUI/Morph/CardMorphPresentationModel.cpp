@@ -27,6 +27,8 @@ bool CardMorphPresentationModel::beginOpen(const QString &componentID, QRectF so
         Session turned = *m_session;
         turned.source = source;
         setSession(turned);
+        // A close that came to rest but was not committed yet is a close no more.
+        m_awaitingCloseCommit = false;
         m_motion.open();
         setPhase(Phase::opening);
         settleIfResting();

@@ -89,6 +89,7 @@ Item {
         }
         // Drawn only: its action is empty and the overlay's own area takes the click.
         PixelSwitch {
+            objectName: "morphSwitch"
             x: layout.toggle.x
             y: layout.toggle.y
             isOn: root.isOn

@@ -292,6 +292,20 @@ TEST(CardMorphModel, ACloseBeforeTheFirstFrameStillEnds)
     EXPECT_TRUE(morph.model.awaitingCloseCommit());
     morph.model.commitClosed();
     EXPECT_EQ(morph.model.phase(), Phase::catalog);
+
+    // Opened again before its close was committed: that close is undone and the card opens.
+    morph.open();
+    morph.model.settle();
+    morph.model.beginClose(std::nullopt);
+    morph.model.settle();
+    EXPECT_TRUE(morph.model.awaitingCloseCommit());
+    EXPECT_TRUE(morph.open());
+    EXPECT_FALSE(morph.model.awaitingCloseCommit());
+    EXPECT_EQ(morph.model.phase(), Phase::opening);
+    morph.run();
+    EXPECT_EQ(morph.model.phase(), Phase::detail);
+    morph.model.commitClosed();
+    EXPECT_EQ(morph.model.phase(), Phase::detail);
 }
 
 TEST(CardMorphModel, SettlingEndsAMorphAtOnce)

@@ -229,9 +229,11 @@ TEST_F(SettingsInteraction, ACardMorphsIntoItsPageAndBackAndTheCatalogueIsUsable
     click(u"card-agentLight"_s, {30, 120});
     EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
     EXPECT_TRUE(morphing(morph));
-    // While it morphs, nothing under it takes a click.
+    // While it morphs, nothing under it takes a click, nor does the switch it draws.
     click(u"card-agentStatus"_s, {30, 120});
     EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    click(u"morphSwitch"_s);
+    EXPECT_FALSE(engine->isEnabled(u"agentLight"_s));
     ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
     EXPECT_TRUE(find(u"detailHeader"_s));
 
