@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +16,9 @@ public:
 
     /// Nothing without a Wi-Fi interface, without a network, or when the name is withheld.
     virtual std::optional<QString> currentSsid() const = 0;
+    /// The names of the networks that the machine keeps to join again, in the order it keeps them; nothing when they
+    /// cannot be read. Blocks while it asks, so it is not for the main thread.
+    virtual std::optional<QStringList> savedNetworks() const = 0;
 };
 
 } // namespace orlune::platform

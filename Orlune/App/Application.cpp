@@ -86,7 +86,8 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , tour(std::make_unique<Tour>(defaults, *settings))
     , settingsViews(std::make_unique<SettingsViews>(SettingsViews::Needs{
           clock, defaults, *components->engine, *components->permissions, *settings, *appearance, *closeSound,
-          *componentStore, *appState, *screens, *screenLibraries, *tour, [this](std::function<void(QString)> failed) {
+          *componentStore, *appState, *screens, *screenLibraries, *tour, probes->volumes, machine,
+          [this](std::function<void(QString)> failed) {
               removal->start([this, failed] { return AppUninstaller::deleteEverythingAndExit(*this, failed); });
           }}))
 {

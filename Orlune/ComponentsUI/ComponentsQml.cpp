@@ -2,8 +2,10 @@
 
 #include "Orlune/ComponentsUI/CardMetrics.h"
 #include "Orlune/ComponentsUI/Custom/CustomCatalogue.h"
+#include "Orlune/ComponentsUI/Custom/MakeYourOwnSheetModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
+#include "Orlune/ComponentsUI/Detail/OptionPickers.h"
 #include "Orlune/ComponentsUI/Morph/CardMorphClock.h"
 #include "Orlune/ComponentsUI/Morph/CardMorphNavigation.h"
 #include "Orlune/ComponentsUI/Morph/CardMorphOverlayLayout.h"
@@ -17,7 +19,8 @@ using namespace Qt::StringLiterals;
 namespace orlune {
 
 void registerComponentsQmlTypes(SettingsModel &model, PermissionsView &permissions, ComponentDetailModel &detail,
-                                ComponentOptionsModel &options, CustomCatalogue &custom)
+                                ComponentOptionsModel &options, OptionPickers &pickers, CustomCatalogue &custom,
+                                MakeYourOwnSheetModel &makeYourOwn)
 {
     // Types are registered once for the process; each engine made afterwards gets the objects of the last call, so
     // a test can make the application afresh.
@@ -26,9 +29,11 @@ void registerComponentsQmlTypes(SettingsModel &model, PermissionsView &permissio
         PermissionsView *permissions;
         ComponentDetailModel *detail;
         ComponentOptionsModel *options;
+        OptionPickers *pickers;
         CustomCatalogue *custom;
+        MakeYourOwnSheetModel *makeYourOwn;
     } current;
-    current = {&model, &permissions, &detail, &options, &custom};
+    current = {&model, &permissions, &detail, &options, &pickers, &custom, &makeYourOwn};
     static bool registered = false;
     if (std::exchange(registered, true))
         return;
@@ -43,7 +48,9 @@ void registerComponentsQmlTypes(SettingsModel &model, PermissionsView &permissio
     shared("Permissions", &current.permissions);
     shared("Detail", &current.detail);
     shared("Options", &current.options);
+    shared("Pickers", &current.pickers);
     shared("Custom", &current.custom);
+    shared("MakeYourOwn", &current.makeYourOwn);
     static CardMetrics metrics;
     static CardMetrics *const metricsPointer = &metrics;
     shared("CardMetrics", &metricsPointer);
@@ -55,7 +62,7 @@ void registerComponentsQmlTypes(SettingsModel &model, PermissionsView &permissio
     for (const char *view :
          {"ComponentsPane", "CardMorphOverlay", "ComponentCard", "ComponentDetailPage", "CatalogueChips", "SearchField",
           "ComponentActivationStroke", "ComponentDetailContent", "ComponentSetupContent", "ComponentOptions",
-          "CustomComponentCard", "InvalidComponentCard"})
+          "CustomComponentCard", "InvalidComponentCard", "MakeYourOwnCard", "MakeYourOwnSheet"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/ComponentsUI/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 
 #include <xcb/xcb.h>
 
@@ -50,18 +51,38 @@ QString program(const QString &exec)
     return {};
 }
 
-QString execLine(const QString &path)
+/// The keys of an entry's main group that say what it starts, its name, and whether the desktop offers it.
+struct EntryKeys {
+    QString exec;
+    QString name;
+    bool offered = true;
+};
+
+EntryKeys entryKeys(const QString &path)
 {
     constexpr qint64 largestEntry = 256 * 1024;
     const auto contents = Files::read(path, largestEntry);
+    EntryKeys keys;
     bool inMainGroup = false;
     for (const QByteArray &line : contents ? contents->split('\n') : QList<QByteArray>()) {
         if (line.startsWith('['))
             inMainGroup = line.trimmed() == "[Desktop Entry]";
-        else if (inMainGroup && line.startsWith("Exec="))
-            return QString::fromUtf8(line.mid(5).trimmed());
+        else if (!inMainGroup)
+            continue;
+        else if (line.startsWith("Exec="))
+            keys.exec = QString::fromUtf8(line.mid(5).trimmed());
+        else if (line.startsWith("Name="))
+            keys.name = QString::fromUtf8(line.mid(5).trimmed());
+        else if (line.startsWith("NoDisplay=") || line.startsWith("Hidden="))
+            keys.offered = keys.offered && line.mid(line.indexOf('=') + 1).trimmed() != "true";
     }
-    return {};
+    return keys;
+}
+
+/// The entry id: its path below the folder, with dashes for slashes and without the suffix.
+QString entryId(const QString &folder, const QString &path)
+{
+    return QDir(folder).relativeFilePath(path).chopped(8).replace(u'/', u'-');
 }
 
 } // namespace
@@ -143,14 +164,39 @@ QHash<QString, QString> LinuxApplications::entriesByProgram(const QStringList &f
         QDirIterator files(folder, {u"*.desktop"_s}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
-            const QString name = program(execLine(path));
-            // The entry id: its path below the folder, with dashes for slashes and without the suffix.
-            const QString id = QDir(folder).relativeFilePath(path).chopped(8).replace(u'/', u'-');
+            const QString name = program(entryKeys(path).exec);
             if (!name.isEmpty() && !entries.contains(name))
-                entries.insert(name, id);
+                entries.insert(name, entryId(folder, path));
         }
     }
     return entries;
+}
+
+QList<Applications::Installed> LinuxApplications::installedIn(const QStringList &folders)
+{
+    QList<Installed> found;
+    QSet<QString> seen;
+    for (const QString &folder : folders) {
+        QDirIterator files(folder, {u"*.desktop"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QString id = entryId(folder, path);
+            // The user's own entry of an id stands in for the system's.
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            EntryKeys keys = entryKeys(path);
+            // Only what starts a program can be recognised running.
+            if (keys.offered && !keys.name.isEmpty() && !program(keys.exec).isEmpty())
+                found.append({std::move(id), std::move(keys.name)});
+        }
+    }
+    return found;
+}
+
+QList<Applications::Installed> LinuxApplications::installed() const
+{
+    return installedIn(entryFolders());
 }
 
 QString LinuxApplications::bundleId(int pid) const

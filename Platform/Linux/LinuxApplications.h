@@ -19,9 +19,12 @@ public:
 
     QList<Running> running() const override;
     std::optional<Running> frontmost() const override;
+    /// The entries that start a program and that the desktop shows, read afresh each time.
+    QList<Installed> installed() const override;
 
     /// The entry ids by the names of the programs they start, from these desktop entry folders.
     static QHash<QString, QString> entriesByProgram(const QStringList &folders);
+    static QList<Installed> installedIn(const QStringList &folders);
 
 private:
     class Display;

@@ -12,6 +12,8 @@ public:
 
     void startWatching() override { m_watch.start(); }
     std::optional<QString> currentSsid() const override;
+    /// The Wi-Fi connections among its saved settings, by the network names they join.
+    std::optional<QStringList> savedNetworks() const override;
     /// Whether the network manager has answered.
     bool isAvailable() const { return !m_watch.objects().isEmpty(); }
 

@@ -4,6 +4,7 @@
 #include "Shared/Foundation/Text.h"
 #include "Shared/Foundation/UserFolders.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace orlune::platform {
@@ -24,6 +25,18 @@ Result<> LinuxShortcuts::run(const QString &name)
     if (!ChildProcess::startDetached(file.filePath()))
         return Failure{u"It could not be started."_s};
     return {};
+}
+
+std::optional<QStringList> LinuxShortcuts::names() const
+{
+    const QDir shortcuts(folder());
+    if (!shortcuts.exists())
+        return std::nullopt;
+    QStringList names;
+    // Hidden files are left out, as `run` refuses them.
+    for (const QFileInfo &file : shortcuts.entryInfoList(QDir::Files | QDir::Executable, QDir::Name))
+        names.append(file.fileName());
+    return names;
 }
 
 } // namespace orlune::platform

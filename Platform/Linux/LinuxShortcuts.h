@@ -8,6 +8,8 @@ namespace orlune::platform {
 class LinuxShortcuts final : public Shortcuts {
 public:
     Result<> run(const QString &name) override;
+    /// The executables of the folder by name; nothing while there is no folder.
+    std::optional<QStringList> names() const override;
 
     static QString folder();
 };

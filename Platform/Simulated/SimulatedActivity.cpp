@@ -12,6 +12,17 @@ Applications::Running application(const QJsonValue &entry)
     return {int(entry[u"pid"].toInteger()), entry[u"bundleId"].toString()};
 }
 
+/// The texts of a list in the state; nothing when the call fails.
+std::optional<QStringList> listed(const SimulatedMac &mac, QStringView key, const QString &call)
+{
+    if (mac.fails(call))
+        return std::nullopt;
+    QStringList names;
+    for (const QJsonValue entry : mac.value(key).toArray())
+        names.append(entry.toString());
+    return names;
+}
+
 } // namespace
 
 std::optional<QString> SimulatedWiFi::currentSsid() const
@@ -30,6 +41,21 @@ QList<Applications::Running> SimulatedApplications::running() const
     QList<Running> found;
     for (const QJsonValue entry : m_mac.value(u"applications").toArray())
         found.append(application(entry));
+    return found;
+}
+
+std::optional<QStringList> SimulatedWiFi::savedNetworks() const
+{
+    return listed(m_mac, u"savedWiFiNetworks", u"wifi.savedNetworks"_s);
+}
+
+QList<Applications::Installed> SimulatedApplications::installed() const
+{
+    // As the workspace names a bundle: by its file name.
+    QList<Installed> found;
+    const QJsonObject bundles = m_mac.value(u"bundles").toObject();
+    for (auto bundle = bundles.begin(); bundle != bundles.end(); ++bundle)
+        found.append({bundle.value().toString(), bundle.key().section(u'/', -1)});
     return found;
 }
 
@@ -59,6 +85,11 @@ Result<> SimulatedShortcuts::run(const QString &name)
         return Failure{u"The shortcut could not be started."_s};
     m_mac.record(u"shortcut.run"_s, {{u"name"_s, name}});
     return {};
+}
+
+std::optional<QStringList> SimulatedShortcuts::names() const
+{
+    return listed(m_mac, u"shortcuts", u"shortcuts.list"_s);
 }
 
 } // namespace orlune::platform

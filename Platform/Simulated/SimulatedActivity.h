@@ -17,17 +17,20 @@ public:
     void startWatching() override { }
     /// Withheld, as on a Mac, unless the application may use the location.
     std::optional<QString> currentSsid() const override;
+    /// "savedWiFiNetworks"; the call "wifi.savedNetworks" can fail.
+    std::optional<QStringList> savedNetworks() const override;
 
 private:
     SimulatedMac &m_mac;
 };
 
-/// "applications" and "frontmostApplication".
+/// "applications" and "frontmostApplication"; the installed ones are the "bundles".
 class SimulatedApplications final : public Applications {
 public:
     explicit SimulatedApplications(SimulatedMac &mac) : m_mac(mac) { }
     QList<Running> running() const override;
     std::optional<Running> frontmost() const override;
+    QList<Installed> installed() const override;
 
 private:
     SimulatedMac &m_mac;
@@ -58,6 +61,8 @@ class SimulatedShortcuts final : public Shortcuts {
 public:
     explicit SimulatedShortcuts(SimulatedMac &mac) : m_mac(mac) { }
     Result<> run(const QString &name) override;
+    /// "shortcuts"; the call "shortcuts.list" can fail.
+    std::optional<QStringList> names() const override;
 
 private:
     SimulatedMac &m_mac;

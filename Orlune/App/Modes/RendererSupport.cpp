@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +34,10 @@ QString outputAfter(const QStringList &arguments, QStringView flag)
 
 Seconds settleTime(const QStringList &arguments, double fallback, double lowest)
 {
-    const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble();
-    return Seconds(std::clamp(asked > 0 ? asked : fallback, lowest, 15.0));
+    // An unreadable value is the default; a readable one is held within the limits.
+    bool readable = false;
+    const double asked = option(arguments, u"ui-wait").value_or(QString()).toDouble(&readable);
+    return Seconds(readable && std::isfinite(asked) ? std::clamp(asked, lowest, 15.0) : fallback);
 }
 
 namespace {
@@ -78,7 +81,7 @@ void prepareDrawing(Application &app, bool withFonts)
 }
 
 QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path,
-                          const QVariantMap &properties)
+                          const QVariantMap &properties, Exercise exercise)
 {
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -93,6 +96,8 @@ QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seco
     view.show();
     TaskScope scope(app.clock);
     co_await scope.sleep(settle);
+    if (exercise)
+        co_await exercise(scope);
     const QImage image = view.grabWindow();
     co_return !image.isNull() && image.save(path, "PNG");
 }

@@ -8,11 +8,14 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
+
 #include <optional>
 
 namespace orlune {
 
 struct Application;
+class TaskScope;
 
 /// What the offscreen renderers share: reading their options, drawing in software with the stored appearance,
 /// and failing on any warning of a view.
@@ -37,9 +40,13 @@ public:
 
 void prepareDrawing(Application &app, bool withFonts = true);
 
-/// Loads the view at that size with those properties, lets it settle for the time given and writes what it drew.
+/// What a renderer does with the settled view before it is drawn.
+using Exercise = std::function<QCoro::Task<>(TaskScope &)>;
+
+/// Loads the view at that size with those properties, lets it settle for the time given, exercises it and writes
+/// what it drew.
 QCoro::Task<bool> capture(Application &app, const QUrl &source, QSize size, Seconds settle, const QString &path,
-                          const QVariantMap &properties = {});
+                          const QVariantMap &properties = {}, Exercise exercise = {});
 
 } // namespace RendererSupport
 

@@ -39,7 +39,8 @@ QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
     const bool compact = arguments.contains(u"--compact"_s);
     const int width = compact ? 860 : 1040;
     model.setShowOnOnly(arguments.contains(u"--on-only"_s));
-    model.setTab(option(arguments, u"tab").value_or(u"components"_s));
+    const bool exercisesNavigation = arguments.contains(u"--exercise-navigation"_s);
+    model.setTab(exercisesNavigation ? u"general"_s : option(arguments, u"tab").value_or(u"components"_s));
     if (const auto id = option(arguments, u"component"); id && ComponentCatalog::definition(*id)) {
         model.setSelectedComponent(*id);
         model.setDetailComponent(*id);
@@ -48,7 +49,18 @@ QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
         model.beginScreenPrompt(uuidFromText(option(arguments, u"prompt-screen").value_or(QString())));
     model.setPanelPresented(true);
     model.setPanelSettled(true);
-    if (!co_await capture(app, settingsViewUrl(), {width, 760}, settleTime(arguments, 0.25, 0.1), path)) {
+    // From General to the catalogue, then the filter back and forth: reaching the end is the pass.
+    const Exercise navigation = [&model](TaskScope &scope) -> QCoro::Task<> {
+        model.setTab(u"components"_s);
+        co_await scope.sleep(0.4s);
+        for (const bool onOnly : {true, false, true, false}) {
+            model.setShowOnOnly(onOnly);
+            co_await scope.sleep(0.3s);
+        }
+        Console::print(u"PASS: General → Components and repeated All/On filter transitions"_s);
+    };
+    if (!co_await capture(app, settingsViewUrl(), {width, 760}, settleTime(arguments, 0.25, 0.1), path, {},
+                          exercisesNavigation ? navigation : Exercise())) {
         Console::printError(u"Preview write failed: "_s + path);
         co_return 1;
     }

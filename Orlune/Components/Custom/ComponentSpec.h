@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Applications.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
@@ -19,6 +21,10 @@ struct ComponentSpec {
     QStringList iconLines;
 
     bool operator==(const ComponentSpec &) const = default;
+
+    /// The name of the installed application with that id, with every ".app" left out; the id itself when no
+    /// application has it.
+    static QString appName(const QString &bundleID, const QList<platform::Applications::Installed> &installed);
 };
 
 } // namespace orlune

@@ -122,6 +122,18 @@ QVariantList ComponentOptionsModel::rows(const QString &id) const
                             {u"end"_s, d.string(u"armOnSchedule.end"_s).value_or(u"07:00"_s)}},
                 QVariantMap{{u"kind"_s, u"weekdays"_s}, {u"days"_s, days}}, note(noteFor(id))};
     }
+    if (id == u"armWhenDriveConnects")
+        return {QVariantMap{{u"kind"_s, u"drives"_s}},
+                note(u"Only selected drives can arm Orlune. Requires charger power."_s)};
+    if (id == u"armOnWiFi")
+        return {QVariantMap{{u"kind"_s, u"wifi"_s}, {u"ssid"_s, d.string(u"armOnWiFi.ssid"_s).value_or(QString())}}};
+    if (id == u"armWhileAppRuns")
+        return {QVariantMap{{u"kind"_s, u"app"_s},
+                            {u"bundleID"_s, d.string(u"armWhileAppRuns.bundleID"_s).value_or(QString())}}};
+    if (id == u"lidShortcuts")
+        return {QVariantMap{{u"kind"_s, u"shortcuts"_s},
+                            {u"close"_s, d.string(u"lidShortcuts.close"_s).value_or(QString())},
+                            {u"open"_s, d.string(u"lidShortcuts.open"_s).value_or(QString())}}};
     if (id == u"agentNotifications")
         return {QVariantMap{{u"kind"_s, u"toggle"_s},
                             {u"title"_s, u"When an agent needs you"_s},

@@ -25,7 +25,9 @@ public:
     /// The rows for the component, in order; empty for a component without editors. Each row is one of
     /// {kind: "note", text}, {kind: "menu", title, key, options: [{label, value}], selection},
     /// {kind: "toggle", title, key, value}, {kind: "times", start, end}, {kind: "weekdays", days: [{label, day, on}]},
-    /// {kind: "sound", options, selection} or {kind: "cleaningLock", text}.
+    /// {kind: "sound", options, selection}, {kind: "cleaningLock", text}, or one of the editors whose lists come
+    /// from the machine: {kind: "drives"}, {kind: "wifi", ssid}, {kind: "app", bundleID},
+    /// {kind: "shortcuts", close, open}.
     Q_INVOKABLE QVariantList rows(const QString &componentID) const;
 
     /// Stores a menu's or a toggle's choice, with what the change sets going.

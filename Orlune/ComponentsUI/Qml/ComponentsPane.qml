@@ -2,6 +2,7 @@ import QtQuick
 import Orlune.Kit
 import Orlune.Components
 import Orlune.Guide
+import Orlune.Screens
 
 // The Components tab: the catalogue of built-in components by category, or the detail page of the one open. A
 // card opens by morphing into the page's header and closes by morphing back; meanwhile neither the catalogue nor
@@ -10,6 +11,8 @@ FocusScope {
     id: root
     property bool paneActive: true
     readonly property bool showingDetail: Settings.detailComponent !== ""
+    // The cards that make something new show only in the whole catalogue, not in a search or the On filter.
+    readonly property bool offersCreation: Settings.query.length === 0 && !Settings.showOnOnly
     readonly property var groups: { Settings.enabled; Settings.query; Settings.showOnOnly; return Settings.visibleGroups() }
 
     CardMorphNavigation {
@@ -22,9 +25,24 @@ FocusScope {
         tourPresented: Guide.isPresented
         reduceMotion: Appearance.reduceMotion
     }
+    // A sheet asked for before the pane was shown (by a URL) opens once the pane is on screen.
+    function openAskedSheet() {
+        if (!root.paneActive || !Settings.showMakeYourOwnAtLaunch)
+            return
+        Settings.showMakeYourOwnAtLaunch = false
+        Settings.showMakeYourOwn = true
+    }
+    onPaneActiveChanged: openAskedSheet()
+    Component.onCompleted: openAskedSheet()
     Connections {
         target: Settings
         function onShowOnOnlyChanged() { list.contentY = 0 }
+        function onShowMakeYourOwnAtLaunchChanged() { root.openAskedSheet() }
+        // Focus goes back to the card that opened the sheet.
+        function onShowMakeYourOwnChanged() {
+            if (!Settings.showMakeYourOwn)
+                Qt.callLater(() => { if (makeYourOwnCard.visible) makeYourOwnCard.forceActiveFocus() })
+        }
     }
     // The tour explains the pane: what it shows is the tour's to change.
     Connections {
@@ -125,7 +143,7 @@ FocusScope {
                 spacing: 26
                 Item { width: 1; height: 0 }
                 Column {
-                    visible: root.groups.length === 0 && !Custom.shown
+                    visible: root.groups.length === 0 && !Custom.shown && !root.offersCreation
                     width: parent.width
                     spacing: 16
                     topPadding: 44
@@ -228,7 +246,7 @@ FocusScope {
                     }
                 }
                 Column {
-                    visible: Custom.shown
+                    visible: Custom.shown || root.offersCreation
                     width: sections.width
                     spacing: 13
                     Row {
@@ -269,6 +287,18 @@ FocusScope {
                                 component: modelData
                             }
                         }
+                        MakeYourOwnCard {
+                            id: makeYourOwnCard
+                            objectName: "makeYourOwnCard"
+                            visible: root.offersCreation
+                            onAction: Settings.showMakeYourOwn = true
+                        }
+                        AddScreenCard {
+                            objectName: "addScreenCard"
+                            visible: root.offersCreation
+                            enabled: Screens.canCreateAnother
+                            onAction: Screens.createScreen()
+                        }
                         Repeater {
                             model: Custom.invalid
                             delegate: InvalidComponentCard {
@@ -289,12 +319,16 @@ FocusScope {
         color: "black"
         opacity: navigation.catalogDim * 0.42
     }
-    Loader {
-        anchors.fill: parent
-        active: root.showingDetail
-        enabled: !navigation.morphActive
-        sourceComponent: ComponentDetailPage {
-            componentID: Settings.detailComponent
+    // One page for each component shown: another component gets a page of its own rather than this one changed
+    // under its editors.
+    Repeater {
+        model: root.showingDetail ? [Settings.detailComponent] : []
+        delegate: ComponentDetailPage {
+            required property string modelData
+            width: root.width
+            height: root.height
+            enabled: !navigation.morphActive
+            componentID: modelData
             paneActive: root.paneActive
             Accessible.ignored: navigation.morphActive
             showsHeader: !navigation.morphActive

@@ -2,75 +2,87 @@ import QtQuick
 import Orlune.Kit
 import Orlune.Components
 
-// A custom component in the catalogue: its drawn icon, name, tagline, switch, and a menu of actions.
+// A custom component in the catalogue: its drawn icon, name, tagline and switch. It has no page: the card itself
+// opens nothing, and its actions are in the menu of a right-click (or a Control-click).
 Item {
     id: root
     property var component: ({})
-    readonly property bool hovered: area.containsMouse
-    implicitHeight: Math.max(CardMetrics.cardMinHeight, tagline.y + tagline.implicitHeight + 20)
+    readonly property bool hovered: area.containsMouse || switchHover.hovered
+    readonly property bool on: component.on || false
+    implicitHeight: Math.max(150, tagline.y + tagline.implicitHeight + 14)
     Accessible.role: Accessible.Button
     Accessible.name: component.name || ""
 
-    Rectangle {
+    SpringMotion { id: hover; target: root.hovered ? 1 : 0; reduceMotion: Appearance.reduceMotion }
+    PixelShape {
         anchors.fill: parent
-        radius: CardMetrics.radius
-        color: root.hovered ? Theme.cardHover : Theme.card
-        border.width: 1
-        border.color: root.hovered ? Theme.hoverOutline : Theme.stroke
+        cut: 4
+        fill: Kit.mix(Theme.card, Theme.cardHover, hover.value)
+        border: Kit.mix(Theme.stroke, Theme.hoverOutline, hover.value)
     }
-    ComponentActivationStroke { anchors.fill: parent; isOn: root.component.on || false; radius: CardMetrics.radius; color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.7) }
+    ComponentActivationStroke { anchors.fill: parent; isOn: root.on; cut: 4; color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.7) }
     MouseArea {
         id: area
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
-        onClicked: actions.open = !actions.open
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton || (mouse.modifiers & (Qt.ControlModifier | Qt.MetaModifier)))
+                actions.openAt(area, Qt.point(mouse.x, mouse.y))
+        }
     }
     CustomComponentSprite {
-        x: CardMetrics.cardPadding; y: CardMetrics.cardIconTop
-        width: CardMetrics.iconSize; height: CardMetrics.iconSize
+        x: 16; y: 16
+        width: 64; height: 64
         lines: root.component.iconLines || []
-        isOn: root.component.on || false
+        isOn: root.on
         isHovered: root.hovered
         dark: Theme.dark
     }
+    PixelSwitch {
+        objectName: "customSwitch"
+        x: root.width - 16 - width
+        y: 16
+        isOn: root.on
+        Accessible.name: "Enable " + (root.component.name || "")
+        onAction: Custom.toggle(root.component.id)
+        HoverHandler { id: switchHover }
+    }
     Text {
         id: name
-        x: CardMetrics.cardPadding; y: CardMetrics.cardTitleTop
-        width: root.width - 2 * CardMetrics.cardPadding
+        x: 14
+        y: Math.max(90, root.height - 14 - tagline.implicitHeight - 3 - height)
+        width: root.width - 28
         text: root.component.name || ""
-        font: PixelType.name(15)
+        font: PixelType.name(14.5)
         color: Theme.ink
         elide: Text.ElideRight
+        maximumLineCount: 1
     }
     Text {
         id: tagline
-        x: CardMetrics.cardPadding
-        anchors.top: name.bottom; anchors.topMargin: 6
-        width: root.width - 2 * CardMetrics.cardPadding
+        x: 14
+        anchors.top: name.bottom; anchors.topMargin: 3
+        width: root.width - 28
         text: root.component.tagline || ""
-        font: PixelType.body(12.5)
+        font: PixelType.body(11.5)
         color: Theme.textSecondary
         wrapMode: Text.WordWrap
         maximumLineCount: 2
         elide: Text.ElideRight
     }
-    PixelSwitch {
-        objectName: "customSwitch"
-        x: root.width - CardMetrics.cardPadding - width
-        y: CardMetrics.cardSwitchTop
-        isOn: root.component.on || false
-        Accessible.name: "Enable " + (root.component.name || "")
-        onAction: Custom.toggle(root.component.id)
-    }
-    Column {
+    PixelContextMenu {
         id: actions
-        property bool open: false
-        visible: open
-        anchors { right: parent.right; bottom: parent.bottom; margins: 12 }
-        spacing: 4
-        PixelButton { text: "Edit with Your Agent"; onClicked: { actions.open = false; Custom.copyEditPrompt(root.component.id) } }
-        PixelButton { text: "Reveal in Finder"; onClicked: { actions.open = false; Custom.revealComponent(root.component.id) } }
-        PixelButton { text: "Remove"; onClicked: { actions.open = false; Custom.remove(root.component.id) } }
+        objectName: "customActions"
+        actions: [{ text: "Edit with Your Agent" }, { text: "Reveal in Finder" }, { separator: true },
+                  { text: "Remove", destructive: true }]
+        onTriggered: index => {
+            if (index === 0)
+                Custom.copyEditPrompt(root.component.id)
+            else if (index === 1)
+                Custom.revealComponent(root.component.id)
+            else if (index === 3)
+                Custom.remove(root.component.id)
+        }
     }
 }

@@ -2,37 +2,54 @@ import QtQuick
 import Orlune.Kit
 import Orlune.Components
 
-// A component folder that did not load: its name, what is wrong, and how to get it fixed.
+// A component folder that did not load: its name and its first error. A right-click (or a Control-click) offers the
+// prompt that gets it fixed, the folder, and its removal.
 Item {
     id: root
     property var failure: ({})
-    implicitHeight: Math.max(CardMetrics.cardMinHeight, buttons.y + buttons.height + 14)
+    readonly property bool hovered: area.containsMouse
+    readonly property color orange: Qt.rgba(1, 0.58, 0, 1)
+    implicitHeight: Math.max(150, message.y + message.implicitHeight + 14)
+    Accessible.role: Accessible.Button
     Accessible.name: failure.id || ""
 
-    Rectangle {
+    SpringMotion { id: hover; target: root.hovered ? 1 : 0; reduceMotion: Appearance.reduceMotion }
+    PixelShape {
         anchors.fill: parent
-        radius: CardMetrics.radius
-        color: Theme.card
-        border.width: 1
-        border.color: Qt.rgba(1, 0.58, 0, 0.45)
+        cut: 4
+        fill: Kit.mix(Theme.card, Theme.cardHover, hover.value)
+        border: Qt.rgba(root.orange.r, root.orange.g, root.orange.b, 0.3 + 0.3 * hover.value)
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton || (mouse.modifiers & (Qt.ControlModifier | Qt.MetaModifier)))
+                actions.openAt(area, Qt.point(mouse.x, mouse.y))
+        }
     }
     PixelShape {
         id: tile
-        x: 14; y: 14
+        x: 16; y: 16
         width: 56; height: 56
         cut: 4
-        fill: Qt.rgba(1, 0.58, 0, 0.1)
+        fill: Qt.rgba(root.orange.r, root.orange.g, root.orange.b, 0.1)
         border: "transparent"
-        Symbol { anchors.centerIn: parent; width: 22; height: 22; name: "exclamationmark.triangle"; color: Qt.rgba(1, 0.58, 0, 0.9) }
+        Symbol { anchors.centerIn: parent; width: 22; height: 22; name: "exclamationmark.triangle"; color: Qt.rgba(root.orange.r, root.orange.g, root.orange.b, 0.9) }
     }
     Text {
         id: title
-        x: 14; y: tile.y + tile.height + 10
+        x: 14
+        y: Math.max(82, root.height - 14 - message.implicitHeight - 3 - height)
         width: root.width - 28
         text: root.failure.id || ""
-        font: PixelType.name(15)
+        textFormat: Text.PlainText
+        font: PixelType.name(14.5)
         color: Theme.ink
         elide: Text.ElideRight
+        maximumLineCount: 1
     }
     Text {
         id: message
@@ -43,19 +60,23 @@ Item {
         text: root.failure.message || ""
         textFormat: Text.PlainText
         font: PixelType.body(11.5)
-        color: Qt.rgba(1, 0.58, 0, 0.85)
+        color: Qt.rgba(root.orange.r, root.orange.g, root.orange.b, 0.85)
         wrapMode: Text.WordWrap
         maximumLineCount: 2
         elide: Text.ElideRight
     }
-    Flow {
-        id: buttons
-        x: 14
-        anchors.top: message.bottom; anchors.topMargin: 10
-        width: root.width - 28
-        spacing: 6
-        PixelButton { text: "Copy Fix Prompt"; onClicked: Custom.copyFixPrompt(root.failure.id) }
-        PixelButton { text: "Reveal in Finder"; onClicked: Custom.revealFolder(root.failure.id) }
-        PixelButton { text: "Remove"; onClicked: Custom.remove(root.failure.id) }
+    PixelContextMenu {
+        id: actions
+        objectName: "invalidActions"
+        actions: [{ text: "Copy Fix Prompt" }, { text: "Reveal in Finder" }, { separator: true },
+                  { text: "Remove", destructive: true }]
+        onTriggered: index => {
+            if (index === 0)
+                Custom.copyFixPrompt(root.failure.id)
+            else if (index === 1)
+                Custom.revealFolder(root.failure.id)
+            else if (index === 3)
+                Custom.remove(root.failure.id)
+        }
     }
 }

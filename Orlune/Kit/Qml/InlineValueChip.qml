@@ -48,6 +48,9 @@ Item {
         if (!editing)
             return
         editing = false
+        // The keyboard goes back to the page, so that its next Escape does the page's one thing.
+        if (field)
+            field.focus = false
         if (commit && !model.commit(field.text)) {
             editError = true
             errorTimer.restart()
@@ -58,6 +61,8 @@ Item {
     Component.onCompleted: if (requestEditing) Qt.callLater(beginEdit)
     onVisibleChanged: if (!visible) { model.endScrub(); editing = false; editError = false }
 
+    // Over the whole chip, arrows included: the pointer must be able to reach them.
+    HoverHandler { id: hover; enabled: !root.editing }
     SpringMotion { id: fill; target: root.lit ? 1 : 0; reduceMotion: Appearance.reduceMotion }
     Rectangle {
         anchors.fill: parent
@@ -66,7 +71,7 @@ Item {
         border.width: 1
         border.color: root.lit ? Theme.goldSoft
             : root.editError ? Qt.rgba(1, 0.23, 0.19, 0.8)
-            : area.containsMouse ? Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.55) : Theme.strokeHover
+            : hover.hovered ? Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.55) : Theme.strokeHover
     }
     Row {
         x: 7
@@ -84,7 +89,7 @@ Item {
                     anchors.centerIn: parent
                     text: modelData < 0 ? "‹" : "›"
                     font: PixelType.body(14, PixelType.Bold)
-                    opacity: (area.containsMouse || model.scrubbing) && !root.editing ? 1 : 0
+                    opacity: (hover.hovered || model.scrubbing) && !root.editing ? 1 : 0
                     color: !parent.arrowEnabled ? Qt.rgba(root.foreground.r, root.foreground.g, root.foreground.b, 0.35)
                         : model.scrubbing ? Theme.accentInk : Theme.gold
                     Accessible.name: modelData < 0 ? "Decrease" : "Increase"
@@ -112,7 +117,7 @@ Item {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    enabled: modelData !== 0 && parent.arrowEnabled && !root.editing && (area.containsMouse || model.scrubbing)
+                    enabled: modelData !== 0 && parent.arrowEnabled && !root.editing && (hover.hovered || model.scrubbing)
                     onClicked: model.step(modelData)
                 }
             }

@@ -13,9 +13,18 @@ void ComponentGridItem::setSpacing(double spacing)
     polish();
 }
 
+void ComponentGridItem::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemChildAddedChange)
+        connect(value.item, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
+    ChildLayoutItem::itemChange(change, value);
+}
+
 void ComponentGridItem::updatePolish()
 {
-    const QList<QQuickItem *> cards = childItems();
+    // A hidden card takes no cell, nor does the repeater that makes cards.
+    QList<QQuickItem *> cards = childItems();
+    cards.removeIf([](const QQuickItem *child) { return !child->isVisible() || child->inherits("QQuickRepeater"); });
     const double offered = widthValid() ? width() : std::numeric_limits<double>::infinity();
     // A card's height is asked at the column's width, as its text wraps there.
     const auto metrics = m_grid.metrics(offered, int(cards.size()), [&](int i, double columnWidth) {

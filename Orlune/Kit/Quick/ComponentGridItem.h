@@ -6,7 +6,7 @@
 
 namespace orlune {
 
-/// The catalogue's card grid for QML: its children are laid out in one to three equal columns by its width.
+/// The catalogue's card grid for QML: its visible children are laid out in one to three equal columns by its width.
 class ComponentGridItem : public ChildLayoutItem {
     Q_OBJECT
     Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
@@ -21,6 +21,7 @@ signals:
 
 protected:
     void updatePolish() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     ComponentGridLayout m_grid;

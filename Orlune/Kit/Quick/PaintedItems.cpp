@@ -49,6 +49,15 @@ void PixelShapeItem::paint(QPainter *painter)
     painter->drawPolygon(PixelShape{m_cut}.outline(bounds));
     if (m_border.alpha() == 0 || m_borderWidth <= 0)
         return;
+    if (m_dash > 0) {
+        // A pen's dashes are counted in line widths; the line runs half a width inside the outline.
+        QPen pen(m_border, m_borderWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setDashPattern({m_dash / m_borderWidth, m_dash / m_borderWidth});
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPolygon(PixelShape{m_cut, m_borderWidth / 2}.outline(bounds));
+        return;
+    }
     // Stroked inside the outline: the path between the shape and the shape inset by the line's width.
     QPainterPath ring;
     ring.addPolygon(PixelShape{m_cut}.outline(bounds));

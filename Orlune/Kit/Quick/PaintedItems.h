@@ -16,6 +16,8 @@ class PixelShapeItem : public QQuickPaintedItem {
     Q_PROPERTY(QColor border MEMBER m_border NOTIFY changed)
     Q_PROPERTY(double cut MEMBER m_cut NOTIFY changed)
     Q_PROPERTY(double borderWidth MEMBER m_borderWidth NOTIFY changed)
+    /// Above 0, the border is dashed: that many points drawn, then as many left out.
+    Q_PROPERTY(double dash MEMBER m_dash NOTIFY changed)
 public:
     explicit PixelShapeItem(QQuickItem *parent = nullptr);
     void paint(QPainter *painter) override;
@@ -27,6 +29,7 @@ private:
     QColor m_border = Qt::transparent;
     double m_cut = 3;
     double m_borderWidth = 1;
+    double m_dash = 0;
 };
 
 /// The dither at a scroll edge, painted in the background colour over the content it fades.

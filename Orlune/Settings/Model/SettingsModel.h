@@ -87,6 +87,8 @@ public:
     const QSet<QString> &enabled() const { return m_enabled; }
 
     Q_INVOKABLE bool isOn(const QString &componentID) const { return m_enabled.contains(componentID); }
+    /// While the guided tour is shown, the controls it explains only show.
+    bool tourPresented() const { return m_deps && m_deps->tourPresented(); }
     /// The one way the interface switches a built-in component.
     Q_INVOKABLE void setOn(const QString &componentID, bool on);
     /// Takes in the engine's enabled set, always publishing.

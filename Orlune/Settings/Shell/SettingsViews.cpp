@@ -3,8 +3,10 @@
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/ComponentsUI/ComponentsQml.h"
 #include "Orlune/ComponentsUI/Custom/CustomCatalogue.h"
+#include "Orlune/ComponentsUI/Custom/MakeYourOwnSheetModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
+#include "Orlune/ComponentsUI/Detail/OptionPickers.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
 #include "Orlune/Guide/GuideQml.h"
 #include "Orlune/Guide/Tour.h"
@@ -14,6 +16,7 @@
 #include "Orlune/Screens/ScreenQml.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Platform/Machine.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,8 +31,13 @@ SettingsViews::SettingsViews(Needs needs)
           ComponentDetailModel::Dependencies{needs.defaults, needs.engine, needs.permissions, needs.model}))
     , options(std::make_unique<ComponentOptionsModel>(
           ComponentOptionsModel::Dependencies{needs.defaults, needs.engine, needs.closeSound}))
+    , pickers(std::make_unique<OptionPickers>(
+          OptionPickers::Dependencies{needs.defaults, needs.clock, needs.volumes, needs.machine.wifi(),
+                                      needs.machine.applications(), needs.machine.shortcuts()}))
     , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions))
     , custom(std::make_unique<CustomCatalogue>(needs.store, needs.model))
+    , makeYourOwn(std::make_unique<MakeYourOwnSheetModel>(needs.store, needs.clock,
+                                                          [&model = needs.model] { return model.tourPresented(); }))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
     , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
     , tourViews(std::make_unique<TourViews>(needs.tour.coordinator, needs.tour.navigation))
@@ -48,7 +56,7 @@ void SettingsViews::registerQmlTypes()
     registerKitQmlTypes(appearance);
     registerGuideQmlTypes(tour.coordinator, tour.navigation, tour.targets);
     tourViews->registerQmlTypes();
-    registerComponentsQmlTypes(model, *permissions, *detail, *options, *custom);
+    registerComponentsQmlTypes(model, *permissions, *detail, *options, *pickers, *custom, *makeYourOwn);
     registerScreenQmlTypes(*screens);
     registerSettingsQmlTypes(*general);
 }

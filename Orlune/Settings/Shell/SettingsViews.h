@@ -11,10 +11,12 @@ class Clock;
 class CloseSoundPlayer;
 class ComponentDetailModel;
 class ComponentOptionsModel;
+class OptionPickers;
 class ComponentEngine;
 class ComponentPermissions;
 class ComponentStore;
 class CustomCatalogue;
+class MakeYourOwnSheetModel;
 class CustomScreenStore;
 class PermissionsView;
 class ScreenLibraryLoader;
@@ -23,6 +25,14 @@ class SettingsModel;
 struct Tour;
 struct TourViews;
 class UserDefaults;
+
+namespace platform {
+class Machine;
+} // namespace platform
+
+namespace probes {
+class Volumes;
+} // namespace probes
 
 /// What the settings views bind to beside the settings model, made once the engine exists.
 struct SettingsViews {
@@ -40,6 +50,10 @@ struct SettingsViews {
         CustomScreenStore &screens;
         ScreenLibraryLoader &screenLibraries;
         Tour &tour;
+        /// What the option pickers list: the drives as the engine sees them, and the machine's networks,
+        /// applications and Shortcuts.
+        probes::Volumes &volumes;
+        platform::Machine &machine;
         GeneralActions::Uninstaller uninstaller = {};
     };
 
@@ -55,8 +69,10 @@ struct SettingsViews {
     Tour &tour;
     const std::unique_ptr<ComponentDetailModel> detail;
     const std::unique_ptr<ComponentOptionsModel> options;
+    const std::unique_ptr<OptionPickers> pickers;
     const std::unique_ptr<PermissionsView> permissions;
     const std::unique_ptr<CustomCatalogue> custom;
+    const std::unique_ptr<MakeYourOwnSheetModel> makeYourOwn;
     const std::unique_ptr<GeneralActions> general;
     const std::unique_ptr<ScreenPaneModel> screens;
     /// The tour's overlay, coach and menu side.

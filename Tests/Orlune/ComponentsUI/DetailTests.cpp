@@ -1,7 +1,9 @@
+#include "Orlune/Components/Custom/ComponentSpec.h"
 #include "Orlune/Components/Engine/Catalog/ComponentDefaults.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentTunable.h"
+#include "Orlune/ComponentsUI/Detail/OptionPickers.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -168,4 +170,29 @@ TEST_F(OptionsTest, ANewKeepAwakeDurationRestartsItOnlyWhileItIsOn)
     enable({u"keepAwake"_s});
     options.choose(u"keepAwake.minutes"_s, 0);
     EXPECT_TRUE(engine->isKeepingAwake());
+}
+
+TEST(OptionPickers, LongNamesAreShortenedByCharactersForMenus)
+{
+    const struct {
+        QString name;
+        QString label;
+    } cases[] = {
+        {u"Home"_s, u"Home"_s},
+        {u"Twenty-two characters"_s, u"Twenty-two characters"_s},
+        {u"Twenty-three characters"_s, u"Twenty-three c…acters"_s},
+        // A flag is one character, so it is neither split nor counted twice.
+        {u"\U0001F1EB\U0001F1F7 Le réseau du troisième étage"_s, u"\U0001F1EB\U0001F1F7 Le réseau du… étage"_s},
+    };
+    for (const auto &[name, label] : cases)
+        EXPECT_EQ(OptionPickers::menuLabel(name), label) << name;
+}
+
+TEST(ComponentSpec, AnAppIsNamedByTheInstalledOneWithThatIdOrByItsId)
+{
+    const QList<platform::Applications::Installed> installed{{u"dev.zed.Zed"_s, u"Zed.app"_s},
+                                                             {u"org.example.Editor"_s, u"Editor"_s}};
+    EXPECT_EQ(ComponentSpec::appName(u"dev.zed.Zed"_s, installed), u"Zed"_s);
+    EXPECT_EQ(ComponentSpec::appName(u"org.example.Editor"_s, installed), u"Editor"_s);
+    EXPECT_EQ(ComponentSpec::appName(u"gone.app.id"_s, installed), u"gone.app.id"_s);
 }

@@ -8,6 +8,7 @@
 #include "Tests/Support/Testing.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -58,6 +59,17 @@ TEST(LinuxProcesses, ApplicationsAreKnownByTheEntriesThatStartThem)
               (QHash<QString, QString>{{u"editor"_s, u"org.example.Editor"_s}, {u"term"_s, u"kde-terminal"_s}}));
     EXPECT_EQ(platform::LinuxApplications(std::make_shared<platform::LinuxProcessList>()).frontmost(), std::nullopt)
         << "no display to ask";
+
+    // Those to choose from start a program, have a name and are shown; the user's own entry of an id comes first.
+    const QString own = homePath(u"own/applications"_s);
+    writeFile(own + u"/kde/terminal.desktop"_s, "[Desktop Entry]\nName=My Terminal\nExec=term\n");
+    writeFile(own + u"/hidden.desktop"_s, "[Desktop Entry]\nName=Helper\nExec=helper\nNoDisplay=true\n");
+    writeFile(folder + u"/kde/terminal.desktop"_s, "[Desktop Entry]\nName=Terminal\nExec=\"/usr/bin/term\" -e\n");
+    QList<platform::Applications::Installed> installed = platform::LinuxApplications::installedIn({own, folder});
+    std::ranges::sort(installed, {}, &platform::Applications::Installed::bundleId);
+    EXPECT_EQ(installed,
+              (QList<platform::Applications::Installed>{{u"kde-terminal"_s, u"My Terminal"_s},
+                                                        {u"org.example.Editor"_s, u"Editor"_s}}));
 }
 
 TEST(LinuxProcesses, AShortcutIsAnExecutableInTheShortcutsFolderByItsPlainName)
@@ -73,6 +85,11 @@ TEST(LinuxProcesses, AShortcutIsAnExecutableInTheShortcutsFolderByItsPlainName)
     EXPECT_TRUE(eventually([&] { return QFile::exists(marker); }));
     for (const QString &name : {u"Not executable"_s, u"Missing"_s, u"../../../../outside"_s, u".hidden"_s})
         EXPECT_FALSE(shortcuts.run(name)) << name;
+    // The ones to pick from are those it runs.
+    writeFile(platform::LinuxShortcuts::folder() + u"/.hidden"_s, "#!/bin/sh\n", 0755);
+    EXPECT_EQ(shortcuts.names(), QStringList{u"Lid Closed"_s});
+    QDir(platform::LinuxShortcuts::folder()).removeRecursively();
+    EXPECT_EQ(shortcuts.names(), std::nullopt);
 }
 
 namespace {

@@ -59,6 +59,15 @@ TEST(LinuxServices, TheWiFiNameComesFromTheNetworkManagersActiveAccessPoint)
     setProperty(bus, networkManager, device, networkManager + u".Device.Wireless"_s, u"ActiveAccessPoint"_s,
                 QVariant::fromValue(QDBusObjectPath(point)));
     EXPECT_TRUE(eventually([&] { return wifi.currentSsid() == u"Café Studio"_s; }));
+
+    // The networks to choose from are the saved Wi-Fi connections, by the names they join.
+    EXPECT_EQ(wifi.savedNetworks(), QStringList());
+    bus.mock(networkManager, u"/org/freedesktop/NetworkManager"_s, u"AddAccessPoint"_s,
+             {device, u"Mock_AP2"_s, u"Home Net"_s, u"00:23:F8:7E:12:BC"_s, 2U, 2425U, 5400U,
+              QVariant::fromValue(uchar(60)), 0U});
+    bus.mock(networkManager, u"/org/freedesktop/NetworkManager"_s, u"AddWiFiConnection"_s,
+             {device, u"Mock_Con1"_s, u"Home Net"_s, QString()});
+    EXPECT_EQ(wifi.savedNetworks(), QStringList{u"Home Net"_s});
 }
 
 TEST(LinuxServices, BluetoothIsTheFirstAdaptersPower)
@@ -186,6 +195,7 @@ TEST(LinuxServices, WithoutAnyServiceEverythingIsUnknownAtOnce)
     volumes.startWatching();
 
     EXPECT_FALSE(wifi.isAvailable());
+    EXPECT_EQ(wifi.savedNetworks(), std::nullopt);
     EXPECT_EQ(platform::LinuxPermissions([&] { return wifi.isAvailable(); }).locationAuthorization(),
               platform::Permissions::Location::denied);
     EXPECT_FALSE(bluetooth.isControllable());

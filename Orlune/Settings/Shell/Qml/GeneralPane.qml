@@ -54,6 +54,7 @@ FocusScope {
     Item { id: strip; width: parent.width; height: 82 }
     EdgeScrollView {
         id: scroll
+        objectName: "generalScroll"
         anchors { top: strip.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
         contentHeight: sections.height + 14 + 96
         Column {

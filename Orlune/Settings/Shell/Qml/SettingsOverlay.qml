@@ -7,8 +7,11 @@ import Orlune.Screens
 Item {
     id: root
     readonly property bool showsSetup: Permissions.setupPresented
-    readonly property bool showsScreenPrompt: !showsSetup && Settings.showScreenPrompt && Screens.promptSheet !== null
-    visible: showsSetup || showsScreenPrompt
+    readonly property bool showsMakeYourOwn: !showsSetup && Settings.showMakeYourOwn
+    readonly property bool showsScreenPrompt: !showsSetup && !showsMakeYourOwn && Settings.showScreenPrompt && Screens.promptSheet !== null
+    // The body of a sheet may take what is left of the height beside its frame, padding and buttons.
+    readonly property real bodyCap: Math.max(240, height - 152)
+    visible: showsSetup || showsMakeYourOwn || showsScreenPrompt
 
     Rectangle {
         objectName: "scrim"
@@ -17,7 +20,14 @@ Item {
         opacity: 0.62
         MouseArea {
             anchors.fill: parent
-            onClicked: root.showsSetup ? Permissions.cancel() : root.showsScreenPrompt ? Settings.closeScreenPrompt() : undefined
+            onClicked: {
+                if (root.showsSetup)
+                    Permissions.cancel()
+                else if (root.showsMakeYourOwn)
+                    Settings.showMakeYourOwn = false
+                else if (root.showsScreenPrompt)
+                    Settings.closeScreenPrompt()
+            }
         }
     }
     Item {
@@ -30,6 +40,22 @@ Item {
             anchors.fill: parent
             active: root.showsSetup
             sourceComponent: ComponentSetupContent {}
+        }
+    }
+    Loader {
+        id: makeYourOwn
+        anchors.centerIn: parent
+        active: root.showsMakeYourOwn
+        focus: active
+        sourceComponent: MakeYourOwnSheet {
+            objectName: "makeYourOwnSheet"
+            bodyCap: root.bodyCap
+            focus: true
+            onClose: Settings.showMakeYourOwn = false
+            // Moves in from below, unless motion is reduced.
+            transform: Translate { id: slide; y: Appearance.reduceMotion ? 0 : 24 }
+            Component.onCompleted: slideIn.start()
+            NumberAnimation { id: slideIn; target: slide; property: "y"; to: 0; duration: Appearance.reduceMotion ? 0 : 180; easing.type: Easing.OutCubic }
         }
     }
     Loader {

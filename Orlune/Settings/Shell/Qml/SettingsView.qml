@@ -70,6 +70,7 @@ Rectangle {
     }
     SettingsOverlay {
         anchors.fill: parent
+        z: 50 // over the floating switcher too
     }
     // Over everything on the tour's settings steps, made afresh for each presentation.
     Repeater {

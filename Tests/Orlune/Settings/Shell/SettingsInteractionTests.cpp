@@ -1,5 +1,7 @@
 #include "Orlune/App/AppState.h"
+#include "Orlune/Components/Custom/ComponentPrompts.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
+#include "Orlune/Components/Engine/Probes/Volumes.h"
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
@@ -15,13 +17,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
 
 using namespace orlune;
 using namespace Qt::StringLiterals;
+
+namespace orlune::test {
+extern QString renderFolder;
+} // namespace orlune::test
 
 namespace {
 
@@ -44,7 +52,7 @@ protected:
     /// The first visible item of that name, in the tree of items as drawn.
     QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
     {
-        from = from ? from : view.rootObject();
+        from = from ? from : view.contentItem(); // with the pop-ups over the view
         for (QQuickItem *child : from->childItems()) {
             if (!child->isVisible())
                 continue;
@@ -55,13 +63,64 @@ protected:
         }
         return nullptr;
     }
-    void click(const QString &name, QPointF at = {-1, -1})
+    void click(const QString &name, QPointF at = {-1, -1}) { click(find(name), name, at); }
+    void click(QQuickItem *item, const QString &name, QPointF at = {-1, -1})
     {
-        QQuickItem *item = find(name);
         ASSERT_TRUE(item) << name.toStdString();
         const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
         QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
         QCoreApplication::processEvents();
+    }
+    /// The first visible item that has a property of that value.
+    QQuickItem *withProperty(const char *name, const QVariant &value, QQuickItem *from = nullptr) const
+    {
+        from = from ? from : view.contentItem();
+        for (QQuickItem *child : from->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->property(name) == value)
+                return child;
+            if (QQuickItem *found = withProperty(name, value, child))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *withText(const QString &text, QQuickItem *from = nullptr) const
+    {
+        return withProperty("text", text, from);
+    }
+    /// Waits for the item to be shown, as lists that the machine gives come in the background.
+    QQuickItem *shown(const QString &name, QQuickItem *from = nullptr)
+    {
+        QQuickItem *found = nullptr;
+        (void)test::eventually([&] { return (found = find(name, from)) != nullptr; }, 10s);
+        return found;
+    }
+    void openPage(const QString &componentID)
+    {
+        model.setSelectedComponent(componentID);
+        model.setDetailComponent(componentID);
+        QCoreApplication::processEvents();
+    }
+    /// Scrolls the catalogue, or another list, until the item lies inside it.
+    void scrollTo(QQuickItem *item, const QString &scroller = u"catalogueList"_s)
+    {
+        QQuickItem *list = find(scroller);
+        ASSERT_TRUE(list && item);
+        const double top = item->mapToItem(list, QPointF(0, 0)).y();
+        list->setProperty("contentY", list->property("contentY").toDouble() + top - 40);
+        QCoreApplication::processEvents();
+    }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(&view, c.toLatin1());
+    }
+    /// With ORLUNE_RENDER_DIR set, keeps what the view shows now, to be looked at.
+    void keepPicture(const QString &name)
+    {
+        if (!test::renderFolder.isEmpty())
+            view.grabWindow().save(test::renderFolder + u'/' + name + u".png"_s);
     }
 
     SettingsModel model;
@@ -71,8 +130,9 @@ protected:
     CustomScreenStore screens{QDir::homePath() + u"/support"_s, clock};
     ScreenLibraryLoader libraries;
     Tour tour{defaults, model};
+    probes::Volumes volumes{machine->externalVolumes(), defaults, clock};
     SettingsViews views{{clock, defaults, *engine, permissions, model, test::TestAppearance::shared().appearance,
-                         closeSound, store, appState, screens, libraries, tour}};
+                         closeSound, store, appState, screens, libraries, tour, volumes, *machine}};
     QQuickView view;
 };
 
@@ -203,6 +263,356 @@ TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsA
     ASSERT_TRUE(find(u"startTourOver"_s));
     click(u"startTourOver"_s);
     EXPECT_EQ(guide.currentTourStep(), HighlightTourStep::welcome);
+}
+
+TEST_F(SettingsInteraction, DrivesAreListedAsTheEngineKnowsThemAndStoredInOrder)
+{
+    mac.change(R"({"volumes": [
+        {"device": "/dev/sdb1", "name": "Backup", "uuid": "F1A2", "mounted": true, "internal": false, "local": true},
+        {"device": "/dev/sdc1", "name": "Stick", "mounted": true, "internal": false, "local": true},
+        {"device": "/dev/sda2", "name": "Inside", "uuid": "0000", "mounted": true, "internal": true, "local": true}]})");
+    openPage(u"armWhenDriveConnects"_s);
+    EXPECT_FALSE(find(u"drive-Inside"_s));
+    ASSERT_TRUE(shown(u"drive-Stick"_s));
+    // On each row's switch, at its right end.
+    const auto switchOf = [&](const QString &row) { return QPointF(find(row)->width() - 30, find(row)->height() / 2); };
+    click(u"drive-Stick"_s, switchOf(u"drive-Stick"_s));
+    click(u"drive-Backup"_s, switchOf(u"drive-Backup"_s));
+    keepPicture(u"options-drives"_s);
+    // A drive without a UUID goes by its mount point; the list is in ascending order whatever the clicks' order.
+    EXPECT_EQ(defaults.strings(u"armWhenDriveConnects.volumeIDs"_s), QStringList({u"/Volumes/Stick"_s, u"F1A2"_s}));
+
+    // A drive that is gone keeps its place in the list; the page says that there is nothing to choose.
+    mac.change(R"({"volumes": []})");
+    click(u"refreshDrives"_s);
+    EXPECT_FALSE(find(u"drive-Stick"_s));
+    EXPECT_EQ(defaults.strings(u"armWhenDriveConnects.volumeIDs"_s)->size(), 2);
+
+    // The engine holds the Mac awake for a chosen drive.
+    probes.volumes = {u"F1A2"_s};
+    enable({u"armWhenDriveConnects"_s});
+    pass(3s);
+    EXPECT_TRUE(power.isAutomaticOwner(u"armWhenDriveConnects"_s));
+}
+
+TEST_F(SettingsInteraction, TheWiFiNameIsPickedFromTheSavedNetworksTakenFromTheCurrentOneOrTyped)
+{
+    const QString longName = u"The network on the third floor"_s;
+    mac.change(u"savedWiFiNetworks"_s, QJsonArray{u"Home"_s, longName});
+    mac.change(u"wifiSsid"_s, u"Café"_s);
+    openPage(u"armOnWiFi"_s);
+    QQuickItem *known = shown(u"knownNetworks"_s);
+    ASSERT_TRUE(known);
+    const QVariantList options = known->property("options").toList();
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[1].toMap()[u"label"_s], u"The network on… floor"_s);
+    EXPECT_EQ(options[1].toMap()[u"value"_s], longName);
+
+    click(u"useCurrentNetwork"_s);
+    EXPECT_EQ(defaults.string(u"armOnWiFi.ssid"_s), u"Café"_s);
+
+    // Typing stores every keystroke, and the field keeps the keyboard while the page reads the defaults again.
+    click(u"ssidField"_s);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    type(u"Home"_s);
+    EXPECT_EQ(defaults.string(u"armOnWiFi.ssid"_s), u"Home"_s);
+    keepPicture(u"options-wifi"_s);
+
+    probes.ssid = u"Home"_s;
+    enable({u"armOnWiFi"_s});
+    pass(3s);
+    EXPECT_TRUE(power.isAutomaticOwner(u"armOnWiFi"_s));
+}
+
+TEST_F(SettingsInteraction, AnAppIsChosenFromTheInstalledOnesAndNamed)
+{
+    mac.change(R"({"bundles": {"/Applications/Zed.app": "dev.zed.Zed", "/Applications/Arc.app": "company.arc"}})");
+    openPage(u"armWhileAppRuns"_s);
+    EXPECT_EQ(find(u"appName"_s)->property("text"), u"No app chosen"_s);
+    click(u"chooseApp"_s);
+    QQuickItem *zed = shown(u"app-dev.zed.Zed"_s);
+    ASSERT_TRUE(zed);
+    keepPicture(u"options-app-chooser"_s);
+    click(zed, u"zed"_s);
+    EXPECT_EQ(defaults.string(u"armWhileAppRuns.bundleID"_s), u"dev.zed.Zed"_s);
+    EXPECT_EQ(find(u"appName"_s)->property("text"), u"Zed"_s);
+    EXPECT_FALSE(find(u"appChooser"_s));
+
+    // Closing the chooser without a choice keeps the one stored; an app that is gone shows by its id.
+    click(u"chooseApp"_s);
+    ASSERT_TRUE(shown(u"app-company.arc"_s));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(defaults.string(u"armWhileAppRuns.bundleID"_s), u"dev.zed.Zed"_s);
+    EXPECT_EQ(model.detailComponent(), u"armWhileAppRuns"_s); // the Escape closed only the chooser
+    mac.change(R"({"bundles": {}})");
+    click(u"chooseApp"_s);
+    EXPECT_TRUE(test::eventually([&] { return find(u"appName"_s)->property("text") == u"dev.zed.Zed"_s; }, 10s));
+}
+
+TEST_F(SettingsInteraction, ShortcutsArePickedFromTheListOrTypedWhenThereIsNone)
+{
+    mac.change(u"shortcuts"_s, QJsonArray{u"Lights off"_s, u"Lights on"_s});
+    defaults.set(u"lidShortcuts.open"_s, u"Not one of them"_s);
+    openPage(u"lidShortcuts"_s);
+    QQuickItem *onClose = shown(u"shortcutMenu-lidShortcuts.close"_s);
+    ASSERT_TRUE(onClose);
+    const QVariantList options = onClose->property("options").toList();
+    ASSERT_EQ(options.size(), 3);
+    EXPECT_EQ(options[0].toMap()[u"label"_s], u"—"_s);
+    EXPECT_EQ(options[0].toMap()[u"value"_s], QString());
+    // A stored name that is not in the list stays as it is.
+    EXPECT_EQ(defaults.string(u"lidShortcuts.open"_s), u"Not one of them"_s);
+    keepPicture(u"options-shortcuts"_s);
+    QMetaObject::invokeMethod(onClose, "selected", Q_ARG(QVariant, u"Lights off"_s));
+    EXPECT_EQ(defaults.string(u"lidShortcuts.close"_s), u"Lights off"_s);
+
+    // When they cannot be listed, the names are typed.
+    mac.setFault(u"shortcuts.list"_s, u"fail"_s);
+    model.requestDetailBack();
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
+    openPage(u"lidShortcuts"_s);
+    QQuickItem *field = shown(u"lidShortcuts.close"_s);
+    ASSERT_TRUE(field);
+    click(field, u"field"_s);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    type(u"Dim"_s);
+    EXPECT_EQ(defaults.string(u"lidShortcuts.close"_s), u"Dim"_s);
+
+    enable({u"lidShortcuts"_s});
+    closeLid();
+    EXPECT_TRUE(test::eventually([&] { return probes.shortcuts.contains(u"Dim"_s); }, 5s));
+}
+
+TEST_F(SettingsInteraction, RestoreDefaultsShowsTheStoredDaysAgainAndTheNextClickStartsFromThem)
+{
+    openPage(u"armOnSchedule"_s);
+    click(u"weekday-1"_s);
+    EXPECT_EQ(defaults.value(u"armOnSchedule.weekdays"_s), QJsonArray({2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(find(u"weekday-1"_s)->property("checked").toBool());
+    click(u"restoreDefaults"_s);
+    EXPECT_TRUE(find(u"weekday-1"_s)->property("checked").toBool());
+    EXPECT_FALSE(find(u"restoreDefaults"_s));
+    click(u"weekday-2"_s);
+    EXPECT_EQ(defaults.value(u"armOnSchedule.weekdays"_s), QJsonArray({1, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(SettingsInteraction, MakeYourOwnHandsOutThePromptAndGivesTheKeyboardBack)
+{
+    QQuickItem *card = find(u"makeYourOwnCard"_s);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(find(u"addScreenCard"_s));
+    scrollTo(card);
+    keepPicture(u"catalogue-custom"_s);
+    click(card, u"card"_s);
+    EXPECT_TRUE(model.showMakeYourOwn());
+    QQuickItem *copy = shown(u"copyNewComponentPrompt"_s);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->hasActiveFocus());
+    keepPicture(u"make-your-own"_s);
+
+    // Return copies; the label says so for two seconds after the last copy.
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ComponentPrompts::newComponent());
+    EXPECT_EQ(copy->property("text"), u"Copied"_s);
+    clock.advance(1.5s);
+    click(copy, u"copy"_s);
+    clock.advance(1.5s);
+    EXPECT_EQ(copy->property("text"), u"Copied"_s);
+    clock.advance(0.5s);
+    EXPECT_EQ(copy->property("text"), u"Copy prompt"_s);
+
+    // Escape closes the sheet and puts the keyboard back on the card.
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(model.showMakeYourOwn());
+    EXPECT_TRUE(test::eventually([&] { return card->hasActiveFocus(); }, 5s));
+
+    // The backdrop closes it too, and a copy that was showing is gone when it opens again.
+    click(card, u"card"_s);
+    click(u"copyNewComponentPrompt"_s);
+    click(u"scrim"_s, {5, 5});
+    EXPECT_FALSE(model.showMakeYourOwn());
+    click(card, u"card"_s);
+    EXPECT_EQ(shown(u"copyNewComponentPrompt"_s)->property("text"), u"Copy prompt"_s);
+    click(u"makeYourOwnDone"_s);
+    EXPECT_FALSE(model.showMakeYourOwn());
+
+    // Only the whole catalogue offers it.
+    model.setShowOnOnly(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find(u"makeYourOwnCard"_s));
+}
+
+TEST_F(SettingsInteraction, AskedForBeforeTheCatalogueIsShownTheSheetOpensWithIt)
+{
+    model.setTab(u"general"_s);
+    model.setShowMakeYourOwnAtLaunch(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.showMakeYourOwn());
+    model.setTab(u"components"_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model.showMakeYourOwn());
+    EXPECT_FALSE(model.showMakeYourOwnAtLaunch());
+}
+
+TEST_F(SettingsInteraction, TheCardsOfCustomComponentsAndBrokenFoldersActFromTheirMenus)
+{
+    const QString components = store.componentsDirectory();
+    test::writeFile(components + u"/night/component.json"_s,
+                    R"({"format": 1, "id": "night", "name": "Night Watch", "tagline": "Keeps the Mac up at night",
+                        "description": "Holds the Mac awake on the charger.", "rules": [{"keepAwakeWhile": "onCharger"}]})");
+    test::writeFile(components + u"/broken-one/component.json"_s, "{not json");
+    store.reload();
+    QCoreApplication::processEvents();
+    QQuickItem *custom = find(u"custom-night"_s);
+    QQuickItem *invalid = find(u"invalid-broken-one"_s);
+    ASSERT_TRUE(custom && invalid);
+    scrollTo(custom); // the cards are made again at each change of the store, so they are looked up each time
+    keepPicture(u"catalogue-custom"_s);
+
+    // The switch switches through the store; a click elsewhere on the card does nothing.
+    click(u"customSwitch"_s);
+    EXPECT_TRUE(store.isEnabled(u"night"_s));
+    click(u"custom-night"_s, {40, 120});
+    EXPECT_FALSE(find(u"customActions"_s));
+    EXPECT_FALSE(model.detailComponent());
+
+    const auto menuOf = [&](QQuickItem *card, const QString &menu) {
+        QTest::mouseClick(&view, Qt::RightButton, {}, card->mapToScene({60, 100}).toPoint());
+        return shown(menu);
+    };
+    ASSERT_TRUE(menuOf(find(u"custom-night"_s), u"customActions"_s));
+    keepPicture(u"custom-menu"_s);
+    click(u"menuAction-Edit with Your Agent"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ComponentPrompts::edit(u"night"_s));
+    EXPECT_FALSE(find(u"customActions"_s));
+
+    // Escape closes a menu without acting; Remove removes at once.
+    ASSERT_TRUE(menuOf(find(u"invalid-broken-one"_s), u"invalidActions"_s));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(find(u"invalidActions"_s));
+    ASSERT_TRUE(menuOf(find(u"invalid-broken-one"_s), u"invalidActions"_s));
+    click(u"menuAction-Copy Fix Prompt"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ComponentPrompts::fix(u"broken-one"_s));
+    ASSERT_TRUE(menuOf(find(u"invalid-broken-one"_s), u"invalidActions"_s));
+    click(u"menuAction-Remove"_s);
+    EXPECT_FALSE(QDir(components + u"/broken-one"_s).exists());
+    EXPECT_TRUE(test::eventually([&] { return !find(u"invalid-broken-one"_s); }, 5s));
+
+    ASSERT_TRUE(menuOf(find(u"custom-night"_s), u"customActions"_s));
+    click(u"menuAction-Remove"_s);
+    EXPECT_FALSE(QDir(components + u"/night"_s).exists());
+    EXPECT_FALSE(store.isEnabled(u"night"_s));
+}
+
+TEST_F(SettingsInteraction, EveryControlOfGeneralActs)
+{
+    click(u"tab-general"_s);
+    AppAppearance &appearance = test::TestAppearance::shared().appearance;
+    const AppearanceChoice before = appearance.choice();
+    QQuickItem *menu = find(u"appearanceMenu"_s);
+    ASSERT_TRUE(menu);
+    click(menu, u"menu"_s, {menu->width() - 20, menu->height() / 2});
+    click(withText(u"Dark"_s), u"Dark"_s);
+    EXPECT_EQ(appearance.choice(), AppearanceChoice::dark);
+    appearance.setChoice(before);
+
+    const auto switchOf = [&](const QString &row) {
+        QQuickItem *item = find(row);
+        scrollTo(item, u"generalScroll"_s);
+        click(item, row, {item->width() - 30, item->height() / 2});
+    };
+    switchOf(u"openAtLogin"_s);
+    EXPECT_TRUE(appState.launchAtLogin());
+    EXPECT_FALSE(mac.effects(u"loginItem.register"_s).isEmpty());
+    switchOf(u"installUpdates"_s);
+    EXPECT_FALSE(find(u"installUpdates"_s)->property("isOn").toBool());
+    const bool guarded = appState.lowBatteryGuard();
+    switchOf(u"lowBatteryGuard"_s);
+    EXPECT_NE(appState.lowBatteryGuard(), guarded);
+
+    QQuickItem *copy = find(u"copyDiagnostics"_s);
+    scrollTo(copy, u"generalScroll"_s);
+    click(copy, u"copy"_s);
+    EXPECT_EQ(copy->property("text"), u"Copied"_s);
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+
+    // Deleting asks first; Cancel leaves everything as it was.
+    QQuickItem *remove = find(u"deleteOrlune"_s);
+    scrollTo(remove, u"generalScroll"_s);
+    click(remove, u"delete"_s);
+    ASSERT_TRUE(find(u"deleteConfirmation"_s));
+    keepPicture(u"general-delete"_s);
+    click(withText(u"Cancel"_s, find(u"deleteConfirmation"_s)), u"Cancel"_s);
+    EXPECT_FALSE(find(u"deleteConfirmation"_s));
+}
+
+TEST_F(SettingsInteraction, SwitchingOnWithoutItsPermissionLeadsThroughTheSetupAndEndsOn)
+{
+    helper.installed = false;
+    QQuickItem *card = find(u"card-lowPowerWhileClosed"_s);
+    ASSERT_TRUE(card);
+    scrollTo(card);
+    click(find(u"cardSwitch"_s, card), u"switch"_s);
+    EXPECT_FALSE(engine->isEnabled(u"lowPowerWhileClosed"_s));
+    ASSERT_TRUE(shown(u"setupPrimary"_s));
+    keepPicture(u"setup-helper"_s);
+    EXPECT_EQ(model.enablementNotice(), u"Finish the setup window to turn this on."_s);
+
+    // The helper is installed meanwhile; checking again resumes the switch, through the helper's own gate.
+    helper.installed = true;
+    click(shown(u"setupCheckAgain"_s), u"Check Again"_s);
+    ASSERT_TRUE(test::eventually([&] { return protectedSettings.gateRequests > 0; }, 5s));
+    const int refreshes = settings.refreshes;
+    protectedSettings.answer(true);
+    EXPECT_TRUE(test::eventually([&] { return engine->isEnabled(u"lowPowerWhileClosed"_s); }, 5s));
+    EXPECT_FALSE(find(u"setupPrimary"_s));
+    // The gate tells the settings, which in the application are this model, and the card and notice follow.
+    ASSERT_GT(settings.refreshes, refreshes);
+    model.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(find(u"cardSwitch"_s, find(u"card-lowPowerWhileClosed"_s))->property("isOn").toBool());
+    EXPECT_TRUE(model.enablementNotice().isEmpty());
+}
+
+TEST_F(SettingsInteraction, AValueChipStepsByArrowsScrubsByDraggingAndTakesTypedValues)
+{
+    openPage(u"agentLight"_s);
+    QQuickItem *chip = withProperty("accessibilityName", u"Duration"_s, find(u"detailSentence"_s));
+    ASSERT_TRUE(chip);
+    const auto at = [&](double x) { return chip->mapToScene({x, chip->height() / 2}).toPoint(); };
+    const auto stored = [&] { return defaults.integer(u"agentLight.minutes"_s); };
+
+    // The arrows show under the pointer and step along the grid.
+    QTest::mouseMove(&view, at(chip->width() / 2));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at(chip->width() - 11));
+    EXPECT_EQ(stored(), 75);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at(11));
+    EXPECT_EQ(stored(), 60);
+
+    // A drag to the right scrubs one value per twelve points.
+    QTest::mousePress(&view, Qt::LeftButton, {}, at(chip->width() / 2));
+    for (int step = 1; step <= 3; ++step)
+        QTest::mouseMove(&view, at(chip->width() / 2 + 12 * step + 1));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, at(chip->width() / 2 + 37));
+    EXPECT_EQ(stored(), 105);
+
+    // A double-click types; Escape leaves the typing, and only the typing.
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, at(chip->width() / 2));
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    type(u"30"_s);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(stored(), 30);
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, at(chip->width() / 2));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    EXPECT_EQ(stored(), 30);
+    keepPicture(u"detail-agentLight-chip"_s);
+
+    // What is stored differs from the default, so Restore Defaults is offered and puts it back.
+    click(u"restoreDefaults"_s);
+    EXPECT_EQ(stored(), 60);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
 }
 
 namespace {
@@ -347,12 +757,11 @@ TEST_F(SettingsInteraction, TheTourEndsAMorphUnderWayAndKeepsItsPage)
     QTest::keyClick(&view, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(morphing(morph));
-    const std::optional<QString> shown = model.detailComponent();
 
     tour.coordinator.dismiss();
     model.setTab(u"components"_s);
     QCoreApplication::processEvents();
-    if (shown) {
+    if (model.detailComponent()) {
         // Whatever page the tour left closes like any other, and a card opens afterwards.
         model.requestDetailBack();
         ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));

@@ -12,15 +12,16 @@
 
 namespace orlune::test {
 
-namespace {
-
-/// Where to keep the pictures, read before the sandbox clears the environment.
+/// Where to keep the pictures, read before the sandbox clears the environment; the view tests keep theirs there too.
 QString renderFolder;
+
+namespace {
 
 struct Rendered {
     int status;
     QString errors;
     QImage image;
+    QString output;
 };
 
 /// Runs the application's settings renderer and reads back what it drew. With ORLUNE_RENDER_DIR set the pictures
@@ -33,7 +34,7 @@ Rendered render(const QStringList &options, const QString &name, const QMap<QStr
     const QImage image(path);
     if (!renderFolder.isEmpty())
         QFile::copy(path, renderFolder + u'/' + name + u".png"_s);
-    return {status, orlune.errors(), image};
+    return {status, orlune.errors(), image, orlune.output()};
 }
 
 /// The renderer fails on any warning; this also shows what it said.
@@ -79,6 +80,14 @@ TEST(SettingsRenderer, TheOnFilterLeavesOutWhatIsOff)
     expectCleanPicture(none, {1040, 760});
     // The cards of what is off are gone.
     EXPECT_NE(all.image, none.image);
+}
+
+TEST(SettingsRenderer, TheNavigationExerciseStartsOnGeneralWhateverTheTabAndPasses)
+{
+    const TestMac mac;
+    const Rendered rendered = render({u"--exercise-navigation"_s, u"--tab=about"_s, u"--ui-wait=x"_s}, u"navigation"_s);
+    expectCleanPicture(rendered, {1040, 760});
+    EXPECT_TRUE(rendered.output.contains(u"PASS: General → Components and repeated All/On filter transitions"_s));
 }
 
 TEST(SettingsRenderer, DrawsTheSetupPanelOfEachPermission)
