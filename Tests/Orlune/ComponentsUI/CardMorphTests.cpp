@@ -3,7 +3,11 @@
 #include "Orlune/ComponentsUI/Morph/CardMorphOverlayLayout.h"
 #include "Orlune/ComponentsUI/Morph/CardMorphPresentationModel.h"
 
+#include "Tests/Support/Testing.h"
+
 #include <gtest/gtest.h>
+
+#include <QQuickWindow>
 
 #include <cmath>
 #include <limits>
@@ -107,6 +111,34 @@ TEST(CardMorphClock, TheFirstFramePrimesAndBadTimestampsAreDropped)
     times.reset();
     EXPECT_FALSE(times.frame(100));
     EXPECT_EQ(times.frame(100.5), 0.5);
+}
+
+TEST(CardMorphClock, TicksOnlyWhileRunningInAWindowAndStartsPrimedAgain)
+{
+    QQuickWindow window;
+    window.resize(40, 40);
+    window.show();
+    CardMorphClock clock;
+    std::vector<double> ticks;
+    QObject::connect(&clock, &CardMorphClock::tick, [&](double seconds) { ticks.push_back(seconds); });
+    clock.setRunning(true);
+    EXPECT_FALSE(clock.isTicking()); // no window yet: it waits for one
+
+    clock.setParentItem(window.contentItem());
+    EXPECT_TRUE(clock.isTicking());
+    ASSERT_TRUE(test::eventually([&] { return ticks.size() >= 3; }));
+    for (const double seconds : ticks)
+        EXPECT_GT(seconds, 0);
+
+    clock.setParentItem(nullptr);
+    EXPECT_FALSE(clock.isTicking());
+    clock.setParentItem(window.contentItem());
+    EXPECT_TRUE(clock.isTicking());
+    const std::size_t before = ticks.size();
+    ASSERT_TRUE(test::eventually([&] { return ticks.size() > before; }));
+
+    clock.setRunning(false);
+    EXPECT_FALSE(clock.isTicking());
 }
 
 TEST(CardMorphGeometry, PlacesTheSurfaceAndFadesThePageByProgress)
