@@ -159,7 +159,7 @@ TEST_F(SettingsInteraction, SwitchOpenAndGoBackThroughTheCatalogue)
     click(u"card-agentNotifications"_s, {30, 120});
     EXPECT_EQ(model.detailComponent(), u"agentNotifications"_s);
     QTest::keyClick(&view, Qt::Key_Escape);
-    EXPECT_FALSE(model.detailComponent());
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     EXPECT_FALSE(model.selectedComponent());
 
     // A back request from the panel closes a page opened from outside just the same.
@@ -168,7 +168,7 @@ TEST_F(SettingsInteraction, SwitchOpenAndGoBackThroughTheCatalogue)
     QCoreApplication::processEvents();
     EXPECT_TRUE(find(u"detailHeader"_s));
     model.requestDetailBack();
-    EXPECT_FALSE(model.detailComponent());
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     EXPECT_FALSE(model.selectedComponent());
 }
 
@@ -602,6 +602,7 @@ TEST_F(SettingsInteraction, ShortcutsArePickedFromTheListOrTypedWhenThereIsNone)
     // When they cannot be listed, the names are typed.
     mac.setFault(u"shortcuts.list"_s, u"fail"_s);
     model.requestDetailBack();
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     openPage(u"lidShortcuts"_s);
     QQuickItem *field = shown(u"lidShortcuts.close"_s);
     ASSERT_TRUE(field);
@@ -844,7 +845,163 @@ TEST_F(SettingsInteraction, AValueChipStepsByArrowsScrubsByDraggingAndTakesTyped
     click(u"restoreDefaults"_s);
     EXPECT_EQ(stored(), 60);
     QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
+}
+
+namespace {
+
+bool morphing(QQuickItem *morph)
+{
+    return morph && morph->property("active").toBool();
+}
+
+/// Cards made again by a change of the search are laid out a frame later.
+bool laidOut(QQuickItem *card)
+{
+    return card && card->width() > 8 && card->mapToScene({0, 0}).y() > 0;
+}
+
+} // namespace
+
+TEST_F(SettingsInteraction, ACardMorphsIntoItsPageAndBackAndTheCatalogueIsUsableAfterwards)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    ASSERT_TRUE(morph);
+    model.setQuery(u"agent"_s);
+    QCoreApplication::processEvents();
+    click(u"card-agentLight"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    EXPECT_TRUE(morphing(morph));
+    // While it morphs, nothing under it takes a click, nor does the switch it draws.
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    click(u"morphSwitch"_s);
+    EXPECT_FALSE(engine->isEnabled(u"agentLight"_s));
+    ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
+    EXPECT_TRUE(find(u"detailHeader"_s));
+
+    // The page's search is the catalogue's again once the close has come to rest.
+    model.setQuery(u"changed on the way"_s);
+    click(u"detailBack"_s);
+    EXPECT_TRUE(morphing(morph));
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
+    EXPECT_FALSE(morphing(morph));
+    EXPECT_EQ(model.query(), u"agent"_s);
+
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentStatus"_s)); }));
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, EscapeAtOnceEndsTheMorphAndLeavesTheCatalogueUsable)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentLight"_s, {30, 120});
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
+    EXPECT_FALSE(model.selectedComponent());
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, APageClearedOrReplacedFromOutsideLeavesNoMorphBehind)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    // Closing a page that was shown without a morph, and whose card is filtered out, is immediate.
+    model.setQuery(u"nothing matches this"_s);
+    model.setSelectedComponent(u"fanBoost"_s);
+    model.setDetailComponent(u"fanBoost"_s);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(model.detailComponent());
+    EXPECT_FALSE(morphing(morph));
+    model.setQuery(QString());
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentLight"_s)); }));
+
+    // A morph under way, and then the page is taken away by someone else.
+    click(u"card-agentLight"_s, {30, 120});
+    model.setDetailComponent(u"sleepTimer"_s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    model.setDetailComponent(std::nullopt);
+    QCoreApplication::processEvents();
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, APageThatOpensWithoutItsPermissionShowsTheSetupOnceItStands)
+{
+    system.trusted = false;
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-cleaningLock"_s, {30, 120});
+    EXPECT_TRUE(morphing(morph));
+    EXPECT_FALSE(permissions.setupPresented());
+    EXPECT_TRUE(test::eventually([&] {
+        clock.settle();
+        return !morphing(morph) && permissions.setupPresented();
+    }));
+    EXPECT_EQ(permissions.currentPermission(), ComponentPermission::accessibility);
+}
+
+TEST_F(SettingsInteraction, UnderReduceMotionAndOnAResizeTheMorphTakesEffectAtOnce)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentLight"_s, {30, 120});
+    ASSERT_TRUE(morphing(morph));
+    // A new width moves the header: the morph ends there rather than chasing it.
+    view.resize(860, 760);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    QQuickItem *header = find(u"detailHeader"_s);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width(), 860 - 56);
+
+    // The program's one desktop lives in the home of the test that made it, which may be gone by now.
+    platform::SimulatedMac &desktop = test::TestAppearance::shared().mac;
+    ASSERT_TRUE(QDir().mkpath(desktop.directory()));
+    desktop.set(u"reduceMotion"_s, true);
+    desktop.refresh();
+    ASSERT_TRUE(test::eventually([&] { return test::TestAppearance::shared().appearance.reduceMotion(); }));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(model.detailComponent());
+    EXPECT_FALSE(morphing(morph));
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+    EXPECT_FALSE(morphing(morph));
+    desktop.set(u"reduceMotion"_s, false);
+    desktop.refresh();
+    EXPECT_TRUE(test::eventually([&] { return !test::TestAppearance::shared().appearance.reduceMotion(); }));
+}
+
+TEST_F(SettingsInteraction, TheTourEndsAMorphUnderWayAndKeepsItsPage)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentStatus"_s, {30, 120});
+    ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(morphing(morph));
+    // The closing morph's end is not applied: the tour decides what the pane shows.
+    tour.coordinator.showOnboarding(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    ASSERT_TRUE(tour.coordinator.isPresented());
+    model.requestDetailBack();
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+
+    tour.coordinator.dismiss();
+    model.setTab(u"components"_s);
+    QCoreApplication::processEvents();
+    if (model.detailComponent()) {
+        // Whatever page the tour left closes like any other, and a card opens afterwards.
+        model.requestDetailBack();
+        ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
+    }
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentLight"_s)); }));
+    click(u"card-agentLight"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
 }
 
 TEST_F(SettingsInteraction, TheTourShowsGeneralFromItsTopAndLeavingItThereCentresGettingStarted)
