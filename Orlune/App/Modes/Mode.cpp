@@ -3,6 +3,7 @@
 #include "Orlune/App/Modes/GuideRenderer.h"
 #include "Orlune/App/Modes/HelperModes.h"
 #include "Orlune/App/Modes/LidTestModes.h"
+#include "Orlune/App/Modes/MorphFramesRenderer.h"
 #include "Orlune/App/Modes/PanelRenderer.h"
 #include "Orlune/App/Modes/SelfTestMode.h"
 #include "Orlune/App/Modes/SettingsRenderers.h"
@@ -24,7 +25,7 @@ const std::initializer_list<Mode> modes{
     {u"--self-test", Mode::Kind::console, runSelfTest},
     {u"--render-ui-preview", Mode::Kind::renderer, renderSettingsPreview},
     {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
-    // "--render-morph-frames" goes before the guide.
+    {u"--render-morph-frames", Mode::Kind::renderer, renderMorphFrames},
     {u"--render-guide-preview", Mode::Kind::renderer, renderGuidePreview},
     {u"--render-panel-preview", Mode::Kind::renderer, renderPanelPreview},
     {u"--test-close-sound", Mode::Kind::console, testCloseSound},

@@ -79,6 +79,7 @@ Rectangle {
     Repeater {
         model: Tour.onSettings ? [Guide.generation] : []
         delegate: HighlightTourOverlay {
+            z: 100 // over the sheets too, which the tour may open
             width: root.width
             height: root.height
         }

@@ -5,6 +5,7 @@
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Screens/CustomScreen.h"
 #include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Screens/ScreenLibraryLoader.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -158,7 +159,7 @@ TEST_F(SettingsInteraction, SwitchOpenAndGoBackThroughTheCatalogue)
     click(u"card-agentNotifications"_s, {30, 120});
     EXPECT_EQ(model.detailComponent(), u"agentNotifications"_s);
     QTest::keyClick(&view, Qt::Key_Escape);
-    EXPECT_FALSE(model.detailComponent());
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     EXPECT_FALSE(model.selectedComponent());
 
     // A back request from the panel closes a page opened from outside just the same.
@@ -167,7 +168,7 @@ TEST_F(SettingsInteraction, SwitchOpenAndGoBackThroughTheCatalogue)
     QCoreApplication::processEvents();
     EXPECT_TRUE(find(u"detailHeader"_s));
     model.requestDetailBack();
-    EXPECT_FALSE(model.detailComponent());
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     EXPECT_FALSE(model.selectedComponent());
 }
 
@@ -197,6 +198,32 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     click(u"tab-about"_s);
     EXPECT_EQ(model.tab(), u"about"_s);
     EXPECT_FALSE(find(u"copyDiagnostics"_s));
+    EXPECT_EQ(find(u"caption"_s)->property("text"), Bundle::version());
+
+    // A custom screen's tab sits between the catalogue and General.
+    const auto addScreen = [](const QString &title) {
+        CustomScreen screen = CustomScreen::blank();
+        screen.title = title;
+        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+        test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id)
+                            + u"/screen.json"_s,
+                        screen.encoded());
+        return screen;
+    };
+    const CustomScreen screen = addScreen(u"Builds"_s);
+    screens.start();
+    ASSERT_EQ(screens.screens().size(), 1);
+    EXPECT_FALSE(find(u"tabStrip"_s)->property("interactive").toBool());
+    const QString tab = u"tab-"_s + CustomScreenRoute::tab(screen.id);
+    ASSERT_TRUE(shown(tab));
+    const auto left = [&](const QString &name) { return find(name)->mapToScene({0, 0}).x(); };
+    EXPECT_TRUE(test::eventually(
+        [&] { return left(u"tab-components"_s) < left(tab) && left(tab) < left(u"tab-general"_s); }, 5s));
+    // Six tabs and more scroll sideways.
+    addScreen(u"Deploys"_s);
+    addScreen(u"Queues"_s);
+    clock.advance(2s);
+    EXPECT_TRUE(test::eventually([&] { return find(u"tabStrip"_s)->property("interactive").toBool(); }, 5s));
 }
 
 TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
@@ -463,7 +490,8 @@ TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsA
     model.setOn(u"agentLight"_s, true);
     EXPECT_FALSE(engine->isEnabled(u"agentLight"_s));
 
-    guide.go(HighlightTourStep::general);
+    // Left on a step of another pane, the tour puts General back and the keyboard on its button.
+    guide.go(HighlightTourStep::componentCard);
     guide.dismiss();
     EXPECT_EQ(model.tab(), u"general"_s);
     EXPECT_TRUE(test::eventually([&] { return find(u"tourButton"_s) && find(u"tourButton"_s)->hasActiveFocus(); }));
@@ -577,6 +605,7 @@ TEST_F(SettingsInteraction, ShortcutsArePickedFromTheListOrTypedWhenThereIsNone)
     // When they cannot be listed, the names are typed.
     mac.setFault(u"shortcuts.list"_s, u"fail"_s);
     model.requestDetailBack();
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     openPage(u"lidShortcuts"_s);
     QQuickItem *field = shown(u"lidShortcuts.close"_s);
     ASSERT_TRUE(field);
@@ -819,5 +848,212 @@ TEST_F(SettingsInteraction, AValueChipStepsByArrowsScrubsByDraggingAndTakesTyped
     click(u"restoreDefaults"_s);
     EXPECT_EQ(stored(), 60);
     QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
+}
+
+namespace {
+
+bool morphing(QQuickItem *morph)
+{
+    return morph && morph->property("active").toBool();
+}
+
+/// Cards made again by a change of the search are laid out a frame later.
+bool laidOut(QQuickItem *card)
+{
+    return card && card->width() > 8 && card->mapToScene({0, 0}).y() > 0;
+}
+
+} // namespace
+
+TEST_F(SettingsInteraction, ACardMorphsIntoItsPageAndBackAndTheCatalogueIsUsableAfterwards)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    ASSERT_TRUE(morph);
+    model.setQuery(u"agent"_s);
+    QCoreApplication::processEvents();
+    click(u"card-agentLight"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    EXPECT_TRUE(morphing(morph));
+    // While it morphs, nothing under it takes a click, nor does the switch it draws.
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    click(u"morphSwitch"_s);
+    EXPECT_FALSE(engine->isEnabled(u"agentLight"_s));
+    ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
+    EXPECT_TRUE(find(u"detailHeader"_s));
+
+    // The page's search is the catalogue's again once the close has come to rest.
+    model.setQuery(u"changed on the way"_s);
+    click(u"detailBack"_s);
+    EXPECT_TRUE(morphing(morph));
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
+    EXPECT_FALSE(morphing(morph));
+    EXPECT_EQ(model.query(), u"agent"_s);
+
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentStatus"_s)); }));
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, EscapeAtOnceEndsTheMorphAndLeavesTheCatalogueUsable)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentLight"_s, {30, 120});
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
+    EXPECT_FALSE(model.selectedComponent());
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, APageClearedOrReplacedFromOutsideLeavesNoMorphBehind)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    // Closing a page that was shown without a morph, and whose card is filtered out, is immediate.
+    model.setQuery(u"nothing matches this"_s);
+    model.setSelectedComponent(u"fanBoost"_s);
+    model.setDetailComponent(u"fanBoost"_s);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(model.detailComponent());
+    EXPECT_FALSE(morphing(morph));
+    model.setQuery(QString());
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentLight"_s)); }));
+
+    // A morph under way, and then the page is taken away by someone else.
+    click(u"card-agentLight"_s, {30, 120});
+    model.setDetailComponent(u"sleepTimer"_s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    model.setDetailComponent(std::nullopt);
+    QCoreApplication::processEvents();
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, APageThatOpensWithoutItsPermissionShowsTheSetupOnceItStands)
+{
+    system.trusted = false;
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-cleaningLock"_s, {30, 120});
+    EXPECT_TRUE(morphing(morph));
+    EXPECT_FALSE(permissions.setupPresented());
+    EXPECT_TRUE(test::eventually([&] {
+        clock.settle();
+        return !morphing(morph) && permissions.setupPresented();
+    }));
+    EXPECT_EQ(permissions.currentPermission(), ComponentPermission::accessibility);
+}
+
+TEST_F(SettingsInteraction, UnderReduceMotionAndOnAResizeTheMorphTakesEffectAtOnce)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentLight"_s, {30, 120});
+    ASSERT_TRUE(morphing(morph));
+    // A new width moves the header: the morph ends there rather than chasing it.
+    view.resize(860, 760);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    QQuickItem *header = find(u"detailHeader"_s);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width(), 860 - 56);
+
+    // The program's one desktop lives in the home of the test that made it, which may be gone by now.
+    platform::SimulatedMac &desktop = test::TestAppearance::shared().mac;
+    ASSERT_TRUE(QDir().mkpath(desktop.directory()));
+    desktop.set(u"reduceMotion"_s, true);
+    desktop.refresh();
+    ASSERT_TRUE(test::eventually([&] { return test::TestAppearance::shared().appearance.reduceMotion(); }));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(model.detailComponent());
+    EXPECT_FALSE(morphing(morph));
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+    EXPECT_FALSE(morphing(morph));
+    desktop.set(u"reduceMotion"_s, false);
+    desktop.refresh();
+    EXPECT_TRUE(test::eventually([&] { return !test::TestAppearance::shared().appearance.reduceMotion(); }));
+}
+
+TEST_F(SettingsInteraction, TheTourEndsAMorphUnderWayAndKeepsItsPage)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentStatus"_s, {30, 120});
+    ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(morphing(morph));
+    // The closing morph's end is not applied: the tour decides what the pane shows.
+    tour.coordinator.showOnboarding(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    ASSERT_TRUE(tour.coordinator.isPresented());
+    model.requestDetailBack();
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+
+    tour.coordinator.dismiss();
+    model.setTab(u"components"_s);
+    QCoreApplication::processEvents();
+    if (model.detailComponent()) {
+        // Whatever page the tour left closes like any other, and a card opens afterwards.
+        model.requestDetailBack();
+        ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
+    }
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentLight"_s)); }));
+    click(u"card-agentLight"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+}
+
+TEST_F(SettingsInteraction, TheTourShowsGeneralFromItsTopAndLeavingItThereCentresGettingStarted)
+{
+    GuideCoordinator &guide = tour.coordinator;
+    click(u"tab-general"_s);
+    view.resize(1040, 420);
+    ASSERT_TRUE(test::eventually([&] { return view.rootObject()->height() == 420; }));
+    QQuickItem *scroll = find(u"generalScroll"_s);
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", 400);
+    guide.showOnboarding(true);
+    guide.go(HighlightTourStep::general);
+    EXPECT_TRUE(test::eventually([&] { return scroll->property("contentY").toDouble() == 0; }));
+
+    // Elsewhere in the tour the pane does not scroll by itself.
+    guide.go(HighlightTourStep::addScreen);
+    scroll->setProperty("contentY", 400);
+    guide.go(HighlightTourStep::menuOverview);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->property("contentY").toDouble(), 400);
+
+    guide.go(HighlightTourStep::finish);
+    EXPECT_TRUE(test::eventually([&] { return scroll->property("contentY").toDouble() == 0; }));
+    // Left here, the pane brings Getting Started, near its top, back into the middle as far as it can.
+    scroll->setProperty("contentY", 400);
+    guide.dismiss();
+    EXPECT_EQ(model.tab(), u"general"_s);
+    EXPECT_TRUE(test::eventually([&] { return scroll->property("contentY").toDouble() == 0; }));
+}
+
+TEST_F(SettingsInteraction, ANewKeepAwakeDurationFromAnywhereRestartsItWhileItsRowIsShown)
+{
+    enable({u"keepAwake"_s});
+    ASSERT_TRUE(engine->isKeepingAwake());
+    openPage(u"keepAwake"_s);
+    defaults.set(u"keepAwake.minutes"_s, 0); // "Indefinitely", set from elsewhere
+    QCoreApplication::processEvents();
+    pass(3h);
+    EXPECT_TRUE(engine->isKeepingAwake());
+
+    // Chosen in the menu, a duration counts from the change.
+    QQuickItem *menu = withProperty("title", u"Stay awake for"_s);
+    ASSERT_TRUE(menu);
+    click(menu, u"menu"_s, {menu->width() - 20, menu->height() / 2});
+    click(withText(u"1 hour"_s), u"1 hour"_s);
+    EXPECT_EQ(defaults.integer(u"keepAwake.minutes"_s), 60);
+    pass(59min);
+    EXPECT_TRUE(engine->isKeepingAwake());
+    pass(2min);
+    EXPECT_FALSE(engine->isKeepingAwake());
 }
