@@ -469,7 +469,8 @@ TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsA
     QQuickItem *root = view.rootObject();
     for (const HighlightTourStep step :
          {HighlightTourStep::welcome, HighlightTourStep::componentCard, HighlightTourStep::componentDetail,
-          HighlightTourStep::inlineOption, HighlightTourStep::optionEditor, HighlightTourStep::general}) {
+          HighlightTourStep::inlineOption, HighlightTourStep::optionEditor, HighlightTourStep::addComponent,
+          HighlightTourStep::addScreen, HighlightTourStep::general}) {
         guide.go(step.index());
         QCoreApplication::processEvents();
         const QString target = *guide.currentTourStep().target();
