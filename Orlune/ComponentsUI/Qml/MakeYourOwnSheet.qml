@@ -34,7 +34,6 @@ FocusScope {
             width: body.width
             spacing: 14
             Column {
-                TourTarget.name: "addComponentForm"
                 width: parent.width
                 spacing: 5
                 TourTarget.name: "addComponentForm"
