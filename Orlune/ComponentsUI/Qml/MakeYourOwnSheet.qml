@@ -36,6 +36,7 @@ FocusScope {
             Column {
                 width: parent.width
                 spacing: 5
+                TourTarget.name: "addComponentForm"
                 Text { text: "Make your own component"; font: PixelType.name(17.1); color: Theme.ink }
                 Text {
                     width: parent.width
