@@ -34,9 +34,9 @@ FocusScope {
             width: body.width
             spacing: 14
             Column {
+                TourTarget.name: "addComponentForm"
                 width: parent.width
                 spacing: 5
-                TourTarget.name: "addComponentForm"
                 Text { text: "Make your own component"; font: PixelType.name(17.1); color: Theme.ink }
                 Text {
                     width: parent.width
