@@ -48,7 +48,7 @@ void Watchdog::log(const QString &message) const
     const QString line = u"["_s + QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + u"] orlune-watchdog["_s
         + QString::number(::getpid()) + u"]: "_s + message + u'\n';
     (void)Files::createDirectory(m_needs.supportDirectory, Files::privateDirectory);
-    Files::append(logPath(), line.toUtf8());
+    Files::appendToLog(logPath(), line.toUtf8(), m_logFailing);
 }
 
 Watchdog::Observed Watchdog::observe() const

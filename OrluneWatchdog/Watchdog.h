@@ -62,6 +62,7 @@ private:
     void removeRecord(const Observed &judged) const;
 
     Needs m_needs;
+    mutable bool m_logFailing = false;
 };
 
 } // namespace orlune

@@ -4,14 +4,16 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace orlune::platform {
 
 /// The screens attached to the machine.
 class Displays : public QObject {
     Q_OBJECT
 public:
-    /// Active displays other than the built-in one; 0 when they cannot be listed.
-    virtual int externalCount() const = 0;
+    /// Active displays other than the built-in one; nothing when they cannot be listed.
+    virtual std::optional<int> externalCount() const = 0;
 
     /// Puts every display to sleep, through a system command that may take up to the time limit. Blocks, so it is
     /// for a background thread.

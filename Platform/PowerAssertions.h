@@ -2,6 +2,7 @@
 
 #include "Shared/Foundation/Result.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -16,7 +17,11 @@ struct ReturnCode {
 
 /// The machine's record of who keeps it from sleeping. Each assertion is held until it is released, or until the
 /// process ends: the system takes back what a dead process held.
-class PowerAssertions {
+///
+/// The service that keeps the record may go away and come back without it. An assertion it forgot is taken again
+/// under the same id (`retaken`); one that cannot be is no longer held and needs no release (`lost`).
+class PowerAssertions : public QObject {
+    Q_OBJECT
 public:
     using Id = std::uint32_t;
 
@@ -34,10 +39,17 @@ public:
 
     /// The major version of macOS, which decides what a closed lid needs. Nothing on another system.
     virtual std::optional<int> macOSMajorVersion() const = 0;
+
+signals:
+    void retaken(std::uint32_t id);
+    void lost(std::uint32_t id);
 };
 
 /// Whether the machine goes to sleep when its lid closes. Holding the control keeps it awake with the lid closed.
-class LidCloseControl {
+/// Like an assertion, the control is set again when the system forgot it, or else reported lost: cleared, with
+/// nothing left to clear.
+class LidCloseControl : public QObject {
+    Q_OBJECT
 public:
     virtual ~LidCloseControl() = default;
 
@@ -46,6 +58,10 @@ public:
     /// Setting it twice holds it once.
     virtual ReturnCode set(bool preventsSleep) = 0;
     virtual ReturnCode close() = 0;
+
+signals:
+    void retaken();
+    void lost();
 };
 
 } // namespace orlune::platform

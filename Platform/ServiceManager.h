@@ -21,6 +21,9 @@ inline CommandResult commandResult(const ChildProcess::Outcome &outcome)
     return result;
 }
 
+/// Where an installed bundle keeps the installer that removes it again.
+inline const QString installerInBundle = QStringLiteral("/Contents/Resources/orlune-install");
+
 /// The system's service manager and administrator prompt, as the helper's installer and the watchdog's agent need them.
 class ServiceManager {
 public:
@@ -51,8 +54,10 @@ public:
     virtual void unloadAgent() = 0;
     /// Starts the loaded agent now if it is not running.
     virtual void kickstartAgent() = 0;
-    /// Moves the application's bundle to the user's trash; false when it stays where it is.
-    virtual bool moveToTrash(const QString &bundlePath) = 0;
+    /// Takes the application off the machine: its bundle to the user's trash, and what its installer put around it
+    /// (on Linux the desktop entry, icon, link handler and commands, which the installer's copy in the bundle's
+    /// Resources, `orlune-install`, removes). False when the bundle could not be moved to the trash.
+    virtual bool removeApplication(const QString &bundlePath) = 0;
 
     /// Loaded is not running: a loaded agent may be waiting for its next start.
     virtual bool isAgentLoaded() = 0;

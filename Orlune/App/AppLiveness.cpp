@@ -59,7 +59,7 @@ Result<> write(const LivenessRecord &record)
     case FileError::Step::rename:
         return Failure{withErrorNumber(u"could not publish the record"_s, written.error())};
     default:
-        return Failure{u"could not write the temporary record"_s};
+        return Failure{withErrorNumber(u"could not write the temporary record"_s, written.error())};
     }
 }
 

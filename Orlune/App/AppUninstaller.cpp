@@ -124,7 +124,7 @@ QCoro::Task<std::optional<QString>> AppUninstaller::deleteEverything(Application
     removeTree(UserFolders::support());
     removeUserFiles(identifier);
     const QString bundle = Bundle::current().path();
-    if (isOrluneBundle(bundle) && !services.moveToTrash(bundle))
+    if (isOrluneBundle(bundle) && !services.removeApplication(bundle))
         Diagnostics::log(u"delete orlune: could not move "_s + bundle + u" to the trash"_s);
     Diagnostics::log(u"delete orlune: finished"_s);
     // The last line must be on disk before its folder goes, or it would bring the folder back.

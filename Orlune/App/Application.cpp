@@ -32,6 +32,7 @@
 #include "Orlune/Settings/Shell/SettingsViews.h"
 #include "Orlune/Support/Notifier.h"
 #include "Orlune/Support/UserDefaults.h"
+#include "Platform/Displays.h"
 #include "Platform/Machine.h"
 #include "Platform/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
@@ -50,7 +51,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))
     , appState(std::make_unique<AppState>(defaults, machine.loginItem(), *power))
     , probes(std::make_unique<probes::Probes>(machine, clock, defaults,
-                                              [this] { return std::optional(power->externalDisplayCount()); }))
+                                              [&machine] { return machine.displays().externalCount(); }))
     , helper(std::make_unique<HelperClient>(machine.services(), Bundle::current()))
     , engineHelper(std::make_unique<EngineHelper>(*helper))
     , closeSound(

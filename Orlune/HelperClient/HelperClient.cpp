@@ -216,8 +216,10 @@ QCoro::Task<Result<>> HelperClient::installWithAdministratorPrompt()
     const auto wrote = [&](const QString &name, const QByteArray &bytes) {
         return bool(Files::writeAtomically(staging.filePath(name), bytes));
     };
+    const bool socketActivated = format == platform::ServiceManager::DefinitionFormat::systemdUnit;
     if (!wrote(u"peer"_s, peer.format())
-        || !wrote(u"definition"_s, HelperInstallScript::daemonDefinition(format, installedHelperPath())))
+        || !wrote(u"definition"_s, HelperInstallScript::daemonDefinition(format, installedHelperPath()))
+        || (socketActivated && !wrote(u"socket"_s, HelperInstallScript::socketDefinition(socketPath(), *peer.user))))
         co_return Failure{u"The helper's installation files could not be written."_s};
 
     const QStringList arguments = HelperInstallScript::installArguments(

@@ -30,15 +30,21 @@ install)
     put "$staging/peer" "$tools/orlune.helper.peer" 0644
     put "$staging/definition" "$definition" 0644
     if [ "$activation" = systemd ]; then
+        put "$staging/socket" "${definition%.service}.socket" 0644
         systemctl daemon-reload
-        systemctl enable orlune-helper.service
-        systemctl restart orlune-helper.service
+        # The socket starts the helper for its first client; a running one stops, to read the new peer file when
+        # it starts again. An earlier installation enabled the service itself.
+        systemctl disable orlune-helper.service 2>/dev/null || true
+        systemctl stop orlune-helper.service || true
+        systemctl enable orlune-helper.socket
+        systemctl restart orlune-helper.socket
     fi
     ;;
 uninstall)
     root=$2 definition=$3 activation=$4 data=$5
     if [ "$activation" = systemd ]; then
-        systemctl disable --now orlune-helper.service || true
+        systemctl disable --now orlune-helper.socket orlune-helper.service || true
+        rm -f "${definition%.service}.socket"
     fi
     rm -f "$definition" "$root/Library/PrivilegedHelperTools/OrluneHelper" \
         "$root/Library/PrivilegedHelperTools/orlune.helper.peer" \
@@ -81,6 +87,7 @@ QByteArray HelperInstallScript::daemonDefinition(platform::ServiceManager::Defin
                                                  const QString &helperPath)
 {
     if (format == platform::ServiceManager::DefinitionFormat::systemdUnit) {
+        // Started by its socket, so it has no [Install] of its own.
         return (u"[Unit]\n"
                 "Description=Orlune privileged helper\n"
                 "\n"
@@ -89,10 +96,7 @@ QByteArray HelperInstallScript::daemonDefinition(platform::ServiceManager::Defin
                 + systemdExecutable(helperPath)
                 + u"\n"
                   "Restart=on-failure\n"
-                  "RestartSec=2\n"
-                  "\n"
-                  "[Install]\n"
-                  "WantedBy=multi-user.target\n"_s)
+                  "RestartSec=2\n"_s)
             .toUtf8();
     }
     return (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -110,6 +114,28 @@ QByteArray HelperInstallScript::daemonDefinition(platform::ServiceManager::Defin
               "\t<true/>\n"
               "</dict>\n"
               "</plist>\n"_s)
+        .toUtf8();
+}
+
+QByteArray HelperInstallScript::socketDefinition(const QString &socketPath, unsigned user)
+{
+    QString path = socketPath;
+    path.replace(u'%', u"%%"_s);
+    return (u"[Unit]\n"
+            "Description=Orlune privileged helper's socket\n"
+            "\n"
+            "[Socket]\n"
+            "ListenStream="_s
+            + path
+            + u"\n"
+              "SocketUser="_s
+            + QString::number(user)
+            + u"\n"
+              "SocketMode=0600\n"
+              "DirectoryMode=0755\n"
+              "\n"
+              "[Install]\n"
+              "WantedBy=sockets.target\n"_s)
         .toUtf8();
 }
 

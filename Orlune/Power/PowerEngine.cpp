@@ -6,6 +6,7 @@
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/Displays.h"
 #include "Platform/Machine.h"
+#include "Platform/PowerAssertions.h"
 #include "Platform/Thermal.h"
 
 #include <cmath>
@@ -32,6 +33,7 @@ PowerEngine::PowerEngine(platform::Machine &machine, Clock &clock, UserDefaults 
     , m_resources(machine.powerAssertions(), machine.lidCloseControl(), clock)
     , m_tasks(clock)
 {
+    watchHeldResources();
 }
 
 PowerEngine::~PowerEngine() = default;
@@ -189,6 +191,42 @@ void PowerEngine::deactivate(const QString &reason)
     emit stateChanged();
 }
 
+void PowerEngine::watchHeldResources()
+{
+    platform::PowerAssertions &assertions = m_machine.powerAssertions();
+    platform::LidCloseControl &control = m_machine.lidCloseControl();
+    connect(&assertions, &platform::PowerAssertions::retaken, this, [this](std::uint32_t id) {
+        if (m_resources.owns(id))
+            Diagnostics::log(u"re-took power assertion "_s + QString::number(id) + u" after the system let go of it"_s);
+    });
+    connect(&assertions, &platform::PowerAssertions::lost, this, [this](std::uint32_t id) {
+        if (m_resources.forgetLost(id))
+            heldResourceLost(u"power assertion "_s + QString::number(id));
+    });
+    connect(&control, &platform::LidCloseControl::retaken, this, [this] {
+        if (m_resources.lidCloseControlActive())
+            Diagnostics::log(u"re-applied lid-close flag after the system let go of it"_s);
+    });
+    connect(&control, &platform::LidCloseControl::lost, this, [this] {
+        if (m_resources.forgetLostControl())
+            heldResourceLost(u"the lid-close control"_s);
+    });
+}
+
+void PowerEngine::heldResourceLost(const QString &what)
+{
+    if (!m_isArmed) {
+        // A release was pending; what the system let go of needs giving back no more.
+        if (m_resources.retryScheduled() && !m_resources.holdsAnything())
+            m_resources.release();
+        return;
+    }
+    // Whatever else is still held goes too: half a session keeps the Mac awake in a way nobody asked for.
+    Diagnostics::log(u"the system let go of "_s + what + u" and it could not be taken again; disarming"_s);
+    m_policy.endSession();
+    deactivate(u"the Mac dropped the keep-awake assertion"_s);
+}
+
 bool PowerEngine::takeOverSession(ArmSessionLifetime lifetime, const QString &source)
 {
     if (!m_isArmed)
@@ -214,7 +252,7 @@ std::optional<int> PowerEngine::batteryPercent() const
 
 int PowerEngine::externalDisplayCount() const
 {
-    return m_machine.displays().externalCount();
+    return m_machine.displays().externalCount().value_or(0);
 }
 
 bool PowerEngine::reapplyLidCloseControl(const QString &after)

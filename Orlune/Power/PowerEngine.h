@@ -82,7 +82,7 @@ public:
     // The machine.
     bool onBattery() const;
     std::optional<int> batteryPercent() const;
-    /// Displays other than the built-in one.
+    /// Displays other than the built-in one; 0 when they cannot be listed.
     int externalDisplayCount() const;
 
     // The lid.
@@ -136,6 +136,10 @@ private:
     void deactivate(const QString &reason);
     void sessionDidStart();
     void sessionDidEnd();
+
+    void watchHeldResources();
+    /// The system let go of what the session held and could not give it back: the session is over.
+    void heldResourceLost(const QString &what);
 
     void beginClosedSession();
     void endClosedSession();

@@ -92,6 +92,14 @@ platform::ReturnCode SessionResources::setControl(bool preventsSleep)
     return result;
 }
 
+bool SessionResources::forgetLost(Id id)
+{
+    if (!owns(id))
+        return false;
+    (id == m_idleAssertion ? m_idleAssertion : m_systemAssertion) = 0;
+    return true;
+}
+
 void SessionResources::release()
 {
     m_retryTimer.reset();

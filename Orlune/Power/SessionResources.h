@@ -4,6 +4,8 @@
 #include "Platform/PowerAssertions.h"
 #include "Shared/Foundation/Clock.h"
 
+#include <utility>
+
 namespace orlune {
 
 /// What an armed session holds of the operating system: two assertions and the lid-close control. It never forgets
@@ -33,6 +35,12 @@ public:
 
     /// Sets the control again, as a display or power-source change may have reset it. Logs a failure.
     bool reapplyLidCloseControl();
+
+    /// Whether the assertion is one of the session's.
+    bool owns(Id id) const { return id != 0 && (id == m_idleAssertion || id == m_systemAssertion); }
+    /// The system let go of it: there is nothing left to give back. False when it was not the session's.
+    bool forgetLost(Id id);
+    bool forgetLostControl() { return std::exchange(m_controlActive, false); }
 
     /// Gives back everything. Safe at any time; what fails is kept and retried. Once the engine is shutting down, a
     /// release that leaves nothing held also closes the connection.

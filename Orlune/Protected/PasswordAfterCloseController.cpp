@@ -64,8 +64,9 @@ void PasswordAfterCloseController::lidDidClose()
     }
     m_defaults.set(closeIDKey, Text::newUuid());
     setPhase(Phase::closed);
+    // Also when the last hand-back was refused: Touch ID, switched on again by the user since, goes off again.
     if (const auto step = ProtectedComponentPolicy::step(id))
-        m_protected.apply({*step});
+        m_protected.applyNow(*step);
 }
 
 void PasswordAfterCloseController::didQuit()

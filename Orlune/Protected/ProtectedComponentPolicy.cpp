@@ -52,6 +52,11 @@ bool ProtectedComponentPolicy::isProtected(const QString &componentID)
     return step(componentID).has_value();
 }
 
+bool ProtectedComponentPolicy::worksWithoutHelper(const QString &componentID)
+{
+    return componentID == u"homeServer";
+}
+
 std::optional<Scope> ProtectedComponentPolicy::scope(const QString &componentID)
 {
     const auto found = step(componentID);

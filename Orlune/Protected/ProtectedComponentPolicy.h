@@ -33,6 +33,9 @@ struct Step {
 const QSet<QString> &sessionScoped();
 const QSet<QString> &persistent();
 bool isProtected(const QString &componentID);
+/// A protected component that does its main work without the helper, and has it change a setting only where a
+/// helper is there to do it: Home Server.
+bool worksWithoutHelper(const QString &componentID);
 std::optional<Scope> scope(const QString &componentID);
 
 /// The step of a protected component; nothing for any other id.

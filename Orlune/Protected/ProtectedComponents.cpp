@@ -69,12 +69,18 @@ void ProtectedComponents::apply(const QList<Step> &steps)
     if (m_shuttingDown)
         return;
     for (const Step &step : steps) {
-        if (m_applied.contains(step.componentID) || m_inFlight.contains(step.componentID)
-            || waitsForRetry(step.componentID))
+        if (m_applied.contains(step.componentID) || waitsForRetry(step.componentID))
             continue;
-        m_inFlight.insert(step.componentID, Kind::apply);
-        m_tasks.start([this, step] { return applyStep(step); });
+        applyNow(step);
     }
+}
+
+void ProtectedComponents::applyNow(const Step &step)
+{
+    if (m_shuttingDown || m_inFlight.contains(step.componentID))
+        return;
+    m_inFlight.insert(step.componentID, Kind::apply);
+    m_tasks.start([this, step] { return applyStep(step); });
 }
 
 QCoro::Task<> ProtectedComponents::applyStep(Step step)
@@ -86,6 +92,11 @@ QCoro::Task<> ProtectedComponents::applyStep(Step step)
         if (const QString reason = m_restoreAfterApply.take(step.componentID); !reason.isEmpty())
             restore(step.componentID, reason);
         co_return;
+    }
+    if (ProtectedComponentPolicy::worksWithoutHelper(step.componentID)) {
+        const bool canApply = co_await helperCanApply(step);
+        if (!canApply)
+            co_return;
     }
     const HelperRequest sent = request(step);
     const HelperReply reply = co_await m_tasks.guarded(m_helper.perform(sent, requestTimeout));
@@ -105,6 +116,21 @@ QCoro::Task<> ProtectedComponents::applyStep(Step step)
     }
     if (const QString reason = m_restoreAfterApply.take(step.componentID); !reason.isEmpty())
         restore(step.componentID, reason);
+}
+
+QCoro::Task<bool> ProtectedComponents::helperCanApply(Step step)
+{
+    // Asked of a helper that may not be there at all: it is looked for again now and then, quietly.
+    const HelperChannel::Capability capability = co_await m_tasks.guarded(m_helper.capability(operation(step.action)));
+    if (capability.supported) {
+        m_unavailable.remove(step.componentID);
+        co_return true;
+    }
+    m_inFlight.remove(step.componentID);
+    failed(step.componentID);
+    if (std::exchange(m_unavailable[step.componentID], capability.reason) != capability.reason)
+        log(u"not applying "_s + step.componentID + u": "_s + capability.reason);
+    co_return false;
 }
 
 HelperRequest ProtectedComponents::request(const Step &step) const

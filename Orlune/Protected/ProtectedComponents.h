@@ -60,6 +60,9 @@ public:
     QCoro::Task<bool> awaitShutdownRestoration(double seconds) override;
 
     void apply(const QList<ProtectedComponentPolicy::Step> &steps);
+    /// Applies the step now, also when it still counts as applied or waits to be retried: a restore that the helper
+    /// refused, because the setting was changed from outside, leaves it so, and the next event must still change it.
+    void applyNow(const ProtectedComponentPolicy::Step &step);
     /// Every applied setting back, before the application's files go. True only when nothing is left.
     QCoro::Task<bool> restoreEverythingBeforeDelete(Seconds timeout);
 
@@ -83,6 +86,8 @@ private:
     };
 
     QCoro::Task<> applyStep(ProtectedComponentPolicy::Step step);
+    /// Whether the helper is there to apply a component that works without it.
+    QCoro::Task<bool> helperCanApply(ProtectedComponentPolicy::Step step);
     QCoro::Task<> restoreComponent(QString componentID, QString reason);
     QCoro::Task<> runSessionApplication(int generation);
     QCoro::Task<> governFans(Session session);
@@ -105,6 +110,8 @@ private:
     QSet<QString> m_applied;
     QHash<QString, Kind> m_inFlight;
     QHash<QString, Backoff> m_backoff;
+    /// Why the helper cannot apply a component that works without it, as last logged.
+    QHash<QString, QString> m_unavailable;
     /// Restores asked for while the component was being applied; they follow the apply.
     QHash<QString, QString> m_restoreAfterApply;
     std::optional<int> m_fanPercent;

@@ -70,7 +70,10 @@ QString logPath()
 void log(const QString &message)
 {
     const QString line = u"[%1] %2\n"_s.arg(Iso8601::formatWithFraction(std::chrono::system_clock::now()), message);
-    queue().enqueue([path = logPath(), bytes = line.toUtf8()] { Files::append(path, bytes); });
+    queue().enqueue([path = logPath(), bytes = line.toUtf8()] {
+        static bool failing = false; // only ever touched by the queue's one thread
+        Files::appendToLog(path, bytes, failing);
+    });
 }
 
 void drain()

@@ -71,7 +71,8 @@ Result<> write(const QString &directory, const QString &path, const QByteArray &
     if (!written) {
         if (written.error().step == FileError::Step::rename)
             return Failure{u"Could not replace %1 atomically (errno %2)."_s.arg(path).arg(written.error().code)};
-        return Failure{u"Could not create a temporary "_s + noun + u" in "_s + directory + u'.'};
+        return Failure{u"Could not create a temporary "_s + noun + u" in "_s + directory + u": "_s
+                       + written.error().description() + u'.'};
     }
     return setMode(path, Files::privateFile);
 }

@@ -118,7 +118,8 @@ bool LinuxSleepNotices::takeDelayLock()
 {
     if (m_delayLock)
         return true;
-    auto lock = LogindInhibitor::inhibit(u"sleep"_s, u"Orlune finishes its work before the Mac sleeps"_s, u"delay"_s);
+    auto lock = LogindInhibitor::inhibit(QDBusConnection::systemBus(), u"sleep"_s,
+                                         u"Orlune finishes its work before the Mac sleeps"_s, u"delay"_s);
     if (!lock)
         return false;
     m_delayLock = std::move(*lock);
@@ -151,15 +152,21 @@ std::optional<bool> LinuxScreenLock::isLocked() const
     return value.toBool();
 }
 
-int LinuxDisplays::externalCount() const
+std::optional<int> LinuxDisplays::externalCount() const
 {
+    const QDir drm(m_drmFolder);
+    if (!drm.exists())
+        return std::nullopt;
     int count = 0;
-    const QDir drm(u"/sys/class/drm"_s);
     for (const QString &connector : drm.entryList({u"card*-*"_s}, QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString kind = connector.section(u'-', 1, 1);
         const bool builtIn = kind.startsWith(u"eDP") || kind.startsWith(u"LVDS") || kind.startsWith(u"DSI");
+        if (builtIn)
+            continue;
         const auto status = Files::read(drm.filePath(connector + u"/status"_s), 64);
-        if (!builtIn && status && status->trimmed() == "connected")
+        if (!status)
+            return std::nullopt;
+        if (status->trimmed() == "connected")
             ++count;
     }
     return count;

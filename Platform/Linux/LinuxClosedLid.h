@@ -50,8 +50,14 @@ public:
 /// does not say when the displays sleep or wake by themselves.
 class LinuxDisplays final : public Displays {
 public:
-    int externalCount() const override;
+    /// The connectors are read from the folder, /sys/class/drm unless a test says otherwise.
+    explicit LinuxDisplays(QString drmFolder = QStringLiteral("/sys/class/drm")) : m_drmFolder(std::move(drmFolder)) { }
+
+    std::optional<int> externalCount() const override;
     ChildProcess::Outcome sleepNow(Seconds timeout) override;
+
+private:
+    QString m_drmFolder;
 };
 
 /// /sys/class/backlight, written directly where we may, otherwise through our login session.

@@ -21,6 +21,7 @@
 #include "Platform/Linux/LinuxShortcuts.h"
 #include "Platform/Linux/LinuxSleepRequest.h"
 #include "Platform/Linux/LinuxVolumes.h"
+#include "Platform/Linux/LogindLocks.h"
 #include "Platform/Linux/UPowerState.h"
 #include "Shared/Foundation/Bundle.h"
 
@@ -82,8 +83,9 @@ private:
     KernelStartTimes m_processStartTimes;
 
     // Power and the lid
-    LinuxPowerAssertions m_powerAssertions;
-    LinuxLidCloseControl m_lidCloseControl;
+    LogindLocks m_logindLocks{m_clock};
+    LinuxPowerAssertions m_powerAssertions{m_logindLocks};
+    LinuxLidCloseControl m_lidCloseControl{m_logindLocks};
     UPowerState m_upower;
     LinuxPowerSource m_powerSource{&m_upower};
     LinuxThermal m_thermal;

@@ -1,6 +1,6 @@
 #include "Platform/Linux/LinuxPowerAssertions.h"
 
-#include "Platform/Linux/LogindInhibitor.h"
+#include "Platform/Linux/LogindLocks.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune::platform {
@@ -25,50 +25,72 @@ QString locksFor(PowerAssertions::Kind kind)
 
 } // namespace
 
+LinuxPowerAssertions::LinuxPowerAssertions(LogindLocks &locks) : m_locks(locks)
+{
+    connect(&m_locks, &LogindLocks::retaken, this, [this](Id id) {
+        if (m_held.contains(id))
+            emit retaken(id);
+    });
+    connect(&m_locks, &LogindLocks::lost, this, [this](Id id) {
+        if (m_held.erase(id))
+            emit lost(id);
+    });
+}
+
 Result<PowerAssertions::Id, ReturnCode> LinuxPowerAssertions::create(Kind kind, const QString &name)
 {
-    auto lock = LogindInhibitor::inhibit(locksFor(kind), name);
-    if (!lock)
-        return lock.error();
-    const Id id = ++m_lastId;
-    m_locks.emplace(id, std::move(*lock));
+    const auto id = m_locks.take(locksFor(kind), name);
+    if (id)
+        m_held.insert(*id);
     return id;
 }
 
 ReturnCode LinuxPowerAssertions::release(Id id)
 {
-    const auto found = m_locks.find(id);
-    if (found == m_locks.end())
+    if (!m_held.erase(id) || !m_locks.give(id))
         return notFound;
-    m_locks.erase(found);
     return {};
+}
+
+LinuxLidCloseControl::LinuxLidCloseControl(LogindLocks &locks) : m_locks(locks)
+{
+    connect(&m_locks, &LogindLocks::retaken, this, [this](std::uint32_t id) {
+        if (m_lock == id)
+            emit retaken();
+    });
+    connect(&m_locks, &LogindLocks::lost, this, [this](std::uint32_t id) {
+        if (m_lock != id)
+            return;
+        m_lock.reset();
+        emit lost();
+    });
 }
 
 ReturnCode LinuxLidCloseControl::open()
 {
-    return LogindInhibitor::isReachable() ? ReturnCode{} : notOpen;
+    return m_locks.isReachable() ? ReturnCode{} : notOpen;
 }
 
 ReturnCode LinuxLidCloseControl::set(bool preventsSleep)
 {
     if (!preventsSleep) {
-        m_lock.close();
+        if (m_lock)
+            m_locks.give(*std::exchange(m_lock, std::nullopt));
         return {};
     }
     // Applied again after a display or power change: the lock that is held already does it.
     if (m_lock)
         return {};
-    auto lock = LogindInhibitor::inhibit(u"handle-lid-switch"_s, u"Orlune: keeping Mac awake with the lid closed"_s);
+    const auto lock = m_locks.take(u"handle-lid-switch"_s, u"Orlune: keeping Mac awake with the lid closed"_s);
     if (!lock)
         return lock.error();
-    m_lock = std::move(*lock);
+    m_lock = *lock;
     return {};
 }
 
 ReturnCode LinuxLidCloseControl::close()
 {
-    m_lock.close();
-    return {};
+    return set(false);
 }
 
 } // namespace orlune::platform

@@ -1,10 +1,12 @@
 #include "Platform/Linux/LinuxServiceManager.h"
 
 #include "Shared/Foundation/ChildProcess.h"
+#include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/Foundation/UserFolders.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace orlune::platform {
 
@@ -80,10 +82,19 @@ bool LinuxServiceManager::isAgentLoaded()
     return outcome.succeeded() && outcome.output.trimmed() == "loaded";
 }
 
-bool LinuxServiceManager::moveToTrash(const QString &bundlePath)
+bool LinuxServiceManager::removeApplication(const QString &bundlePath)
 {
+    // Without the data folder the trash cannot be made there, and the bundle would go to a trash in the current
+    // folder instead.
+    (void)Files::createDirectory(UserFolders::desktopData());
     QString trashed;
-    return QFile::moveToTrash(bundlePath, &trashed);
+    const bool moved = QFile::moveToTrash(bundlePath, &trashed) && QFileInfo(trashed).isAbsolute();
+    // The installer runs from where the bundle lies now; when it could not go to the trash, the installer deletes
+    // it, as its own removal does.
+    const QString installer = (moved ? trashed : bundlePath) + installerInBundle;
+    if (QFileInfo(installer).isExecutable())
+        ChildProcess::run({.program = installer, .arguments = {u"--uninstall"_s}, .timeout = 60s});
+    return moved;
 }
 
 } // namespace orlune::platform

@@ -20,20 +20,20 @@ constexpr int callTimeoutMilliseconds = 1500;
 constexpr ReturnCode notAvailable{-536870201};
 constexpr ReturnCode notPermitted{-536870174};
 
-} // namespace
-
-bool isReachable()
+QDBusMessage managerCall(const QString &method)
 {
-    return QDBusConnection::systemBus().isConnected();
+    return QDBusMessage::createMethodCall(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
+                                          u"org.freedesktop.login1.Manager"_s, method);
 }
 
-Result<FileDescriptor, ReturnCode> inhibit(const QString &what, const QString &why, const QString &mode)
+} // namespace
+
+Result<FileDescriptor, ReturnCode> inhibit(const QDBusConnection &bus, const QString &what, const QString &why,
+                                           const QString &mode)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return notAvailable;
-    QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
-                                                       u"org.freedesktop.login1.Manager"_s, u"Inhibit"_s);
+    QDBusMessage call = managerCall(u"Inhibit"_s);
     call << what << u"Orlune"_s << why << mode;
     const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -46,6 +46,30 @@ Result<FileDescriptor, ReturnCode> inhibit(const QString &what, const QString &w
     if (!descriptor)
         return notAvailable;
     return descriptor;
+}
+
+std::optional<QList<Listed>> list(const QDBusConnection &bus)
+{
+    if (!bus.isConnected())
+        return std::nullopt;
+    const QDBusMessage reply = bus.call(managerCall(u"ListInhibitors"_s), QDBus::Block, callTimeoutMilliseconds);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    // a(ssssuu): what, who, why, mode, user, process
+    const auto entries = reply.arguments().constFirst().value<QDBusArgument>();
+    QList<Listed> locks;
+    entries.beginArray();
+    while (!entries.atEnd()) {
+        Listed lock;
+        QString who;
+        quint32 user = 0;
+        entries.beginStructure();
+        entries >> lock.what >> who >> lock.why >> lock.mode >> user >> lock.pid;
+        entries.endStructure();
+        locks.append(lock);
+    }
+    entries.endArray();
+    return locks;
 }
 
 } // namespace orlune::platform::LogindInhibitor

@@ -3,6 +3,7 @@
 #include "Platform/PowerAssertions.h"
 #include "Shared/Foundation/FileDescriptor.h"
 
+#include <QDBusConnection>
 #include <QString>
 
 namespace orlune::platform {
@@ -11,13 +12,22 @@ namespace orlune::platform {
 /// process: the login manager drops it when the last copy closes.
 namespace LogindInhibitor {
 
-/// Whether the system bus can be reached at all.
-bool isReachable();
-
 /// `what` is a colon-separated list such as "sleep:idle"; `why` is shown to whoever lists the locks. The
 /// descriptor closes on exec, so no program that Orlune starts keeps the machine awake.
-Result<FileDescriptor, ReturnCode> inhibit(const QString &what, const QString &why,
+Result<FileDescriptor, ReturnCode> inhibit(const QDBusConnection &bus, const QString &what, const QString &why,
                                            const QString &mode = QStringLiteral("block"));
+
+/// One lock as the login manager lists it.
+struct Listed {
+    QString what;
+    QString why;
+    QString mode;
+    quint32 pid = 0;
+    bool operator==(const Listed &) const = default;
+};
+
+/// Every lock the login manager holds; nothing when it cannot be asked.
+std::optional<QList<Listed>> list(const QDBusConnection &bus);
 
 } // namespace LogindInhibitor
 

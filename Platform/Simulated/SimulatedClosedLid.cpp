@@ -129,9 +129,12 @@ SimulatedDisplays::SimulatedDisplays(SimulatedMac &mac) : m_mac(mac), m_asleep(m
     });
 }
 
-int SimulatedDisplays::externalCount() const
+std::optional<int> SimulatedDisplays::externalCount() const
 {
-    return m_mac.value(u"externalDisplays").toInt(0);
+    const QJsonValue count = m_mac.value(u"externalDisplays");
+    if (count.isNull())
+        return std::nullopt;
+    return count.toInt(0);
 }
 
 ChildProcess::Outcome SimulatedDisplays::sleepNow(Seconds timeout)

@@ -64,7 +64,7 @@ class SimulatedDisplays final : public Displays {
 public:
     explicit SimulatedDisplays(SimulatedMac &mac);
 
-    int externalCount() const override;
+    std::optional<int> externalCount() const override;
     ChildProcess::Outcome sleepNow(Seconds timeout) override;
 
 private:

@@ -154,9 +154,12 @@ bool SimulatedServiceManager::isAgentLoaded()
     return m_mac.value(u"agentLoaded"_s).toBool() && QFileInfo::exists(agentDefinitionPath());
 }
 
-bool SimulatedServiceManager::moveToTrash(const QString &bundlePath)
+bool SimulatedServiceManager::removeApplication(const QString &bundlePath)
 {
-    // The simulated Mac runs the build's own bundle, which stays: the effect says what a Mac would have done.
+    // The simulated Mac runs the build's own bundle, which stays: the effects say what would have been done.
+    const QString installer = bundlePath + installerInBundle;
+    if (QFileInfo(installer).isExecutable())
+        m_mac.record(u"installerRun"_s, {{u"program"_s, installer}, {u"arguments"_s, QJsonArray{u"--uninstall"_s}}});
     if (m_mac.fails(u"trash"_s))
         return false;
     m_mac.record(u"movedToTrash"_s, {{u"path"_s, bundlePath}});

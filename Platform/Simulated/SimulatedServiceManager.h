@@ -25,7 +25,7 @@ public:
     void unloadAgent() override;
     void kickstartAgent() override;
     bool isAgentLoaded() override;
-    bool moveToTrash(const QString &bundlePath) override;
+    bool removeApplication(const QString &bundlePath) override;
 
 private:
     QString daemonExecutable() const;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -130,6 +131,17 @@ bool append(const QString &path, QByteArrayView bytes)
 {
     const auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK);
     return file && file.writeAll(bytes);
+}
+
+void appendToLog(const QString &path, QByteArrayView bytes, bool &failing)
+{
+    const bool written = append(path, bytes);
+    if (!written && !failing) {
+        const QByteArray reason = QFile::encodeName(FileError{Step::write, errno}.description());
+        std::fprintf(stderr, "could not add to the log %s: %s\n", QFile::encodeName(path).constData(),
+                     reason.constData());
+    }
+    failing = !written;
 }
 
 Result<std::monostate, FileError> remove(const QString &path)

@@ -59,6 +59,10 @@ Result<std::monostate, FileError> writeAtomically(const QString &path, QByteArra
 /// Adds to the end of the file, creating it if need be.
 bool append(const QString &path, QByteArrayView bytes);
 
+/// Adds to a log, and when that fails says so on standard error, once until it works again: a log cannot report
+/// its own failure.
+void appendToLog(const QString &path, QByteArrayView bytes, bool &failing);
+
 /// Removes a file or a link. That there is none is a success.
 Result<std::monostate, FileError> remove(const QString &path);
 

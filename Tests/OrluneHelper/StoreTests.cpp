@@ -4,6 +4,7 @@
 #include "OrluneHelper/Wakes/WakeStore.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/HelperProtocol/HelperMessages.h"
+#include "Tests/Support/Namespaces.h"
 #include "Tests/Support/Testing.h"
 
 #include <QDir>
@@ -163,6 +164,40 @@ public:
     std::optional<CommandResult> answer(const QString &, const QStringList &, Seconds) override { return std::nullopt; }
     bool exists(const QString &path) override { return QFileInfo(path).isExecutable(); }
 };
+
+TEST(HelperStores, OnAFullOrReadOnlyDiskEachStoreSaysWhyAndKeepsItsEarlierFile)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-m"_s});
+    const Handle disk = Disk::limit(stateFolder());
+    BackupStore backups(stateFolder());
+    RequestJournal journal(stateFolder());
+    WakeStore wakes(stateFolder());
+    const auto wake = [](double at) { return WakeEntry{QUuid::createUuid(), at, u"sleepUntilReset"_s}; };
+    ASSERT_TRUE(backups.save({u"fanBoost"_s, u"fanPercent"_s, u"A"_s, u"W1"_s, now}));
+    ASSERT_TRUE(journal.begin(QUuid::createUuid(), HelperOperation::lowPowerMode, u"c"_s, now));
+    ASSERT_TRUE(wakes.save(wake(1767229200), 1767225600));
+    const QStringList files{backups.filePath(), journal.filePath(), wakes.filePath()};
+    QList<QByteArray> earlier;
+    for (const QString &file : files)
+        earlier.append(readFile(file));
+
+    const auto saveEach = [&](const QString &reason) {
+        const QString because = u": "_s + reason;
+        EXPECT_TRUE(backups.save({u"x"_s, u"lowPowerMode"_s, u"0"_s, u"1"_s, now}).error().message.contains(because));
+        EXPECT_TRUE(journal.begin(QUuid::createUuid(), HelperOperation::fanPercent, u"c"_s, now)
+                        .error()
+                        .message.contains(because));
+        EXPECT_TRUE(wakes.save(wake(1767232800), 1767225600).error().message.contains(because));
+        for (qsizetype index = 0; index < files.size(); ++index)
+            EXPECT_EQ(readFile(files[index]), earlier[index]) << files[index];
+    };
+    Disk::fill(stateFolder());
+    saveEach(u"No space left on device"_s);
+    QFile::remove(stateFolder() + u"/.filler"_s);
+    const Handle readOnly = Disk::makeReadOnly(stateFolder());
+    saveEach(u"Read-only file system"_s);
+}
 
 TEST(HelperCommand, RunsToolsDirectlyInTheCLocaleAndSaysWhyARunFailed)
 {

@@ -58,7 +58,7 @@ QStringList TestMac::heldPowerResources() const
         const QString kind = effect[u"effect"].toString();
         if (kind == u"assertion.create")
             assertions.insert(effect[u"id"].toInteger());
-        else if (kind == u"assertion.release")
+        else if (kind == u"assertion.release" || kind == u"assertion.lost")
             assertions.erase(effect[u"id"].toInteger());
         else if (kind.startsWith(u"lidCloseControl."))
             control = kind == u"lidCloseControl.enable";

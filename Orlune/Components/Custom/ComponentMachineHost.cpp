@@ -47,7 +47,7 @@ ComponentEnvironment ComponentMachineHost::sample()
     env.sessionActive = m_power.isArmed();
     env.onCharger = !m_power.onBattery();
     env.batteryPercent = m_power.batteryPercent();
-    env.externalDisplay = m_machine.displays().externalCount() > 0;
+    env.externalDisplay = m_machine.displays().externalCount().value_or(0) > 0;
     env.now = m_clock.now();
     env.sessionSeconds = secondsSince(m_power.armedAt(), m_clock.now());
     env.closedSeconds = secondsSince(m_power.closedSince(), m_clock.now());

@@ -186,13 +186,20 @@ void ComponentStore::writeStatusFiles() const
     // Written beside the link, never through one that a folder from elsewhere may hold.
     for (const ComponentSpec &component : m_components) {
         const QJsonObject status{{u"state"_s, u"loaded"_s}, {u"name"_s, component.name}};
-        std::ignore = Files::writeAtomically(component.directory + u"/.status.json"_s, Json::indented(status));
+        writeStatusFile(component.directory + u"/.status.json"_s, status);
     }
     const QString root = componentsDirectory();
     for (auto entry = m_errors.begin(); entry != m_errors.end(); ++entry) {
         const QJsonObject status{{u"state"_s, u"invalid"_s}, {u"errors"_s, QJsonArray::fromStringList(entry.value())}};
-        std::ignore = Files::writeAtomically(root + u'/' + entry.key() + u"/.status.json"_s, Json::indented(status));
+        writeStatusFile(root + u'/' + entry.key() + u"/.status.json"_s, status);
     }
+}
+
+void ComponentStore::writeStatusFile(const QString &path, const QJsonObject &status)
+{
+    // An agent that repairs the manifest reads it; the earlier one stays whole, but is now out of date.
+    if (const auto written = Files::writeAtomically(path, Json::indented(status)); !written)
+        Diagnostics::log(u"components: could not write "_s + path + u": "_s + written.error().description());
 }
 
 void ComponentStore::startWatching()

@@ -76,6 +76,7 @@ signals:
 private:
     ComponentSpec makeSpec(const QJsonObject &manifest, const QString &folder) const;
     void writeStatusFiles() const;
+    static void writeStatusFile(const QString &path, const QJsonObject &status);
     QStringList enabledIDs() const;
     void migrateOnce() const;
 

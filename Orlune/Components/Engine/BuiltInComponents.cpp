@@ -7,6 +7,7 @@
 #include "Orlune/Components/Engine/Neighbours/SettingsSurface.h"
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
+#include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Protected/PasswordAfterCloseController.h"
 #include "Orlune/Protected/ProtectedComponents.h"
@@ -96,6 +97,9 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
           needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, surface, *permissions}))
 {
     permissions->setEngine(engine.get());
+    // Where an assertion of ours is a lock that the system's sleep honours (logind's "sleep:idle"), the Keep Awake
+    // would refuse a sleep that Orlune itself asks for; on a Mac a sleep request goes past it.
+    needs.probes.system.setDropOwnBlocks([this] { engine->stopKeepAwake(); });
     protectedSettings->alsoAwaitAtShutdown([this] { return sleepUntilReset->isIdle(); });
     needs.power.setSessionListener(engine.get());
 }

@@ -23,7 +23,8 @@ const QSet<QString> loginItemComponents{u"homeServer"_s, u"passwordAfterClose"_s
 
 bool needsHelperGate(const QString &componentID)
 {
-    return ProtectedComponentPolicy::isProtected(componentID) && componentID != u"homeServer";
+    return ProtectedComponentPolicy::isProtected(componentID)
+        && !ProtectedComponentPolicy::worksWithoutHelper(componentID);
 }
 
 } // namespace
@@ -253,8 +254,7 @@ void ComponentEngine::prune()
     const bool helperInstalled = m_helper.installState() == HelperInstallation::State::installed;
     QSet<QString> kept;
     for (const QString &id : enabledIDs()) {
-        const bool needsHelper =
-            (ProtectedComponentPolicy::isProtected(id) && id != u"homeServer") || id == u"sleepUntilReset";
+        const bool needsHelper = needsHelperGate(id) || id == u"sleepUntilReset";
         if (id == u"cleaningLock" || !ComponentCatalog::definition(id) || (needsHelper && !helperInstalled))
             continue;
         kept.insert(id);

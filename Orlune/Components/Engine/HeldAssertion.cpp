@@ -6,7 +6,17 @@ HeldAssertion::HeldAssertion(platform::PowerAssertions &assertions, platform::Po
     : m_assertions(assertions)
     , m_kind(kind)
     , m_name(std::move(name))
+    , m_lost(QObject::connect(&assertions, &platform::PowerAssertions::lost, [this](std::uint32_t id) {
+        if (id == m_id)
+            m_id = 0;
+    }))
 {
+}
+
+HeldAssertion::~HeldAssertion()
+{
+    QObject::disconnect(m_lost);
+    release();
 }
 
 std::optional<int> HeldAssertion::acquire()

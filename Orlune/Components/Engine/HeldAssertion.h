@@ -8,11 +8,12 @@
 
 namespace orlune {
 
-/// One named power assertion of a component, held from `acquire` until `release` or the end of its owner.
+/// One named power assertion of a component, held from `acquire` until `release`, the end of its owner, or the
+/// system letting go of it for good; then it is no longer held, and the next `acquire` asks again.
 class HeldAssertion {
 public:
     HeldAssertion(platform::PowerAssertions &assertions, platform::PowerAssertions::Kind kind, QString name);
-    ~HeldAssertion() { release(); }
+    ~HeldAssertion();
     HeldAssertion(const HeldAssertion &) = delete;
     HeldAssertion &operator=(const HeldAssertion &) = delete;
 
@@ -28,6 +29,7 @@ private:
     platform::PowerAssertions::Kind m_kind;
     QString m_name;
     platform::PowerAssertions::Id m_id = 0;
+    QMetaObject::Connection m_lost;
 };
 
 } // namespace orlune

@@ -3,6 +3,7 @@
 #include "Orlune/App/AppState.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Power/PowerSessionListener.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -66,6 +67,15 @@ TEST_F(ApplicationTests, UrlCommandsArmDisarmToggleAndReport)
     open(u"orlune://disarm"_s);
     EXPECT_EQ(app->power->lastEndReason(), u"you");
     EXPECT_TRUE(delegate->commandReceived());
+}
+
+TEST_F(ApplicationTests, DisplaysThatCannotBeListedCountAsAnExternalOneWhereThatIsTheSaferGuess)
+{
+    launch();
+    EXPECT_FALSE(app->probes->displayTopology.hasExternalDisplay());
+    mac.change(u"externalDisplays"_s, QJsonValue::Null);
+    EXPECT_TRUE(app->probes->displayTopology.hasExternalDisplay()) << "peripherals stay as they are";
+    EXPECT_EQ(app->power->externalDisplayCount(), 0);
 }
 
 TEST_F(ApplicationTests, TheTestSoundEndsItsBatch)

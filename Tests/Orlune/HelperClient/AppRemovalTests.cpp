@@ -3,6 +3,7 @@
 #include "Orlune/App/ManualAgentInstaller.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/Machine.h"
+#include "Platform/Simulated/SimulatedServiceManager.h"
 #include "Shared/Foundation/UserFolders.h"
 #include "Shared/HelperProtocol/HelperService.h"
 #include "Tests/Orlune/HelperClient/ServicesFixture.h"
@@ -110,6 +111,23 @@ TEST(AppBundle, OnlyAnOrluneBundleGoesToTheTrash)
     EXPECT_FALSE(AppUninstaller::isOrluneBundle(fake));
     EXPECT_FALSE(AppUninstaller::isOrluneBundle(empty));
     EXPECT_TRUE(AppUninstaller::isOrluneBundle(Bundle::current().path()));
+}
+
+TEST(AppBundle, OnTheSimulatedMacTheInstallersRemovalIsRecordedNotRun)
+{
+    TestMac mac;
+    platform::SimulatedServiceManager services(mac);
+    const QString bundle = homePath(u"opt/Orlune.app"_s);
+    const QString installer = bundle + u"/Contents/Resources/orlune-install"_s;
+    writeFile(installer, "#!/bin/sh\ntouch \"$HOME/ran\"\n", 0755);
+
+    EXPECT_TRUE(services.removeApplication(bundle));
+    ASSERT_EQ(mac.effects(u"installerRun"_s).size(), 1);
+    EXPECT_EQ(mac.effects(u"installerRun"_s)[0][u"program"_s], installer);
+    EXPECT_EQ(mac.effects(u"installerRun"_s)[0][u"arguments"_s], QJsonArray{u"--uninstall"_s});
+    EXPECT_EQ(mac.effects(u"movedToTrash"_s).size(), 1);
+    EXPECT_FALSE(QFile::exists(homePath(u"ran"_s)));
+    EXPECT_TRUE(QFile::exists(installer));
 }
 
 } // namespace orlune::test

@@ -93,4 +93,26 @@ TEST_F(ProtectedSession, AnOrderlyQuitPutsTheSessionSettingsBack)
     EXPECT_EQ(mac.value(u"touchIDUnlock"), false) << "back only once the screen is known to be unlocked";
 }
 
+TEST_F(ProtectedSession, TouchIDSwitchedOnByTheUserWhileClosedGoesOffAgainAtTheNextClose)
+{
+    installHelper();
+    defaults.set(u"enabledComponentIDs"_s, QJsonArray{u"passwordAfterClose"_s});
+    launch();
+    mac.change(R"({"lidClosed": true})");
+    settle([&] { return mac.value(u"touchIDUnlock") == false; });
+
+    // The user turns Touch ID on meanwhile, which the hand-back at unlock then leaves alone.
+    mac.change(R"({"touchIDUnlock": true})");
+    mac.change(R"({"lidClosed": false})");
+    mac.change(R"({"screenLocked": false})");
+    settle([&] { return logMessages().join(u'\n').contains(u"could not restore passwordAfterClose"_s); });
+    EXPECT_EQ(mac.value(u"touchIDUnlock"), true);
+
+    mac.change(R"({"lidClosed": true})");
+    settle([&] { return mac.value(u"touchIDUnlock") == false; });
+    mac.change(R"({"lidClosed": false})");
+    mac.change(R"({"screenLocked": false})");
+    settle([&] { return mac.value(u"touchIDUnlock") == true; });
+}
+
 } // namespace orlune::test

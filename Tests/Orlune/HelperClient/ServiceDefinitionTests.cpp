@@ -39,15 +39,19 @@ TEST(ServiceDefinitions, TheSystemdUnitsPassVerification)
 
     const QString helperUnit = homePath(u"orlune-helper.service"_s);
     writeFile(helperUnit, HelperInstallScript::daemonDefinition(Format::systemdUnit, program));
+    const QString socketUnit = homePath(u"orlune-helper.socket"_s);
+    writeFile(socketUnit, HelperInstallScript::socketDefinition(folder + u"/orlune.helper.socket"_s, 501));
     const QString agentUnit = homePath(u"orlune-agent.service"_s);
     writeFile(agentUnit, ManualAgentInstaller::definition(true, program));
-    for (const QString &unit : {helperUnit, agentUnit}) {
+    for (const QString &unit : {helperUnit, socketUnit, agentUnit}) {
         const ChildProcess::Outcome outcome = verify(unit);
         EXPECT_TRUE(outcome.succeeded()) << unit << ": " << outcome.errors.toStdString();
         EXPECT_FALSE(outcome.errors.contains(QFileInfo(unit).fileName().toUtf8())) << outcome.errors.toStdString();
     }
     EXPECT_TRUE(readFile(helperUnit).contains("ExecStart=\"" + folder.toUtf8().replace("%", "%%")))
         << readFile(helperUnit).toStdString();
+    EXPECT_TRUE(readFile(socketUnit).contains("\nSocketUser=501\nSocketMode=0600\n"))
+        << readFile(socketUnit).toStdString();
 }
 
 TEST(ServiceDefinitions, ThePropertyListsEscapeTheirPaths)
@@ -100,6 +104,50 @@ TEST(ServiceDefinitions, TheInstallScriptInstallsTheHelperAsRoot)
     EXPECT_TRUE(output.contains(u"root 644 /var/lib/orlune/Library/PrivilegedHelperTools/orlune.helper.peer"_s));
     EXPECT_TRUE(output.contains(u"root 644 /etc/systemd/system/orlune-helper.service"_s));
     EXPECT_FALSE(output.contains(u".new"_s)) << output;
+}
+
+/// With systemd, the socket is installed and started, and starts the helper; a stand-in systemctl says what was asked.
+TEST(ServiceDefinitions, WithSystemdTheSocketStartsTheHelperAndRemovalTakesBoth)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(u"unshare"_s).isEmpty())
+        GTEST_SKIP() << "needs root and unshare";
+    const QString staging = homePath(u"staging"_s);
+    const QString bin = homePath(u"bin"_s);
+    writeFile(bin + u"/systemctl"_s, "#!/bin/sh\necho \"systemctl $*\"\n", 0755);
+    writeFile(staging + u"/peer"_s, "app=" + QByteArray(64, 'a') + "\nuser=501\n");
+    writeFile(staging + u"/definition"_s, "service");
+    writeFile(staging + u"/socket"_s, "socket");
+    const QString root = u"/var/lib/orlune"_s;
+    const QString unit = u"/etc/systemd/system/orlune-helper.service"_s;
+    const QStringList install =
+        HelperInstallScript::installArguments(Bundle::current().helper(), staging, root, unit, Format::systemdUnit);
+    const QStringList uninstall = HelperInstallScript::uninstallArguments(root, unit, Format::systemdUnit, true);
+    const QString checks = u"set -e\n"
+                           "mount -t tmpfs none /var/lib\n"
+                           "mount -t tmpfs none /etc/systemd/system\n"
+                           "export PATH=\"$0:$PATH\"\n"
+                           "/bin/sh \"$@\"\n"
+                           "cat /etc/systemd/system/orlune-helper.socket; echo\n"
+                           "set -- \"$1\" \"$2\" \"$3\" uninstall \"$7\" \"$8\" systemd yes\n"
+                           "/bin/sh \"$@\"\n"
+                           "ls /etc/systemd/system\n"_s;
+    const ChildProcess::Outcome ran = ChildProcess::run(
+        {.program = u"unshare"_s,
+         .arguments =
+             QStringList{u"--mount"_s, u"--propagation"_s, u"private"_s, u"/bin/sh"_s, u"-c"_s, checks, bin} + install,
+         .timeout = 60s,
+         .capturesErrors = true});
+    ASSERT_TRUE(ran.succeeded()) << ran.errors.toStdString();
+    EXPECT_EQ(QString::fromUtf8(ran.output),
+              u"systemctl daemon-reload\n"
+              "systemctl disable orlune-helper.service\n"
+              "systemctl stop orlune-helper.service\n"
+              "systemctl enable orlune-helper.socket\n"
+              "systemctl restart orlune-helper.socket\n"
+              "socket\n"
+              "systemctl disable --now orlune-helper.socket orlune-helper.service\n"
+              "systemctl daemon-reload\n"_s);
+    EXPECT_EQ(uninstall.mid(4), (QStringList{root, unit, u"systemd"_s, u"yes"_s}));
 }
 
 } // namespace orlune::test

@@ -176,6 +176,28 @@ TEST_F(PowerEngineTest, AReleaseThatFailsIsRetriedWithAGrowingDelayAndBlocksArmi
     EXPECT_TRUE(engine.arm());
 }
 
+TEST_F(PowerEngineTest, WhatTheSystemLetsGoOfIsTakenAgainOrTheSessionEnds)
+{
+    ASSERT_TRUE(engine.requestAutomaticArm(u"a"_s, u"component"_s));
+    mac.change(u"powerLocksDropped"_s, 1);
+    EXPECT_TRUE(engine.isArmed());
+    EXPECT_EQ(held().size(), 3);
+    EXPECT_TRUE(logged(u"re-took power assertion 2 after the system let go of it"_s));
+    EXPECT_TRUE(logged(u"re-applied lid-close flag after the system let go of it"_s));
+
+    mac.setFault(u"assertion.create"_s, u"fail"_s);
+    mac.change(u"powerLocksDropped"_s, 2);
+    EXPECT_FALSE(engine.isArmed());
+    EXPECT_EQ(held(), QStringList());
+    EXPECT_EQ(engine.lastEndReason(), u"the Mac dropped the keep-awake assertion");
+    EXPECT_TRUE(logged(u"the system let go of power assertion 1 and it could not be taken again; disarming"_s));
+    EXPECT_TRUE(logged(u"disarmed (the Mac dropped the keep-awake assertion)"_s));
+    EXPECT_FALSE(engine.requestAutomaticArm(u"a"_s, u"component"_s)) << "the owner is overruled until it lets go";
+
+    mac.setFault(u"assertion.create"_s, {});
+    EXPECT_TRUE(engine.arm()) << "nothing is left pending";
+}
+
 TEST_F(PowerEngineTest, ADisarmOverrulesAutomaticOwnersUntilTheyLetGo)
 {
     EXPECT_TRUE(engine.requestAutomaticArm(u"finishWork"_s, u"Finish Work"_s));
@@ -283,7 +305,7 @@ TEST_F(PowerEngineTest, WhateverFailsOnTheWayNothingIsHeldOnceDisarmedAndRetried
     const auto pick = [&](int count) { return int(random() % unsigned(count)); };
     engine.startMonitoringIfNeeded();
     for (int step = 0; step < 600; ++step) {
-        switch (pick(9)) {
+        switch (pick(10)) {
         case 0:
             engine.arm(u"you"_s, pick(2) ? ArmSessionLifetime::oneClose : ArmSessionLifetime::persistent);
             break;
@@ -306,10 +328,16 @@ TEST_F(PowerEngineTest, WhateverFailsOnTheWayNothingIsHeldOnceDisarmedAndRetried
             mac.change(u"onBattery"_s, bool(pick(2)));
             listener.enabled = pick(2) ? QSet<QString>{u"homeServer"_s} : QSet<QString>{};
             break;
+        case 7:
+            mac.change(u"powerLocksDropped"_s, step);
+            break;
         default:
             clock.advance(Seconds(pick(5000) / 1000.0));
         }
         ASSERT_EQ(engine.isArmed(), bool(engine.armedAt()));
+        if (engine.isArmed()) {
+            ASSERT_EQ(held().size(), 3) << "armed while holding " << held().join(u", ").toStdString();
+        }
     }
 
     mac.change(u"faults"_s, QJsonObject());

@@ -81,6 +81,29 @@ TEST_F(ProtectedComponentsTest, ApplyingAtEveryTickAsksOnceAndBacksOffAfterAFail
     EXPECT_EQ(helper.sent(HelperOperation::suppressWakeSources).size(), 2);
 }
 
+TEST_F(ProtectedComponentsTest, HomeServerAsksNothingOfAHelperThatIsNotThereAndSaysWhyOnce)
+{
+    helper.supported = false;
+    helper.reason = u"The privileged helper is not installed."_s;
+    const QList<Step> plan = persistentPlan({u"homeServer"_s});
+    const HelperOperation autoRestart = ProtectedComponentPolicy::operation(plan.constFirst().action);
+    for (int round = 0; round < 3; ++round) {
+        protectedComponents.apply(plan);
+        clock.settle();
+        clock.advance(ProtectedComponents::longestRetry);
+    }
+    EXPECT_TRUE(helper.sent(autoRestart).isEmpty());
+    EXPECT_EQ(
+        logMessages().count(u"protected settings: not applying homeServer: The privileged helper is not installed."_s),
+        1);
+
+    helper.supported = true;
+    protectedComponents.apply(plan);
+    clock.settle();
+    EXPECT_EQ(helper.sent(autoRestart).size(), 1);
+    EXPECT_TRUE(protectedComponents.isApplied(u"homeServer"_s));
+}
+
 TEST_F(ProtectedComponentsTest, RestoresKeepARefusedLeaseAndTreatNoSavedSettingsAsDone)
 {
     protectedComponents.apply(persistentPlan({u"sleepMeansSleep"_s, u"stayOffWhenOpened"_s, u"homeServer"_s}));

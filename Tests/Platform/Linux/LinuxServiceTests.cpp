@@ -3,6 +3,7 @@
 #include "Platform/Linux/LinuxNotifications.h"
 #include "Platform/Linux/LinuxPermissions.h"
 #include "Platform/Linux/LinuxProcesses.h"
+#include "Platform/Linux/LinuxServiceManager.h"
 #include "Platform/Linux/LinuxSleepRequest.h"
 #include "Platform/Linux/LinuxVolumes.h"
 #include "Tests/Platform/Linux/PrivateBus.h"
@@ -182,6 +183,18 @@ for path, label, internal, point in [(')py"_s
     }));
     EXPECT_TRUE(volumes.mount(stick));
     EXPECT_FALSE(volumes.eject(u"/org/freedesktop/UDisks2/block_devices/nothing"_s));
+}
+
+TEST(LinuxServices, RemovingTheApplicationTrashesItsBundleAndRunsItsInstallersRemovalFromThere)
+{
+    const QString bundle = homePath(u".local/opt/Orlune.app"_s);
+    writeFile(bundle + u"/Contents/Resources/orlune-install"_s, "#!/bin/sh\necho \"$0 $*\" > \"$HOME/ran\"\n", 0755);
+
+    EXPECT_TRUE(platform::LinuxServiceManager().removeApplication(bundle));
+    EXPECT_FALSE(QFile::exists(bundle));
+    EXPECT_EQ(readFile(homePath(u"ran"_s)),
+              QFile::encodeName(homePath(u".local/share/Trash/files/Orlune.app/Contents/Resources/orlune-install"_s))
+                  + " --uninstall\n");
 }
 
 TEST(LinuxServices, WithoutAnyServiceEverythingIsUnknownAtOnce)

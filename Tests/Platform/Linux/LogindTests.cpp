@@ -1,4 +1,5 @@
 #include "Shared/Foundation/Bundle.h"
+#include "Tests/Support/Namespaces.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
 
@@ -13,35 +14,13 @@ namespace orlune::test {
 
 namespace {
 
-// Set in the copy of this program that runs in a process list and a /run of its own.
-constexpr auto insideVariable = "IN_LOGIND_TEST_SANDBOX";
 const QString systemBus = u"unix:path=/run/dbus/system_bus_socket"_s;
-
-bool isInsideSandbox()
-{
-    return qEnvironmentVariableIsSet(insideVariable);
-}
 
 /// Runs the current test again as the first process of new PID, mount and network namespaces, where a login manager
 /// of its own can run without touching this machine's.
 void runInsideSandbox()
 {
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess sandbox;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(insideVariable), u"1"_s);
-    sandbox.setProcessEnvironment(environment);
-    sandbox.start(u"unshare"_s,
-                  {u"-pfmn"_s, u"--mount-proc"_s, QCoreApplication::applicationFilePath(),
-                   u"--gtest_filter="_s + QString::fromLatin1(test->test_suite_name()) + u'.'
-                       + QString::fromLatin1(test->name())});
-    if (!sandbox.waitForStarted())
-        GTEST_SKIP() << "unshare is not installed";
-    EXPECT_TRUE(eventually([&] { return sandbox.state() == QProcess::NotRunning; }, 150s));
-    const QString output = QString::fromUtf8(sandbox.readAllStandardOutput() + sandbox.readAllStandardError());
-    if (output.contains(u"unshare failed"))
-        GTEST_SKIP() << "new namespaces are not permitted here: " << output.trimmed();
-    EXPECT_EQ(sandbox.exitCode(), 0) << output;
+    runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
 }
 
 QString inhibitors()
@@ -96,9 +75,24 @@ protected:
         ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
         QDir().mkpath(u"/run/dbus"_s);
         QDir().mkpath(u"/run/systemd"_s);
+        startBusDaemon();
+    }
+
+    void startBusDaemon()
+    {
         bus.emplace(u"dbus-daemon"_s, QStringList{u"--system"_s, u"--nofork"_s, u"--nopidfile"_s});
         ASSERT_TRUE(eventually([] { return QFile::exists(u"/run/dbus/system_bus_socket"_s); }));
     }
+
+    static void stop(std::optional<Program> &program)
+    {
+        program->sendSignal(SIGTERM);
+        program->finish();
+        program.reset();
+    }
+
+    /// What the login manager keeps of its locks across its own restarts.
+    static void forgetLocks() { QDir(u"/run/systemd/inhibit"_s).removeRecursively(); }
 
     void startLoginManager()
     {
@@ -122,7 +116,7 @@ protected:
 
 TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
 {
-    if (!isInsideSandbox())
+    if (!isInsideNamespaces())
         return runInsideSandbox();
     startBus();
     startLoginManager();
@@ -159,9 +153,49 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     EXPECT_EQ(liveness()[u"armed"], true) << "the watchdog must see the session that was cut off";
 }
 
+TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgainOrEnds)
+{
+    if (!isInsideNamespaces())
+        return runInsideSandbox();
+    startBus();
+    startLoginManager();
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
+    ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+
+    // It keeps its locks across a restart, and so nothing needs taking again.
+    stop(logind);
+    startLoginManager();
+    EXPECT_EQ(orluneLocks(), armedLocks) << inhibitors();
+
+    stop(logind);
+    forgetLocks();
+    startLoginManager();
+    EXPECT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    EXPECT_TRUE(logged(u"re-applied lid-close flag after the system let go of it"_s));
+    EXPECT_TRUE(eventually([] { return logged(u"re-took power assertion 2 after the system let go of it"_s); }));
+
+    // The bus takes the login manager with it; the new bus needs a new connection.
+    stop(logind);
+    stop(bus);
+    forgetLocks();
+    startBusDaemon();
+    startLoginManager();
+    EXPECT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    EXPECT_EQ(liveness()[u"armed"], true);
+
+    // Gone for good: the session ends rather than show armed while nothing holds the Mac.
+    stop(logind);
+    EXPECT_TRUE(eventually([] { return logged(u"disarmed (the Mac dropped the keep-awake assertion)"_s); }, 30s));
+    EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == false; }));
+    startLoginManager();
+    EXPECT_EQ(orluneLocks(), QStringList()) << inhibitors();
+    EXPECT_TRUE(orlune.isRunning());
+}
+
 TEST_F(LogindTest, AWorkingAgentKeepsTheMacAwakeThroughFinishWorkThenSleep)
 {
-    if (!isInsideSandbox())
+    if (!isInsideNamespaces())
         return runInsideSandbox();
     startBus();
     startLoginManager();
@@ -185,7 +219,7 @@ TEST_F(LogindTest, AWorkingAgentKeepsTheMacAwakeThroughFinishWorkThenSleep)
 
 TEST_F(LogindTest, WithoutALoginManagerAnArmIsRefusedAndOrluneRunsOn)
 {
-    if (!isInsideSandbox())
+    if (!isInsideNamespaces())
         return runInsideSandbox();
     startBus();
 

@@ -1,5 +1,8 @@
+#include "Platform/Linux/LinuxClosedLid.h"
 #include "Platform/Linux/LinuxPowerSource.h"
 #include "Tests/Support/Testing.h"
+
+#include <QDir>
 
 namespace orlune::test {
 
@@ -27,6 +30,20 @@ TEST(SysfsPower, TheChargerAndTheSystemBatteryAreReadFromThePowerSupplies)
 
     writeAttributes(u"class/power_supply/AC"_s, {{u"online"_s, "1"}});
     EXPECT_EQ(source.providingType(), u"AC Power");
+}
+
+TEST(SysfsPower, ExternalDisplaysAreTheConnectedConnectorsThatAreNotBuiltIn)
+{
+    const platform::LinuxDisplays displays(homePath(u"sys/class/drm"_s));
+    EXPECT_EQ(displays.externalCount(), std::nullopt) << "without the list the count is unknown, not 0";
+
+    writeAttributes(u"class/drm/card0-eDP-1"_s, {{u"status"_s, "connected"}});
+    writeAttributes(u"class/drm/card0-HDMI-A-1"_s, {{u"status"_s, "disconnected"}});
+    EXPECT_EQ(displays.externalCount(), 0);
+    writeAttributes(u"class/drm/card0-DP-2"_s, {{u"status"_s, "connected"}});
+    EXPECT_EQ(displays.externalCount(), 1);
+    QDir().mkpath(homePath(u"sys/class/drm/card1-DP-3"_s));
+    EXPECT_EQ(displays.externalCount(), std::nullopt) << "a connector whose state cannot be read may be in use";
 }
 
 TEST(SysfsPower, TheThermalStateIsTheWorstTripPointReached)

@@ -2,7 +2,10 @@
 #include "Shared/Foundation/FileDescriptor.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Json.h"
+#include "Tests/Support/Namespaces.h"
 #include "Tests/Support/Testing.h"
+
+#include <QDir>
 
 #include <QElapsedTimer>
 
@@ -59,6 +62,32 @@ TEST(Files, AnAtomicWriteReplacesASymbolicLinkAndNeverWritesThroughIt)
     EXPECT_EQ(readFile(path), "new");
     EXPECT_FALSE(Files::isSymbolicLink(path));
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOther | QFile::WriteOther), QFile::ReadOther);
+}
+
+TEST(Files, OnAFullOrReadOnlyDiskAnAtomicWriteFailsAndLeavesTheEarlierFileWhole)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-m"_s});
+    const QString folder = homePath(u"disk"_s);
+    const QString path = folder + u"/state.json"_s;
+    const Handle disk = Disk::limit(folder);
+    ASSERT_TRUE(Files::writeAtomically(path, "earlier"));
+
+    Disk::fill(folder);
+    const auto full = Files::writeAtomically(path, QByteArray(8192, 'n'));
+    ASSERT_FALSE(full);
+    EXPECT_EQ(full.error().code, ENOSPC);
+    EXPECT_EQ(readFile(path), "earlier");
+    EXPECT_FALSE(Files::append(folder + u"/log"_s, QByteArray(8192, 'n')));
+    QDir(folder).remove(u".filler"_s);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({u"log"_s, u"state.json"_s}))
+        << "no temporary file is left behind";
+
+    const Handle readOnlyDisk = Disk::makeReadOnly(folder);
+    const auto readOnly = Files::writeAtomically(path, "new");
+    ASSERT_FALSE(readOnly);
+    EXPECT_EQ(readOnly.error().code, EROFS);
+    EXPECT_EQ(readFile(path), "earlier");
 }
 
 TEST(Files, AReadRefusesWhatIsTooLargeAndALinkWhenAskedTo)

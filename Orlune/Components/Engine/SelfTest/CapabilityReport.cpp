@@ -64,7 +64,9 @@ QString CapabilityReport::run(const UserDefaults &defaults)
     Diagnostics::log(u"capability report: "_s + report.summary + u" ("_s + QString::number(catalogue.size())
                      + u" components)"_s);
     const QString path = QDir(SupportPaths::baseDirectory()).filePath(u"capability.txt"_s);
-    (void)Files::writeAtomically(path, report.text.toUtf8());
+    // The report is still returned; only its copy on disk is missing.
+    if (const auto written = Files::writeAtomically(path, report.text.toUtf8()); !written)
+        Diagnostics::log(u"capability report: could not write "_s + path + u": "_s + written.error().description());
     return report.text;
 }
 

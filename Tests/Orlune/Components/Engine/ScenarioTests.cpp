@@ -1,6 +1,7 @@
 #include "Orlune/App/AppDelegate.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Probes/Probes.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Tests/Support/App/ApplicationTest.h"
@@ -294,5 +295,49 @@ TEST_P(ComponentScenarios, DoesItsJobAndUndoesIt)
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, ComponentScenarios, ::testing::ValuesIn(scenarios),
                          [](const auto &info) { return std::string(info.param.component); });
+
+using SleepRequests = ApplicationTest;
+
+TEST_F(SleepRequests, ASleepThatOrluneAsksForGoesPastItsOwnKeepAwake)
+{
+    defaults.setStrings(u"enabledComponentIDs"_s, {u"keepAwake"_s});
+    launch();
+    ComponentEngine &engine = *app->components->engine;
+    engine.startKeepAwake(60, KeepAwakeSource::menu);
+    ASSERT_TRUE(engine.isKeepingAwake());
+
+    EXPECT_TRUE(await(app->probes->system.sleep()));
+    EXPECT_FALSE(engine.isKeepingAwake());
+    // Nothing of Orlune's is held when the request is made.
+    QSet<qint64> held;
+    for (const QJsonObject &effect : mac.effects()) {
+        if (effect[u"effect"] == u"assertion.create"_s)
+            held.insert(effect[u"id"].toInteger());
+        else if (effect[u"effect"] == u"assertion.release"_s)
+            held.remove(effect[u"id"].toInteger());
+        else if (effect[u"effect"] == u"system.sleep"_s) {
+            EXPECT_EQ(held, QSet<qint64>());
+        }
+    }
+    EXPECT_EQ(mac.effects(u"system.sleep"_s).size(), 1);
+}
+
+TEST_F(SleepRequests, AKeepAwakeWhoseAssertionTheSystemLetGoOfTakesItAgainOnceItCan)
+{
+    defaults.setStrings(u"enabledComponentIDs"_s, {u"keepAwake"_s});
+    launch();
+    ComponentEngine &engine = *app->components->engine;
+    engine.startKeepAwake(60, KeepAwakeSource::menu);
+    ASSERT_TRUE(engine.isKeepingAwake());
+
+    mac.setFault(u"assertion.create"_s, u"fail"_s);
+    mac.change(u"powerLocksDropped"_s, 1);
+    EXPECT_FALSE(engine.isKeepingAwake());
+    clock.advance(3s);
+    EXPECT_FALSE(engine.isKeepingAwake());
+    mac.setFault(u"assertion.create"_s, {});
+    clock.advance(3s);
+    EXPECT_TRUE(engine.isKeepingAwake());
+}
 
 } // namespace orlune::test
