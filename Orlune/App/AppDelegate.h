@@ -67,6 +67,7 @@ private:
     void startComponentEngines();
     void installEnablementObserver();
     void startAgentMonitor();
+    void prepareSettingsLater();
     void classifyGuideLaunch(const QStringList &arguments);
     void scheduleFirstRunGuide();
     bool applicationIsActive() const;

@@ -6,6 +6,9 @@
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Detail/OptionPickers.h"
+#include "Orlune/ComponentsUI/Morph/CardMorphClock.h"
+#include "Orlune/ComponentsUI/Morph/CardMorphNavigation.h"
+#include "Orlune/ComponentsUI/Morph/CardMorphOverlayLayout.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 
@@ -51,8 +54,13 @@ void registerComponentsQmlTypes(SettingsModel &model, PermissionsView &permissio
     static CardMetrics metrics;
     static CardMetrics *const metricsPointer = &metrics;
     shared("CardMetrics", &metricsPointer);
+    qmlRegisterType<CardMorphNavigation>(uri, 1, 0, "CardMorphNavigation");
+    qmlRegisterType<CardMorphClock>(uri, 1, 0, "CardMorphClock");
+    qmlRegisterType<CardMorphOverlayLayout>(uri, 1, 0, "CardMorphOverlayLayout");
+    qmlRegisterUncreatableType<CardMorphPresentationModel>(uri, 1, 0, "CardMorphPresentationModel",
+                                                           u"made by its navigation"_s);
     for (const char *view :
-         {"ComponentsPane", "ComponentCard", "ComponentDetailPage", "CatalogueChips", "SearchField",
+         {"ComponentsPane", "CardMorphOverlay", "ComponentCard", "ComponentDetailPage", "CatalogueChips", "SearchField",
           "ComponentActivationStroke", "ComponentDetailContent", "ComponentSetupContent", "ComponentOptions",
           "CustomComponentCard", "InvalidComponentCard", "MakeYourOwnCard", "MakeYourOwnSheet"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/ComponentsUI/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);

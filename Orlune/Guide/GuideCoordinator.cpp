@@ -129,7 +129,8 @@ void GuideCoordinator::setCreationPreviewOpened(bool opened)
 void GuideCoordinator::showOnboarding(bool restart)
 {
     const Operation operation(*this);
-    m_preview = false;
+    if (std::exchange(m_preview, false))
+        m_changes |= presentation;
     m_autoPresented = true;
     if (std::exchange(m_previewReduceMotion, false))
         m_changes |= reduceMotionChange;

@@ -1,6 +1,7 @@
 #include "Orlune/Guide/TourTargets.h"
 
 #include <QQuickItem>
+#include <QSet>
 
 #include <algorithm>
 #include <ranges>
@@ -11,30 +12,28 @@ TourTargets::TourTargets(QObject *parent) : QObject(parent) { }
 
 TourTargets::~TourTargets()
 {
-    for (Registration &registration : m_registrations)
-        unwatch(registration);
+    for (const QMetaObject::Connection &watch : m_watches)
+        disconnect(watch);
 }
 
 void TourTargets::add(const QString &name, QQuickItem *item)
 {
     if (!item || name.isEmpty())
         return;
-    remove(name, item);
-    m_registrations.push_back({name, item, {}});
-    watch(m_registrations.back());
+    std::erase_if(m_registrations, [&](const Registration &old) { return old.name == name && old.item == item; });
+    m_registrations.push_back({name, item});
+    watchAll();
     touch();
 }
 
 void TourTargets::remove(const QString &name, QQuickItem *item)
 {
-    const auto removed = std::ranges::remove_if(m_registrations, [&](const Registration &registration) {
-        return registration.name == name && (registration.item == item || !registration.item);
-    });
-    if (removed.empty())
+    const size_t before = m_registrations.size();
+    std::erase_if(m_registrations,
+                  [&](const Registration &old) { return !old.item || (old.name == name && old.item == item); });
+    if (m_registrations.size() == before)
         return;
-    for (Registration &registration : removed)
-        unwatch(registration);
-    m_registrations.erase(removed.begin(), removed.end());
+    watchAll();
     touch();
 }
 
@@ -92,39 +91,35 @@ QStringList TourTargets::names() const
     return names;
 }
 
-void TourTargets::watch(Registration &registration)
+void TourTargets::watchAll()
 {
     // Scrolling moves a flickable's content item and resizing moves or sizes an ancestor, so every ancestor is
-    // watched; a new parent means a new chain.
-    unwatch(registration);
-    for (QQuickItem *item = registration.item; item; item = item->parentItem()) {
-        for (const auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
-                                  &QQuickItem::heightChanged, &QQuickItem::visibleChanged})
-            registration.watches.push_back(connect(item, signal, this, &TourTargets::touch));
-        registration.watches.push_back(connect(item, &QQuickItem::parentChanged, this, [this, item] {
-            for (Registration &affected : m_registrations) {
-                if (affected.item
-                    && (affected.item == item || affected.item->isAncestorOf(item)
-                        || item->isAncestorOf(affected.item)))
-                    watch(affected);
-            }
+    // watched, once however many targets lie inside it; a new parent means a new chain.
+    for (const QMetaObject::Connection &watch : m_watches)
+        disconnect(watch);
+    m_watches.clear();
+    QSet<const QQuickItem *> watched;
+    for (const Registration &registration : m_registrations) {
+        if (!registration.item)
+            continue;
+        m_watches.push_back(connect(registration.item, &QObject::destroyed, this, [this] {
+            std::erase_if(m_registrations, [](const Registration &gone) { return gone.item.isNull(); });
+            watchAll();
             touch();
         }));
-        registration.watches.push_back(connect(item, &QQuickItem::windowChanged, this, &TourTargets::touch));
+        for (QQuickItem *item = registration.item; item && !watched.contains(item); item = item->parentItem()) {
+            watched.insert(item);
+            for (const auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                                      &QQuickItem::heightChanged, &QQuickItem::visibleChanged})
+                m_watches.push_back(connect(item, signal, this, &TourTargets::touch));
+            m_watches.push_back(connect(item, &QQuickItem::clipChanged, this, &TourTargets::touch));
+            m_watches.push_back(connect(item, &QQuickItem::windowChanged, this, &TourTargets::touch));
+            m_watches.push_back(connect(item, &QQuickItem::parentChanged, this, [this] {
+                watchAll();
+                touch();
+            }));
+        }
     }
-    QObject *const target = registration.item;
-    registration.watches.push_back(connect(target, &QObject::destroyed, this, [this, target] {
-        std::erase_if(m_registrations,
-                      [target](const Registration &gone) { return gone.item.isNull() || gone.item.data() == target; });
-        touch();
-    }));
-}
-
-void TourTargets::unwatch(Registration &registration)
-{
-    for (const QMetaObject::Connection &connection : registration.watches)
-        disconnect(connection);
-    registration.watches.clear();
 }
 
 void TourTargets::touch()

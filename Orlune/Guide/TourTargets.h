@@ -47,15 +47,15 @@ private:
     struct Registration {
         QString name;
         QPointer<QQuickItem> item;
-        std::vector<QMetaObject::Connection> watches;
     };
 
     const QQuickItem *shownItem(const QString &name) const;
-    void watch(Registration &registration);
-    void unwatch(Registration &registration);
+    void watchAll();
     void touch();
 
     std::vector<Registration> m_registrations;
+    /// One watch of each registered item and each of its ancestors, however many registrations share it.
+    std::vector<QMetaObject::Connection> m_watches;
     int m_revision = 0;
 };
 

@@ -167,12 +167,18 @@ void FluidOpen::showMenu()
     present(u"menu"_s);
 }
 
-void FluidOpen::showSettings(const QUrl &content)
+void FluidOpen::prepareSettings(const QUrl &content)
 {
+    ensureWindow();
     if (m_settings != content) {
         m_settings = content;
         emit settingsChanged();
     }
+}
+
+void FluidOpen::showSettings(const QUrl &content)
+{
+    prepareSettings(content);
     present(u"settings"_s);
 }
 

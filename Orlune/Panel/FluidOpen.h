@@ -54,6 +54,8 @@ public:
     /// Opens the menu when hidden, closes it when open, as a click on the status item does.
     void toggleMenu();
     void showMenu();
+    /// Makes that view in the panel's window without showing the panel, so that the first opening is quick.
+    void prepareSettings(const QUrl &content);
     /// Opens the panel on its settings route, showing that view.
     void showSettings(const QUrl &content);
     Q_INVOKABLE void dismiss();

@@ -19,15 +19,6 @@ constexpr std::array kindNames{
     std::pair{CustomScreenBlock::Kind::status, "status"},
 };
 
-std::optional<CustomScreenBlock::Kind> kindFromName(const QString &text)
-{
-    for (const auto &[kind, name] : kindNames) {
-        if (text == QLatin1StringView(name))
-            return kind;
-    }
-    return std::nullopt;
-}
-
 QString upperUuidText(const QUuid &id)
 {
     return lowerUuidText(id).toUpper();
@@ -83,6 +74,15 @@ std::optional<std::optional<CustomScreenSwift>> swiftFromJson(const QJsonValue &
 }
 
 } // namespace
+
+std::optional<CustomScreenBlock::Kind> kindFromName(const QString &text)
+{
+    for (const auto &[kind, name] : kindNames) {
+        if (text == QLatin1StringView(name))
+            return kind;
+    }
+    return std::nullopt;
+}
 
 QString kindName(CustomScreenBlock::Kind kind)
 {

@@ -88,6 +88,7 @@ std::optional<QUuid> id(const QString &tab);
 
 /// The raw string stored in "kind".
 QString kindName(CustomScreenBlock::Kind kind);
+std::optional<CustomScreenBlock::Kind> kindFromName(const QString &text);
 
 /// The 36-character text, lower case, as folders, tabs and prompts use it.
 QString lowerUuidText(const QUuid &id);

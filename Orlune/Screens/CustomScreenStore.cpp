@@ -200,8 +200,13 @@ void CustomScreenStore::load()
         }
         const bool namedAfterID = name == lowerUuidText(screen.id);
         if (const auto same = std::ranges::find(loaded, screen.id, &CustomScreen::id); same != loaded.end()) {
-            // One id is listed once; the folder named after it is the screen's own, a copy elsewhere is not.
+            // One id is listed once; the folder named after it is the screen's own, a copy elsewhere is not. It
+            // keeps to the same rules as any other folder.
             if (namedAfterID && folders.contains(screen.id)) {
+                if (const std::optional<QString> problem = validationProblem(screen, loaded)) {
+                    problems[name] = {*problem};
+                    continue;
+                }
                 *same = std::move(screen);
                 folders.remove(same->id);
             }

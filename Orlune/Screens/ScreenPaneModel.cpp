@@ -43,18 +43,26 @@ QVariantList sectionList(const CustomScreen &screen)
     return sections;
 }
 
+void putOnPasteboard(const QString &text)
+{
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        gui->clipboard()->setText(text);
+}
+
 } // namespace
 
 ScreenPaneModel::ScreenPaneModel(CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader,
-                                 Clock &clock)
+                                 Clock &clock, std::function<bool()> tourShown)
     : m_store(store)
     , m_settings(settings)
     , m_loader(loader)
     , m_clock(clock)
+    , m_tourShown(std::move(tourShown))
 {
     connect(&store, &CustomScreenStore::changed, this, &ScreenPaneModel::changed);
     connect(&settings, &SettingsModel::tabChanged, this, &ScreenPaneModel::changed);
     connect(&settings, &SettingsModel::showScreenPromptChanged, this, &ScreenPaneModel::presentPromptSheet);
+    connect(&settings, &SettingsModel::showScreenEditorChanged, this, &ScreenPaneModel::presentEditorSheet);
 }
 
 ScreenPaneModel::~ScreenPaneModel()
@@ -77,16 +85,26 @@ void ScreenPaneModel::presentPromptSheet()
         m_promptSheet.release()->deleteLater();
     if (m_settings.showScreenPrompt()) {
         const std::optional<QUuid> id = m_settings.screenPromptID();
-        m_promptSheet = std::make_unique<ScreenPromptSheetModel>(
-            m_store, m_clock, id ? m_store.screen(*id) : std::nullopt,
-            ScreenPromptSheetModel::Hooks{[](const QString &text) {
-                if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-                    gui->clipboard()->setText(text);
-            }});
+        m_promptSheet =
+            std::make_unique<ScreenPromptSheetModel>(m_store, m_clock, id ? m_store.screen(*id) : std::nullopt,
+                                                     ScreenPromptSheetModel::Hooks{putOnPasteboard, m_tourShown});
         QJSEngine::setObjectOwnership(m_promptSheet.get(), QJSEngine::CppOwnership);
         m_promptSheet->appeared();
     }
     emit promptSheetChanged();
+}
+
+void ScreenPaneModel::presentEditorSheet()
+{
+    if (m_editorSheet)
+        m_editorSheet.release()->deleteLater();
+    if (m_settings.showScreenEditor()) {
+        const std::optional<QUuid> id = m_settings.screenEditorID();
+        m_editorSheet =
+            std::make_unique<ScreenEditorModel>(m_store, m_settings, id ? m_store.screen(*id) : std::nullopt);
+        QJSEngine::setObjectOwnership(m_editorSheet.get(), QJSEngine::CppOwnership);
+    }
+    emit editorSheetChanged();
 }
 
 QVariantList ScreenPaneModel::tabs() const

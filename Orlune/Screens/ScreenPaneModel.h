@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Orlune/Screens/ScreenEditorModel.h"
 #include "Orlune/Screens/ScreenPromptSheetModel.h"
 
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <functional>
 
 class QQuickItem;
 
@@ -26,12 +29,18 @@ class ScreenPaneModel : public QObject {
     Q_PROPERTY(bool canCreateAnother READ canCreateAnother NOTIFY changed)
     /// The prompt sheet while the settings show it, made afresh at every presentation.
     Q_PROPERTY(QObject *promptSheet READ promptSheet NOTIFY promptSheetChanged)
+    /// The editor while the settings show it, on a fresh draft at every presentation.
+    Q_PROPERTY(QObject *editorSheet READ editorSheet NOTIFY editorSheetChanged)
     Q_PROPERTY(QString screensFolderUrl READ screensFolderUrl CONSTANT)
 public:
-    ScreenPaneModel(CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader, Clock &clock);
+    /// While `tourShown`, the prompt sheet copies nothing and its field takes no focus: the tour only explains it.
+    ScreenPaneModel(
+        CustomScreenStore &store, SettingsModel &settings, ScreenLibraryLoader &loader, Clock &clock,
+        std::function<bool()> tourShown = [] { return false; });
     ~ScreenPaneModel() override;
 
     QObject *promptSheet() const { return m_promptSheet.get(); }
+    ScreenEditorModel *editorSheet() const { return m_editorSheet.get(); }
     QString screensFolderUrl() const;
 
     QVariantList tabs() const;
@@ -48,15 +57,19 @@ public:
 signals:
     void changed();
     void promptSheetChanged();
+    void editorSheetChanged();
 
 private:
     void presentPromptSheet();
+    void presentEditorSheet();
 
     CustomScreenStore &m_store;
     SettingsModel &m_settings;
     ScreenLibraryLoader &m_loader;
     Clock &m_clock;
+    std::function<bool()> m_tourShown;
     std::unique_ptr<ScreenPromptSheetModel> m_promptSheet;
+    std::unique_ptr<ScreenEditorModel> m_editorSheet;
 };
 
 } // namespace orlune

@@ -23,6 +23,9 @@ class ScreenPromptSheetModel : public QObject {
     Q_PROPERTY(QString prompt READ prompt NOTIFY changed)
     Q_PROPERTY(QString copyLabel READ copyLabel NOTIFY changed)
     Q_PROPERTY(QString lastError READ lastError NOTIFY changed)
+    Q_PROPERTY(QString description READ descriptionText CONSTANT)
+    Q_PROPERTY(QString folderNote READ folderNoteText CONSTANT)
+    Q_PROPERTY(QString runtimeNote READ runtimeNoteText CONSTANT)
 public:
     static inline const QString description =
         QStringLiteral("Describe the screen you want. Your coding agent builds a complete local screen app; Orlune "
@@ -31,8 +34,8 @@ public:
         QStringLiteral("Your agent may ask once to read Orlune’s Screens folder. Allow it, then let it write "
                        "screen.json, Screen.cpp and Screen.dylib.");
     static inline const QString runtimeNote =
-        QStringLiteral("The screen runs as native Qt Quick inside Orlune. It can use C++ and Qt's public APIs, but it "
-                       "has no automatic permission to components or settings.");
+        QStringLiteral("The screen runs as native Qt Quick inside Orlune. It can use C++ and public APIs, but it has "
+                       "no automatic permission to components or settings.");
 
     struct Hooks {
         std::function<void(const QString &)> putOnPasteboard;
@@ -44,6 +47,9 @@ public:
     ScreenPromptSheetModel(CustomScreenStore &store, Clock &clock, std::optional<CustomScreen> screen, Hooks hooks);
     ~ScreenPromptSheetModel() override;
 
+    static QString descriptionText() { return description; }
+    static QString folderNoteText() { return folderNote; }
+    static QString runtimeNoteText() { return runtimeNote; }
     QString title() const;
     QString caption() const;
     QString placeholder() const;

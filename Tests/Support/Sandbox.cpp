@@ -17,6 +17,12 @@ namespace {
 
 constexpr auto nowhere = "/nonexistent/orlune-tests";
 
+QString &keptPicturesFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 class TemporaryHomes : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
@@ -58,9 +64,15 @@ void forgetTheUsersSession()
 void prepareTests(int &argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    keptPicturesFolder() = qEnvironmentVariable("ORLUNE_RENDER_DIR");
     forgetTheUsersSession();
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TemporaryHomes);
+}
+
+QString picturesFolder()
+{
+    return keptPicturesFolder();
 }
 
 } // namespace orlune::test

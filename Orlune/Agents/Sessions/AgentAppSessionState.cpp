@@ -359,19 +359,4 @@ std::optional<QString> AgentAppSessionState::tail(const QString &path, qint64 by
     return Text::fromStrictUtf8(data);
 }
 
-std::optional<AgentSessionSnapshot> AgentSessionState::newest(const QList<AgentSessionSnapshot> &snapshots,
-                                                              const QString &provider, const std::optional<Date> &since,
-                                                              Date now, Seconds freshness)
-{
-    std::optional<AgentSessionSnapshot> best;
-    for (const AgentSessionSnapshot &snapshot : snapshots) {
-        if (snapshot.provider != provider || !snapshot.updatedAt || *snapshot.updatedAt < since.value_or(Date::min())
-            || now - *snapshot.updatedAt >= freshness)
-            continue;
-        if (!best || *snapshot.updatedAt > *best->updatedAt)
-            best = snapshot;
-    }
-    return best;
-}
-
 } // namespace orlune

@@ -56,10 +56,4 @@ private:
     QHash<QString, Decoded> m_cache;
 };
 
-/// The freshest snapshot of a provider, for a desktop app that adopts its command-line sibling's session.
-namespace AgentSessionState {
-std::optional<AgentSessionSnapshot> newest(const QList<AgentSessionSnapshot> &snapshots, const QString &provider,
-                                           const std::optional<Date> &since, Date now, Seconds freshness = 600s);
-} // namespace AgentSessionState
-
 } // namespace orlune

@@ -3,6 +3,8 @@
 #include "Orlune/App/Modes/GuideRenderer.h"
 #include "Orlune/App/Modes/HelperModes.h"
 #include "Orlune/App/Modes/LidTestModes.h"
+#include "Orlune/App/Modes/MorphFramesRenderer.h"
+#include "Orlune/App/Modes/PanelRenderer.h"
 #include "Orlune/App/Modes/SelfTestMode.h"
 #include "Orlune/App/Modes/SettingsRenderers.h"
 
@@ -23,8 +25,9 @@ const std::initializer_list<Mode> modes{
     {u"--self-test", Mode::Kind::console, runSelfTest},
     {u"--render-ui-preview", Mode::Kind::renderer, renderSettingsPreview},
     {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
-    // Here, in this order: "--render-morph-frames" before the guide, "--render-panel-preview" after it.
+    {u"--render-morph-frames", Mode::Kind::renderer, renderMorphFrames},
     {u"--render-guide-preview", Mode::Kind::renderer, renderGuidePreview},
+    {u"--render-panel-preview", Mode::Kind::renderer, renderPanelPreview},
     {u"--test-close-sound", Mode::Kind::console, testCloseSound},
 };
 

@@ -45,9 +45,15 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 int warningCount = 0;
 
+/// What a window system without raising or grabbing says of the panel: a limit of the place, not a fault of the view.
+bool isPlatformLimit(const QString &message)
+{
+    return message.startsWith(u"This plugin does not support"_s);
+}
+
 void countWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg)
+    if (type != QtDebugMsg && type != QtInfoMsg && !isPlatformLimit(message))
         ++warningCount;
     if (previousHandler)
         previousHandler(type, context, message);

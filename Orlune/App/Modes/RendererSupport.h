@@ -25,7 +25,7 @@ namespace RendererSupport {
 std::optional<QString> option(const QStringList &arguments, QStringView name);
 /// The output path or prefix, which follows the mode's flag.
 QString outputAfter(const QStringList &arguments, QStringView flag);
-/// "--ui-wait=", clamped.
+/// "--ui-wait=" in seconds, held within the limits; the fallback when it is absent or no number.
 Seconds settleTime(const QStringList &arguments, double fallback, double lowest);
 
 /// A QML warning is a fault of the view: the renderers report every one and fail, so that CI catches them.

@@ -3,25 +3,15 @@
 #include "Orlune/App/Modes/RendererSupport.h"
 
 #include "Orlune/App/Application.h"
+#include "Orlune/App/Modes/RendererSupport.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
-#include "Orlune/Kit/Theme/AppAppearance.h"
-#include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Screens/CustomScreen.h"
-#include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
-#include "Orlune/Settings/Shell/SettingsViews.h"
 #include "Shared/Foundation/Console.h"
-#include "Shared/Foundation/TaskScope.h"
-
-#include <QQuickItem>
-#include <QQuickView>
-#include <QQuickWindow>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +37,9 @@ QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
     }
     if (arguments.contains(u"--screen-prompt"_s))
         model.beginScreenPrompt(uuidFromText(option(arguments, u"prompt-screen").value_or(QString())));
+    // The only way to the screen editor: no control of the running interface opens it.
+    if (arguments.contains(u"--screen-editor"_s))
+        model.beginScreenEditor(uuidFromText(option(arguments, u"edit-screen").value_or(QString())));
     model.setPanelPresented(true);
     model.setPanelSettled(true);
     // From General to the catalogue, then the filter back and forth: reaching the end is the pass.

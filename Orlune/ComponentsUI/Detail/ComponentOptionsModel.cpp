@@ -153,6 +153,10 @@ QVariantList ComponentOptionsModel::rows(const QString &id) const
 void ComponentOptionsModel::choose(const QString &key, const QVariant &value)
 {
     m_deps.defaults.set(key, QJsonValue::fromVariant(value));
+}
+
+void ComponentOptionsModel::changedWhileShown(const QString &key, const QVariant &value)
+{
     if (key == u"lidCloseSoundName")
         m_deps.closeSound.prepare();
     // A new duration restarts a running Keep Awake from now; while it is off only the key changes.

@@ -30,8 +30,11 @@ public:
     /// {kind: "shortcuts", close, open}.
     Q_INVOKABLE QVariantList rows(const QString &componentID) const;
 
-    /// Stores a menu's or a toggle's choice, with what the change sets going.
+    /// Stores a menu's or a toggle's choice.
     Q_INVOKABLE void choose(const QString &key, const QVariant &value);
+    /// What a new value sets going while its row is shown, however it changed: the chosen close sound is loaded,
+    /// and a running Keep Awake starts again for the new duration.
+    Q_INVOKABLE void changedWhileShown(const QString &key, const QVariant &value);
     Q_INVOKABLE void setText(const QString &key, const QString &text);
     /// Switches one day of the schedule and stores the days in ascending order.
     Q_INVOKABLE void setWeekday(int day, bool on);

@@ -114,6 +114,12 @@ QVariantList PermissionsView::statusRows(const QString &componentID) const
     return rows;
 }
 
+void PermissionsView::presentRequirementsIfNeeded(const QString &componentID, const QString &route,
+                                                  std::function<bool(const QString &)> isRouteCurrent)
+{
+    m_permissions.presentRequirementsIfNeeded(componentID, route, std::move(isRouteCurrent));
+}
+
 void PermissionsView::refresh()
 {
     m_tasks.start([this]() -> QCoro::Task<> {

@@ -41,6 +41,9 @@ public:
     Q_INVOKABLE void refresh();
     /// Checks again, then presents the setup for the component while its page is still the one shown.
     Q_INVOKABLE void setUp(const QString &componentID);
+    /// For a detail page that has just opened: shows what is missing while the route is still current.
+    void presentRequirementsIfNeeded(const QString &componentID, const QString &route,
+                                     std::function<bool(const QString &route)> isRouteCurrent);
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void primaryAction();
     Q_INVOKABLE void openCurrentSettings();

@@ -9,8 +9,19 @@ Item {
     property bool paneActive: true
     readonly property var component: Settings.definition(componentID)
     readonly property bool isOn: Settings.enabled.indexOf(componentID) >= 0
+    // While the card morphs into the header, the morph draws the header and fades the rest of the page in.
+    property bool showsHeader: true
+    property bool allowsBackShortcut: true
+    property real contentProgress: 1
+    property real navigationProgress: 1
+    property real backgroundProgress: 1
     signal back
 
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.window
+        opacity: root.backgroundProgress
+    }
     Item {
         id: backRow
         objectName: "detailBack"
@@ -18,13 +29,15 @@ Item {
         y: 34
         width: backLabel.implicitWidth + 18
         height: 24
+        opacity: root.navigationProgress
+        enabled: root.allowsBackShortcut
         Accessible.role: Accessible.Button
         Accessible.name: "Back"
         Row {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             Symbol { anchors.verticalCenter: parent.verticalCenter; width: 11; height: 11; name: "chevron.left"; color: Theme.textSecondary }
-            Text { id: backLabel; text: "Components"; font: PixelType.body(12.5, PixelType.Medium); color: Theme.textSecondary }
+            Text { id: backLabel; text: "All Components"; font: PixelType.body(12.5, PixelType.Medium); color: Theme.textSecondary }
         }
         MouseArea { anchors.fill: parent; onClicked: root.back() }
     }
@@ -36,6 +49,7 @@ Item {
         y: CardMetrics.headerTop
         width: Math.max(root.width - 2 * CardMetrics.pageInset, 320)
         height: CardMetrics.headerHeight
+        opacity: root.showsHeader ? 1 : 0
         Rectangle {
             anchors.fill: parent
             radius: CardMetrics.radius
@@ -66,7 +80,7 @@ Item {
             y: CardMetrics.headerTitleTop
             width: header.width - CardMetrics.headerTextX - CardMetrics.switchWidth - 40
             text: root.component.name || ""
-            font: PixelType.name(17)
+            font: PixelType.name(16)
             color: Theme.ink
             elide: Text.ElideRight
         }
@@ -96,6 +110,9 @@ Item {
         anchors { left: parent.left; right: parent.right }
         y: header.y + header.height + 18
         height: root.height - y
+        opacity: root.contentProgress
+        // While it fades in or out it is drawn once and then only copied.
+        layer.enabled: root.contentProgress < 1
         contentHeight: content.height + 96
         ComponentDetailContent {
             id: content

@@ -139,6 +139,9 @@ Column {
         id: menuRow
         Item {
             readonly property var spec: parent.spec
+            // A change of the stored value, from the menu or from elsewhere, but not the first reading.
+            readonly property var selection: spec.selection
+            onSelectionChanged: Options.changedWhileShown(spec.key, selection)
             height: menu.implicitHeight + 18
             RowShape {}
             PixelMenu {
@@ -157,6 +160,7 @@ Column {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Preview"
+                icon: "speaker.wave.2.fill"
                 onClicked: Options.previewSound()
             }
         }
@@ -323,6 +327,7 @@ Column {
                 width: Math.min(320, app.width)
                 height: Math.min(list.contentHeight, 260) + 8
                 padding: 4
+                margins: 8
                 focus: true
                 background: PixelShape { cut: 2; fill: Theme.card; border: Theme.strokeHover }
                 contentItem: ListView {

@@ -4,7 +4,9 @@ import Orlune.Components
 import Orlune.Guide
 import Orlune.Screens
 
-// The Components tab: the catalogue of built-in components by category, or the detail page of the one open.
+// The Components tab: the catalogue of built-in components by category, or the detail page of the one open. A
+// card opens by morphing into the page's header and closes by morphing back; meanwhile neither the catalogue nor
+// the page takes input.
 FocusScope {
     id: root
     property bool paneActive: true
@@ -13,17 +15,15 @@ FocusScope {
     readonly property bool offersCreation: Settings.query.length === 0 && !Settings.showOnOnly
     readonly property var groups: { Settings.enabled; Settings.query; Settings.showOnOnly; return Settings.visibleGroups() }
 
-    function openDetail(id) {
-        Settings.setSelectedComponent(id)
-        Settings.enablementNotice = ""
-        Settings.setDetailComponent(id)
-    }
-    // Returns to the catalogue with nothing left selected, however the page was opened. The tour keeps its page.
-    function closeDetail() {
-        if (Guide.isPresented)
-            return
-        Settings.setDetailComponent("")
-        Settings.setSelectedComponent("")
+    CardMorphNavigation {
+        id: navigation
+        settings: Settings
+        permissions: Permissions
+        detail: Detail
+        canvas: root
+        // The tour keeps its page, and a morph under way ends when it begins.
+        tourPresented: Guide.isPresented
+        reduceMotion: Appearance.reduceMotion
     }
     // A sheet asked for before the pane was shown (by a URL) opens once the pane is on screen.
     function openAskedSheet() {
@@ -36,7 +36,6 @@ FocusScope {
     Component.onCompleted: openAskedSheet()
     Connections {
         target: Settings
-        function onDetailBackRequestChanged() { root.closeDetail() }
         function onShowOnOnlyChanged() { list.contentY = 0 }
         function onShowMakeYourOwnAtLaunchChanged() { root.openAskedSheet() }
         // Focus goes back to the card that opened the sheet.
@@ -62,7 +61,7 @@ FocusScope {
     }
     // Scrolls the catalogue so that the control the current step points at is in view.
     function revealTourTarget() {
-        if (!Guide.isPresented || Guide.isMenuTour || root.showingDetail || Guide.stepTarget === "")
+        if (!Guide.isPresented || Guide.isMenuTour || !root.visible || root.showingDetail || Guide.stepTarget === "")
             return
         const frame = TourTargets.boundsIn(Guide.stepTarget, sections)
         if (!frame)
@@ -74,11 +73,12 @@ FocusScope {
         else if (bottom > list.contentY)
             list.contentY = Math.min(bottom, Math.max(0, list.contentHeight - list.height))
     }
+    // One press does one thing: the page closes, or else the search clears.
     Keys.onEscapePressed: event => {
         if (Guide.isPresented)
             event.accepted = false
         else if (root.showingDetail)
-            root.closeDetail()
+            navigation.closeDetail()
         else if (Settings.query.length > 0 || search.input.activeFocus) {
             Settings.query = ""
             search.input.focus = false
@@ -96,9 +96,20 @@ FocusScope {
     Item {
         id: catalogue
         anchors.fill: parent
-        visible: !root.showingDetail
-        enabled: visible
+        // Laid out under the page all along, so that a closing morph finds its card where it is now; the page's
+        // opaque background hides it from the renderer.
+        enabled: !root.showingDetail && !navigation.morphActive
+        Accessible.ignored: !enabled
+        // Nothing in it moves during a morph, yet the dimming over it changes on every frame: drawn once into a
+        // layer, it is then only copied.
+        layer.enabled: navigation.morphActive
 
+        // The layer must be opaque where the window shows between the cards.
+        Rectangle {
+            anchors.fill: parent
+            visible: catalogue.layer.enabled
+            color: Theme.window
+        }
         Row {
             id: header
             anchors { top: parent.top; right: parent.right; topMargin: 36; rightMargin: 28 }
@@ -212,14 +223,23 @@ FocusScope {
                             Repeater {
                                 model: section.modelData.components
                                 delegate: ComponentCard {
+                                    id: card
                                     required property var modelData
+                                    readonly property bool morphing: navigation.morphActive
+                                                                     && navigation.morphComponent === modelData.id
                                     objectName: "card-" + modelData.id
                                     TourTarget.name: modelData.id === "agentLight" ? "componentCard" : "catalog-" + modelData.id
                                     component: modelData
                                     isOn: Settings.enabled.indexOf(modelData.id) >= 0
-                                    paneActive: root.paneActive
+                                    // Still under a page or a morph.
+                                    paneActive: root.paneActive && catalogue.enabled
+                                    opacity: morphing ? 0 : 1
+                                    enabled: !morphing
+                                    Accessible.ignored: morphing
                                     onToggled: Settings.setOn(modelData.id, !Settings.isOn(modelData.id))
-                                    onOpened: root.openDetail(modelData.id)
+                                    onOpened: navigation.openDetail(modelData.id)
+                                    Component.onCompleted: navigation.registerCard(modelData.id, card)
+                                    Component.onDestruction: navigation.forgetCard(modelData.id, card)
                                 }
                             }
                         }
@@ -270,11 +290,13 @@ FocusScope {
                         MakeYourOwnCard {
                             id: makeYourOwnCard
                             objectName: "makeYourOwnCard"
+                            TourTarget.name: "addComponent"
                             visible: root.offersCreation
                             onAction: Settings.showMakeYourOwn = true
                         }
                         AddScreenCard {
                             objectName: "addScreenCard"
+                            TourTarget.name: "addScreen"
                             visible: root.offersCreation
                             enabled: Screens.canCreateAnother
                             onAction: Screens.createScreen()
@@ -293,13 +315,53 @@ FocusScope {
         }
     }
 
-    Loader {
+    Rectangle {
         anchors.fill: parent
-        active: root.showingDetail
-        sourceComponent: ComponentDetailPage {
-            componentID: Settings.detailComponent
+        visible: navigation.hasSession && opacity > 0
+        color: "black"
+        opacity: navigation.catalogDim * 0.42
+    }
+    // One page for each component shown: another component gets a page of its own rather than this one changed
+    // under its editors.
+    Repeater {
+        model: root.showingDetail ? [Settings.detailComponent] : []
+        delegate: ComponentDetailPage {
+            required property string modelData
+            width: root.width
+            height: root.height
+            enabled: !navigation.morphActive
+            componentID: modelData
             paneActive: root.paneActive
-            onBack: root.closeDetail()
+            Accessible.ignored: navigation.morphActive
+            showsHeader: !navigation.morphActive
+            allowsBackShortcut: !Guide.isPresented
+            contentProgress: navigation.contentPresence
+            navigationProgress: navigation.navigationPresence
+            backgroundProgress: navigation.backgroundPresence
+            onBack: navigation.closeDetail()
         }
+    }
+    Loader {
+        objectName: "cardMorph"
+        anchors.fill: parent
+        readonly property var definition: Settings.definition(navigation.morphComponent)
+        active: navigation.morphActive && definition.id !== undefined
+        sourceComponent: CardMorphOverlay {
+            component: parent.definition
+            isOn: Settings.enabled.indexOf(navigation.morphComponent) >= 0
+            source: navigation.source
+            destination: navigation.destination
+            closing: navigation.closing
+            progress: navigation.progress
+            dimsCatalog: false
+            paneActive: root.paneActive
+        }
+    }
+    CardMorphClock {
+        width: 1
+        height: 1
+        opacity: 0.001
+        running: navigation.animating
+        onTick: seconds => navigation.advance(seconds)
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import Orlune.Kit
 import Orlune.Components
+import Orlune.Guide
 
 // The sheet with the prompt that has the user's coding agent write a new custom component.
 FocusScope {
@@ -33,6 +34,7 @@ FocusScope {
             width: body.width
             spacing: 14
             Column {
+                TourTarget.name: "addComponentForm"
                 width: parent.width
                 spacing: 5
                 Text { text: "Make your own component"; font: PixelType.name(17.1); color: Theme.ink }

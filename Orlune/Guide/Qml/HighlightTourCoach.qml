@@ -21,8 +21,11 @@ FocusScope {
     Component.onCompleted: takeFocus()
     Connections {
         target: Guide
-        function onProgressChanged() { root.takeFocus() }
+        // Later, after the step has brought its pane on screen, which may take the focus as it shows.
+        function onProgressChanged() { refocus.restart() }
     }
+    // Goes with the coach, so that it never fires after the tour's end has taken the coach away.
+    Timer { id: refocus; interval: 0; onTriggered: root.takeFocus() }
 
     PixelShape {
         anchors.fill: parent

@@ -13,7 +13,16 @@ FocusScope {
     property bool gliding: false
     readonly property rect spot: geometry.spotlight
 
-    Component.onCompleted: root.forceActiveFocus()
+    // Later, so that the keyboard stays here when the host takes its focus as it comes on screen.
+    function claimFocus() {
+        coach.takeFocus()
+        if (!root.activeFocus)
+            root.forceActiveFocus()
+    }
+    Component.onCompleted: claim.start()
+    // Everything beneath is covered, so whatever takes the keyboard from the tour gives it back.
+    onActiveFocusChanged: if (!activeFocus) claim.restart()
+    Timer { id: claim; interval: 0; onTriggered: root.claimFocus() }
     Keys.onEscapePressed: Guide.dismiss()
     Connections {
         target: Guide

@@ -73,6 +73,18 @@ void TourGeometry::componentComplete()
     relayout();
 }
 
+void TourGeometry::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change != ItemSceneChange)
+        return;
+    disconnect(m_frames);
+    // A target can also move by what its registry does not watch, such as a sheet sliding in by a transform: each
+    // frame drawn looks again.
+    if (value.window)
+        m_frames = connect(value.window, &QQuickWindow::afterAnimating, this, &TourGeometry::relayout);
+}
+
 void TourGeometry::relayout()
 {
     if (!isComponentComplete())

@@ -50,6 +50,7 @@ signals:
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void relayout();
@@ -57,6 +58,7 @@ private:
     QPointer<TourTargets> m_targets;
     QPointer<HighlightTourLayoutProbe> m_probe;
     QMetaObject::Connection m_targetsChanged;
+    QMetaObject::Connection m_frames;
     QString m_targetName;
     int m_step = 0;
     double m_coachHeight = TourLayout::initialCoachHeight;

@@ -112,6 +112,27 @@ void TextMorphAnimator::update(const QString &text, Date now, bool reduceMotion)
         return;
     }
 
+    const QList<TextMorphFlight> flights = flightsTo(next, origins, shown);
+    m_width = std::max({TextMorphLayout::width(m_settled, m_font), TextMorphLayout::width(next, m_font), 1.0});
+    m_settled = next;
+    m_origins = origins;
+    m_generation = generation;
+    m_startedAt = now;
+    m_animating = true;
+    m_flights = flights;
+}
+
+void TextMorphAnimator::settle()
+{
+    m_animating = false;
+    m_flights.clear();
+    m_width = widthOf(m_settled);
+}
+
+QList<TextMorphFlight> TextMorphAnimator::flightsTo(const QList<TextMorphSegment> &next,
+                                                    const QHash<QString, QPointF> &origins,
+                                                    const QHash<QString, TextMorphGlyphFrame> &shown) const
+{
     QSet<QString> oldIds, newIds, survivors;
     for (const TextMorphSegment &segment : m_settled)
         oldIds.insert(segment.id);
@@ -148,21 +169,7 @@ void TextMorphAnimator::update(const QString &text, Date now, bool reduceMotion)
         const QPointF to = from + neighbourOffset(segment.id, m_settled).value_or(QPointF());
         flights.append({segment.id, segment.text, from, to, scale, scale * 0.95, opacity, 0, 0, 0.25});
     }
-
-    m_width = std::max({TextMorphLayout::width(m_settled, m_font), TextMorphLayout::width(next, m_font), 1.0});
-    m_settled = next;
-    m_origins = origins;
-    m_generation = generation;
-    m_startedAt = now;
-    m_animating = true;
-    m_flights = flights;
-}
-
-void TextMorphAnimator::settle()
-{
-    m_animating = false;
-    m_flights.clear();
-    m_width = widthOf(m_settled);
+    return flights;
 }
 
 } // namespace orlune

@@ -48,6 +48,9 @@ public:
     const TextMorphFont &font() const { return m_font; }
 
 private:
+    /// From where each glyph stands now to its place in the next text; entering and leaving glyphs fade.
+    QList<TextMorphFlight> flightsTo(const QList<TextMorphSegment> &next, const QHash<QString, QPointF> &origins,
+                                     const QHash<QString, TextMorphGlyphFrame> &shown) const;
     double widthOf(const QList<TextMorphSegment> &segments) const;
 
     TextMorphFont m_font;

@@ -57,8 +57,9 @@ Item {
         }
     }
     // Later, since the editor field is made after the chip, and a request can come with the chip's own making.
-    onRequestEditingChanged: if (requestEditing) Qt.callLater(beginEdit)
-    Component.onCompleted: if (requestEditing) Qt.callLater(beginEdit)
+    onRequestEditingChanged: if (requestEditing) editSoon.restart()
+    Component.onCompleted: if (requestEditing) editSoon.restart()
+    Timer { id: editSoon; interval: 0; onTriggered: root.beginEdit() }
     onVisibleChanged: if (!visible) { model.endScrub(); editing = false; editError = false }
 
     // Over the whole chip, arrows included: the pointer must be able to reach them.

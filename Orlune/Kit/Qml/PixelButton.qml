@@ -6,11 +6,13 @@ Item {
     id: root
     property string text
     property bool prominent: false
+    /// A symbol before the text, or none.
+    property string icon
     readonly property bool hovered: area.containsMouse
     readonly property bool pressed: area.pressed
     signal clicked
 
-    implicitWidth: label.implicitWidth + 20
+    implicitWidth: face.implicitWidth + 20
     implicitHeight: label.implicitHeight + 10
     activeFocusOnTab: true
     opacity: enabled ? 1 : 0.75
@@ -34,12 +36,24 @@ Item {
             : root.prominent ? Qt.rgba(Theme.goldSoft.r, Theme.goldSoft.g, Theme.goldSoft.b, 0.85)
             : Kit.mix(Theme.strokeHover, Theme.cardHoverBorder, hover.value)
     }
-    Text {
-        id: label
+    Row {
+        id: face
         anchors.centerIn: parent
-        text: root.text
-        font: PixelType.body(12, PixelType.Medium)
-        color: root.prominent ? Theme.accentInk : Theme.ink
+        spacing: 5
+        Symbol {
+            visible: root.icon.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            width: 11
+            height: 11
+            name: root.icon
+            color: label.color
+        }
+        Text {
+            id: label
+            text: root.text
+            font: PixelType.body(12, PixelType.Medium)
+            color: root.prominent ? Theme.accentInk : Theme.ink
+        }
     }
     MouseArea {
         id: area

@@ -17,6 +17,8 @@ Controls.Popup {
     }
 
     padding: 4
+    // Kept inside the window, also when asked for near its edge.
+    margins: 8
     focus: true
     background: PixelShape { cut: 2; fill: Theme.card; border: Theme.strokeHover }
     contentItem: Column {

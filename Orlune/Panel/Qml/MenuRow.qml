@@ -13,6 +13,8 @@ Item {
     signal hovered
 
     readonly property bool choosable: back || (!item.separator && !item.status)
+    readonly property string title: label.text
+    objectName: "menuRow"
     width: parent ? parent.width : 0
     height: item.separator ? 9 : item.status ? label.implicitHeight + 8 : 26
     Accessible.role: item.separator ? Accessible.Separator : Accessible.MenuItem

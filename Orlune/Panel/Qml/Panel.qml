@@ -38,7 +38,12 @@ Item {
     Connections {
         target: panel
         function onRouteChanged() { root.highlight = -1 }
-        function onPresentedChanged() { root.highlight = -1; root.forceActiveFocus() }
+        function onPresentedChanged() {
+            root.highlight = -1
+            root.forceActiveFocus()
+            if (coach.item)
+                coach.item.takeFocus()
+        }
     }
     Keys.onPressed: event => {
         const activate = () => { if (highlight !== -1 || panel.route === "submenu") panel.activate(highlight) }
@@ -73,6 +78,7 @@ Item {
         PixelShape { anchors.fill: parent; cut: 4; fill: Theme.window; border: Theme.strokeHover }
 
         Item {
+            objectName: "menuView"
             anchors.fill: parent
             anchors.margins: 6
             anchors.bottomMargin: 6 + root.footerHeight
@@ -138,12 +144,18 @@ Item {
             anchors.bottomMargin: 6
             active: panel.tourCoach && panel.route !== "settings"
             source: "qrc:/Orlune/Guide/HighlightTourCoach.qml"
-            onLoaded: item.compact = true
+            onLoaded: {
+                item.compact = true
+                item.takeFocus()
+            }
         }
         Loader {
             anchors.fill: parent
             anchors.margins: 1
-            active: panel.route === "settings" && panel.settingsSource.toString() !== ""
+            objectName: "settingsLoader"
+            // Made once, before it is first asked for, and kept: opening the settings only shows them.
+            active: panel.settingsSource.toString() !== ""
+            visible: panel.route === "settings"
             source: panel.settingsSource
         }
     }

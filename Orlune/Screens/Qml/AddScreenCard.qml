@@ -21,6 +21,7 @@ Item {
         cut: 4
         fill: Kit.mix(Qt.rgba(Theme.card.r, Theme.card.g, Theme.card.b, 0.6), Theme.cardHover, motion.value)
         border: Kit.mix(Theme.strokeHover, Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.9), motion.value)
+        dash: 3
     }
     Column {
         id: column

@@ -113,47 +113,14 @@ Item {
         }
     }
 
-    // The confirmation of a deletion, over the page.
-    Rectangle {
+    ScreenDeleteConfirmation {
         anchors.fill: parent
         visible: root.confirmDelete
-        color: Qt.rgba(0, 0, 0, 0.4)
-        MouseArea { anchors.fill: parent }
-        PixelPanel {
-            anchors.centerIn: parent
-            width: 360
-            height: 150
-            fill: Theme.window
-            border: Theme.strokeHover
-            cut: 4
-            Column {
-                x: 18
-                y: 18
-                width: parent.width - 36
-                spacing: 10
-                Text { text: "Delete this screen?"; font: PixelType.name(15); color: Theme.ink }
-                Text {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: "The page and its files are removed. Your components and their settings stay unchanged."
-                    font: PixelType.body(12)
-                    color: Theme.textSecondary
-                }
-                Row {
-                    anchors.right: parent.right
-                    spacing: 8
-                    PixelButton { text: "Cancel"; onClicked: root.confirmDelete = false }
-                    PixelButton {
-                        objectName: "confirmDelete"
-                        text: "Delete"
-                        prominent: true
-                        onClicked: {
-                            root.confirmDelete = false
-                            Screens.deleteCurrent()
-                        }
-                    }
-                }
-            }
+        message: "The page and its files are removed. Your components and their settings stay unchanged."
+        onCancelled: root.confirmDelete = false
+        onConfirmed: {
+            root.confirmDelete = false
+            Screens.deleteCurrent()
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "Orlune/Settings/Shell/GeneralActions.h"
 
 #include "Orlune/Support/Diagnostics.h"
+#include "Shared/Foundation/Bundle.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -22,7 +23,7 @@ GeneralActions::GeneralActions(Clock &clock, QObject &appState, Uninstaller unin
 
 QString GeneralActions::version() const
 {
-    return QCoreApplication::applicationVersion();
+    return Bundle::version();
 }
 
 QString GeneralActions::diagnosticsText()

@@ -39,7 +39,8 @@ SettingsViews::SettingsViews(Needs needs)
     , makeYourOwn(std::make_unique<MakeYourOwnSheetModel>(needs.store, needs.clock,
                                                           [&model = needs.model] { return model.tourPresented(); }))
     , general(std::make_unique<GeneralActions>(needs.clock, needs.appState, std::move(needs.uninstaller)))
-    , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock))
+    , screens(std::make_unique<ScreenPaneModel>(needs.screens, needs.model, needs.screenLibraries, needs.clock,
+                                                [&guide = needs.tour.coordinator] { return guide.isPresented(); }))
     , tourViews(std::make_unique<TourViews>(needs.tour.coordinator, needs.tour.navigation))
 {
     model.attach({needs.engine, needs.permissions, [&guide = tour.coordinator] { return guide.isPresented(); }});

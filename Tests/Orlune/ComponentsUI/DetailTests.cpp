@@ -1,5 +1,8 @@
+#include "Orlune/Components/Custom/ComponentPrompts.h"
 #include "Orlune/Components/Custom/ComponentSpec.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/Catalog/ComponentDefaults.h"
+#include "Orlune/ComponentsUI/Custom/MakeYourOwnSheetModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 #include "Orlune/ComponentsUI/Detail/ComponentTunable.h"
@@ -165,10 +168,11 @@ TEST_F(OptionsTest, MenusShowTheirFallbacksAndComponentsWithoutEditorsShowNothin
 TEST_F(OptionsTest, ANewKeepAwakeDurationRestartsItOnlyWhileItIsOn)
 {
     options.choose(u"keepAwake.minutes"_s, 60);
+    options.changedWhileShown(u"keepAwake.minutes"_s, 60);
     EXPECT_EQ(defaults.integer(u"keepAwake.minutes"_s), 60);
     EXPECT_FALSE(engine->isKeepingAwake());
     enable({u"keepAwake"_s});
-    options.choose(u"keepAwake.minutes"_s, 0);
+    options.changedWhileShown(u"keepAwake.minutes"_s, 0);
     EXPECT_TRUE(engine->isKeepingAwake());
 }
 
@@ -195,4 +199,30 @@ TEST(ComponentSpec, AnAppIsNamedByTheInstalledOneWithThatIdOrByItsId)
     EXPECT_EQ(ComponentSpec::appName(u"dev.zed.Zed"_s, installed), u"Zed"_s);
     EXPECT_EQ(ComponentSpec::appName(u"org.example.Editor"_s, installed), u"Editor"_s);
     EXPECT_EQ(ComponentSpec::appName(u"gone.app.id"_s, installed), u"gone.app.id"_s);
+}
+
+TEST_F(DetailTest, WhileTheTourShowsMakeYourOwnItsCopyButtonCopiesNothing)
+{
+    ComponentStore store{QDir::homePath() + u"/support"_s, defaults, clock};
+    QStringList pasted;
+    store.setPasteboard([&](const QString &text) { pasted.append(text); });
+    bool touring = true;
+    MakeYourOwnSheetModel sheet(store, clock, [&] { return touring; });
+    EXPECT_FALSE(sheet.takesFocus());
+    sheet.copy();
+    EXPECT_TRUE(pasted.isEmpty());
+    EXPECT_EQ(sheet.copyLabel(), u"Copy prompt"_s);
+
+    touring = false;
+    sheet.copy();
+    EXPECT_EQ(pasted, QStringList{ComponentPrompts::newComponent()});
+    EXPECT_EQ(sheet.copyLabel(), u"Copied"_s);
+    // Closed while it says so, the next showing starts afresh, and the old reset does nothing later.
+    sheet.closed();
+    EXPECT_EQ(sheet.copyLabel(), u"Copy prompt"_s);
+    sheet.copy();
+    clock.advance(1.9s);
+    EXPECT_EQ(sheet.copyLabel(), u"Copied"_s);
+    clock.advance(0.2s);
+    EXPECT_EQ(sheet.copyLabel(), u"Copy prompt"_s);
 }

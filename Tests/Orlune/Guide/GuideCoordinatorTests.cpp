@@ -87,6 +87,12 @@ TEST_F(GuideCoordinatorTest, TheGettingStartedTitleFollowsTheDisposition)
     EXPECT_EQ(tour.gettingStartedActionTitle(), u"Replay");
     EXPECT_FALSE(tour.canResume());
     EXPECT_EQ(storedProgress(), OnboardingProgress(13, Disposition::completed));
+    // Shown again without a restart and left, a finished tour stays finished; Replay restarts it.
+    tour.showOnboarding(false);
+    tour.dismiss();
+    EXPECT_EQ(storedProgress(), OnboardingProgress(13, Disposition::completed));
+    tour.showOnboarding(true);
+    EXPECT_EQ(storedProgress(), OnboardingProgress(0, Disposition::dismissed));
 }
 
 TEST_F(GuideCoordinatorTest, AShowingTourIsStoredAsLeftAndResumesWhereItWas)

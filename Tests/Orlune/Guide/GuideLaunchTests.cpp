@@ -132,3 +132,15 @@ TEST_F(GuideLaunchTest, AnActivationAfterThreeSecondsOpensNothing)
     EXPECT_FALSE(guide().isPresented());
     EXPECT_EQ(guide().progress().disposition(), OnboardingDisposition::unseen);
 }
+
+TEST_F(GuideLaunchTest, WithoutAStatusAreaLaunchingOrluneAgainStandsForTheFirstClick)
+{
+    launchWith({u"Orlune"_s, u"--background"_s});
+    delegate->handle({});
+    waitForTheTour();
+    EXPECT_FALSE(guide().isPresented());
+    ASSERT_FALSE(delegate->menuBar()->hasStatusItem());
+    delegate->handle({});
+    EXPECT_TRUE(guide().isPresented());
+    EXPECT_EQ(delegate->menuBar()->panel().route(), u"settings");
+}

@@ -42,6 +42,15 @@ protected:
 
 } // namespace
 
+TEST_F(ProtectedSession, OnceTheHelperIsInstalledEveryLaunchStartsTheWatchdog)
+{
+    installHelper();
+    launch();
+    EXPECT_TRUE(eventually([] { return logged(u"login agent: ad-hoc build uses a user LaunchAgent (loaded)"_s); }));
+    EXPECT_TRUE(logged(u"privileged helper: installed"_s));
+    EXPECT_TRUE(QFile::exists(homePath(u"Library/LaunchAgents/orlune.agent.plist"_s)));
+}
+
 TEST_F(ProtectedSession, AClosedArmedSessionOnBatteryAppliesTheSessionSettingsAndTheWatchdogPutsThemBack)
 {
     installHelper();

@@ -178,27 +178,37 @@ TEST_F(CompiledScreenTest, EachFailedStepGivesItsOwnCard)
 // The add-screen card keeps its tile at the top and its text at the bottom, however short that text is.
 TEST_F(CompiledScreenTest, TheAddScreenCardStandsAtLeastItsHeight)
 {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Orlune/Screens/AddScreenCard.qml"_s));
-    std::unique_ptr<QQuickItem> card(
-        qobject_cast<QQuickItem *>(component.createWithInitialProperties({{u"width"_s, 260}})));
-    ASSERT_TRUE(card) << component.errorString();
-    card->setHeight(card->implicitHeight());
-    EXPECT_EQ(card->height(), 150);
-    QQuickWindow window;
-    window.resize(280, 170);
-    card->setParentItem(window.contentItem());
-    card->setPosition({10, 10});
-    window.show();
-    const QImage image = window.grabWindow();
-    if (!renderFolder.isEmpty())
-        image.save(renderFolder + u"/add-screen-card.png"_s);
-    EXPECT_EQ(image.pixelColor(QPoint(10, 80) * image.devicePixelRatio()),
-              Theme::color(Theme::Token::strokeHover).resolve(false))
-        << "the edge";
-    const auto *tile = card->findChild<QQuickItem *>(u"plusTile"_s);
-    ASSERT_TRUE(tile);
-    EXPECT_EQ(tile->mapToItem(card.get(), QPointF()).y(), 14);
-    EXPECT_GT(darkPixels(image.copy(24, 120, 240, 50)), 20) << "the title and the line sit at the bottom";
+    for (const bool dark : {false, true}) {
+        TestAppearance::shared().appearance.setChoice(dark ? AppearanceChoice::dark : AppearanceChoice::light);
+        QQmlComponent component(&engine, QUrl(u"qrc:/Orlune/Screens/AddScreenCard.qml"_s));
+        std::unique_ptr<QQuickItem> card(
+            qobject_cast<QQuickItem *>(component.createWithInitialProperties({{u"width"_s, 260}})));
+        ASSERT_TRUE(card) << component.errorString();
+        card->setHeight(card->implicitHeight());
+        EXPECT_EQ(card->height(), 150);
+        QQuickWindow window;
+        window.resize(280, 170);
+        card->setParentItem(window.contentItem());
+        card->setPosition({10, 10});
+        window.show();
+        const QImage image = window.grabWindow();
+        if (!renderFolder.isEmpty())
+            image.save(renderFolder + u"/add-screen-card-"_s + (dark ? u"dark"_s : u"light"_s) + u".png"_s);
+        // The edge is dashed, three on and three off.
+        const QColor edge = Theme::color(Theme::Token::strokeHover).resolve(dark);
+        int onEdge = 0;
+        for (int y = 40; y < 130; ++y)
+            onEdge += image.pixelColor(QPoint(10, y) * image.devicePixelRatio()) == edge;
+        EXPECT_GE(onEdge, 40) << "the edge";
+        EXPECT_LE(onEdge, 50) << "the gaps";
+        const auto *tile = card->findChild<QQuickItem *>(u"plusTile"_s);
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(tile->mapToItem(card.get(), QPointF()).y(), 14);
+        if (!dark) {
+            EXPECT_GT(darkPixels(image.copy(24, 120, 240, 50)), 20) << "the title and the line sit at the bottom";
+        }
+    }
+    TestAppearance::shared().appearance.setChoice(AppearanceChoice::light);
 }
 
 TEST(ScreenLibraryLoader, AMissingLibraryIsTriedAgainNextTime)

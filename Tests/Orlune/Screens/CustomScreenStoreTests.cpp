@@ -210,6 +210,19 @@ TEST_F(ScreenStoreTest, AnIdIsListedOnceAndItsOwnFolderWins)
     writeScreen(copy, u"0-copy"_s);
     writeScreen(original);
     ASSERT_EQ(titles(store().screens()), QStringList{u"Original"_s});
+
+    // Its own folder wins only by the same rules as any other.
+    CustomScreen builtIn = original;
+    builtIn.title = u"About"_s;
+    writeScreen(builtIn);
+    clock.advance(1.5s);
+    EXPECT_EQ(titles(store().screens()), QStringList{u"Copy"_s});
+    EXPECT_EQ(store().errors().value(lowerUuidText(original.id)),
+              QStringList{u"That name belongs to a built-in tab. Choose another."_s});
+    writeScreen(original);
+    clock.advance(1.5s);
+    ASSERT_EQ(titles(store().screens()), QStringList{u"Original"_s});
+
     store().remove(original.id);
     EXPECT_TRUE(QFileInfo::exists(root() + u"/0-copy/screen.json"_s));
     EXPECT_FALSE(QFileInfo::exists(root() + u'/' + lowerUuidText(original.id)));

@@ -2,6 +2,7 @@
 #include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Screens/ScreenEditorModel.h"
 #include "Orlune/Screens/ScreenPromptSheetModel.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Testing.h"
 
@@ -30,6 +31,7 @@ protected:
 
     ManualClock clock;
     CustomScreenStore store{supportPath({}), clock};
+    SettingsModel settings;
     QStringList pasteboard;
     bool tourShown = false;
 };
@@ -97,7 +99,7 @@ TEST_F(ScreenSheetTest, TheAgentsFolderStaysOnlyOnceSomethingIsInIt)
 
 TEST_F(ScreenSheetTest, TheEditorSavesOnlyADraftWithContent)
 {
-    ScreenEditorModel editor(store, std::nullopt);
+    ScreenEditorModel editor(store, settings, std::nullopt);
     EXPECT_EQ(editor.title(), u"Create a screen"_s);
     editor.draft().title = u"Desk"_s;
     EXPECT_FALSE(editor.canSave());
@@ -111,11 +113,12 @@ TEST_F(ScreenSheetTest, TheEditorSavesOnlyADraftWithContent)
     EXPECT_TRUE(editor.componentChoices(0, 1).front().chosen);
     EXPECT_TRUE(editor.canSave());
 
-    EXPECT_EQ(editor.save(), CustomScreenRoute::tab(editor.draft().id));
+    EXPECT_TRUE(editor.save());
+    EXPECT_EQ(settings.tab(), CustomScreenRoute::tab(editor.draft().id));
     EXPECT_EQ(editor.title(), u"Edit screen"_s);
     EXPECT_EQ(store.screens().size(), 1);
 
-    ScreenEditorModel second(store, std::nullopt);
+    ScreenEditorModel second(store, settings, std::nullopt);
     second.draft().title = u"DESK"_s;
     second.addBlock(0, Kind::status);
     EXPECT_FALSE(second.canSave());
@@ -130,7 +133,7 @@ TEST_F(ScreenSheetTest, TheEditorKeepsToTheLimitsAndRemovesByIdentity)
 {
     CustomScreen screen = CustomScreen::blank();
     screen.swift = CustomScreenSwift{u"Screen.dylib"_s, u"OrluneScreen_1"_s};
-    ScreenEditorModel editor(store, screen);
+    ScreenEditorModel editor(store, settings, screen);
     while (editor.canAddSection())
         editor.addSection();
     EXPECT_EQ(editor.draft().sections.size(), 6);
@@ -141,13 +144,19 @@ TEST_F(ScreenSheetTest, TheEditorKeepsToTheLimitsAndRemovesByIdentity)
         editor.addComponent(0, 0, definition.id);
     EXPECT_EQ(editor.draft().sections[0].blocks[0].componentIDs.size(), 8);
     EXPECT_FALSE(editor.canAddComponent(0, 0));
+    // An agent may have listed one twice: its remove button takes every occurrence.
+    QStringList &ids = editor.draft().sections[0].blocks[0].componentIDs;
+    ids[7] = ids[0];
+    editor.removeComponent(0, 0, ids[0]);
+    EXPECT_EQ(ids.size(), 6);
+    EXPECT_FALSE(ids.contains(ComponentCatalog::all().front().id));
 
     const CustomScreenBlock shared = editor.draft().sections[0].blocks[0];
     editor.draft().sections[1].blocks = {shared, CustomScreenBlock::statusBlock()};
-    editor.removeBlock(shared.id);
+    editor.removeBlock(lowerUuidText(shared.id));
     EXPECT_EQ(editor.draft().sections[0].blocks.size(), 7);
     EXPECT_EQ(editor.draft().sections[1].blocks.size(), 1);
-    editor.removeSection(editor.draft().sections[2].id);
+    editor.removeSection(lowerUuidText(editor.draft().sections[2].id));
     EXPECT_EQ(editor.draft().sections.size(), 5);
 
     EXPECT_EQ(ScreenEditorModel::componentName(u"my.custom"_s), u"my.custom"_s);
@@ -161,9 +170,13 @@ TEST_F(ScreenSheetTest, DeletingLeavesTheScreensTabOnly)
     screen.title = u"Gone"_s;
     screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
     ASSERT_TRUE(store.save(screen));
-    EXPECT_EQ(ScreenEditorModel(store, screen).remove(u"general"_s), u"general"_s);
+    settings.setTab(u"general"_s);
+    ScreenEditorModel(store, settings, screen).remove();
+    EXPECT_EQ(settings.tab(), u"general"_s);
     ASSERT_TRUE(store.save(screen));
-    EXPECT_EQ(ScreenEditorModel(store, screen).remove(CustomScreenRoute::tab(screen.id)), u"components"_s);
+    settings.setTab(CustomScreenRoute::tab(screen.id));
+    ScreenEditorModel(store, settings, screen).remove();
+    EXPECT_EQ(settings.tab(), u"components"_s);
     EXPECT_TRUE(store.screens().isEmpty());
 }
 

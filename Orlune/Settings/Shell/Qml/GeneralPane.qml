@@ -36,15 +36,17 @@ FocusScope {
         target: Guide
         function onProgressChanged() { Qt.callLater(root.followTour) }
         function onGenerationChanged() { Qt.callLater(root.followTour) }
-        // Leaving the tour here comes back to the row that starts it, with the keyboard on its button.
-        function onReturnFocusRequested() {
-            if (Guide.isPresented || Settings.tab !== "general")
-                return
-            const centre = gettingStarted.y + sections.y + gettingStarted.height / 2 - scroll.height / 2
-            scroll.contentY = Math.max(0, Math.min(centre, scroll.contentHeight - scroll.height))
-            if (Guide.returnFocusID === "gettingStarted")
-                Qt.callLater(root.focusTourButton)
-        }
+        // Once the tour has put the user's tab back.
+        function onReturnFocusRequested() { Qt.callLater(root.returnFromTour) }
+    }
+    // Leaving the tour here comes back to the row that starts it, with the keyboard on its button.
+    function returnFromTour() {
+        if (Guide.isPresented || Settings.tab !== "general")
+            return
+        const centre = gettingStarted.y + sections.y + gettingStarted.height / 2 - scroll.height / 2
+        scroll.contentY = Math.max(0, Math.min(centre, scroll.contentHeight - scroll.height))
+        if (Guide.returnFocusID === "gettingStarted")
+            Qt.callLater(root.focusTourButton)
     }
     function focusTourButton() {
         if (!Guide.isPresented && Settings.tab === "general")

@@ -9,9 +9,11 @@ Item {
     readonly property bool showsSetup: Permissions.setupPresented
     readonly property bool showsMakeYourOwn: !showsSetup && Settings.showMakeYourOwn
     readonly property bool showsScreenPrompt: !showsSetup && !showsMakeYourOwn && Settings.showScreenPrompt && Screens.promptSheet !== null
+    readonly property bool showsScreenEditor: !showsSetup && !showsMakeYourOwn && !showsScreenPrompt
+        && Settings.showScreenEditor && Screens.editorSheet !== null
     // The body of a sheet may take what is left of the height beside its frame, padding and buttons.
     readonly property real bodyCap: Math.max(240, height - 152)
-    visible: showsSetup || showsMakeYourOwn || showsScreenPrompt
+    visible: showsSetup || showsMakeYourOwn || showsScreenPrompt || showsScreenEditor
 
     Rectangle {
         objectName: "scrim"
@@ -27,6 +29,8 @@ Item {
                     Settings.showMakeYourOwn = false
                 else if (root.showsScreenPrompt)
                     Settings.closeScreenPrompt()
+                else if (root.showsScreenEditor)
+                    Settings.closeScreenEditor()
             }
         }
     }
@@ -61,10 +65,23 @@ Item {
     Loader {
         anchors.centerIn: parent
         active: root.showsScreenPrompt
+        focus: active
         sourceComponent: ScreenPromptSheet {
+            focus: true
             sheet: Screens.promptSheet
-            height: Math.min(implicitHeight, Math.max(240, root.height - 152))
+            bodyCap: root.bodyCap
             onClose: Settings.closeScreenPrompt()
+        }
+    }
+    Loader {
+        anchors.centerIn: parent
+        active: root.showsScreenEditor
+        focus: active
+        sourceComponent: ScreenEditorSheet {
+            focus: true
+            sheet: Screens.editorSheet
+            bodyCap: root.bodyCap
+            onClose: Settings.closeScreenEditor()
         }
     }
 }

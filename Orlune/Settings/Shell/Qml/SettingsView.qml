@@ -66,9 +66,12 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 18
+        // Under a sheet, which is modal; the tour still lies over both.
+        z: overlay.visible ? 0 : 40
         enabled: !root.blocked
     }
     SettingsOverlay {
+        id: overlay
         anchors.fill: parent
         z: 50 // over the floating switcher too
     }
@@ -76,6 +79,7 @@ Rectangle {
     Repeater {
         model: Tour.onSettings ? [Guide.generation] : []
         delegate: HighlightTourOverlay {
+            z: 100 // over the sheets too, which the tour may open
             width: root.width
             height: root.height
         }

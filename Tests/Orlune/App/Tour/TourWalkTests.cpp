@@ -1,5 +1,6 @@
 #include "Orlune/App/AppDelegate.h"
 #include "Orlune/Guide/Tour.h"
+#include "Orlune/Kit/Quick/SpringMotion.h"
 #include "Orlune/Panel/MenuBarController.h"
 #include "Orlune/Power/PowerEngine.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -18,6 +19,9 @@ using namespace orlune;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// Where to keep the pictures, read before the sandbox clears the environment.
+const QString renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
 
 /// The whole application on a fresh home, its panel driven by pointer and keys as a user would.
 class TourWalk : public test::ApplicationTest {
@@ -94,6 +98,18 @@ protected:
         settle();
     }
 
+    /// With ORLUNE_RENDER_DIR set, what the panel shows is kept there, to be looked at.
+    void save(const QString &name)
+    {
+        if (renderFolder.isEmpty())
+            return;
+        // Once every spring of the panel has come to rest.
+        const auto springs = panel().debugPanelWindow()->contentItem()->findChildren<SpringMotion *>();
+        EXPECT_TRUE(test::eventually(
+            [&] { return std::ranges::none_of(springs, [](const SpringMotion *s) { return s->running(); }); }, 10s));
+        panel().debugPanelWindow()->grabWindow().save(renderFolder + u"/tour-"_s + name + u".png"_s);
+    }
+
     /// The titles of the menu rows the tour lights.
     QStringList litRows(QQuickItem *from = nullptr)
     {
@@ -166,6 +182,25 @@ TEST_F(TourWalk, OpensOnceOnAFreshHomeWalksToItsEndThroughTheMenuAndDoesNotOpenA
     EXPECT_EQ(panel().route(), u"menu"_s);
 }
 
+TEST_F(TourWalk, ReturnAloneWalksTheTourToItsEnd)
+{
+    launch();
+    clock.advance(1s);
+    ASSERT_TRUE(guide().isPresented());
+    ASSERT_TRUE(test::eventually([&] { return find(u"tourCoach"_s) != nullptr; }, 10s));
+    QSet<QString> seen;
+    // The editor step takes one Return more: the first accepts the practice value.
+    for (int presses = 0; guide().isPresented() && presses < 30; ++presses) {
+        seen.insert(guide().currentTourStep().rawValue());
+        key(Qt::Key_Return);
+        const QString coach = guide().isMenuTour() ? u"tourMenuCoach"_s : u"tourCoach"_s;
+        EXPECT_TRUE(!guide().isPresented() || test::eventually([&] { return find(coach) != nullptr; }, 10s));
+    }
+    EXPECT_FALSE(guide().isPresented());
+    EXPECT_EQ(guide().progress().disposition(), OnboardingDisposition::completed);
+    EXPECT_EQ(seen.size(), guide().displayedStepCount());
+}
+
 TEST_F(TourWalk, TheScrimTakesEveryClickAndTheSpotlightOnlyExplains)
 {
     launch();
@@ -210,6 +245,22 @@ TEST_F(TourWalk, TheScrimTakesEveryClickAndTheSpotlightOnlyExplains)
     EXPECT_TRUE(app->settings->query().isEmpty());
 }
 
+TEST_F(TourWalk, StepsGlideUnlessMotionIsReduced)
+{
+    launch();
+    startTour();
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        guide().configurePreview(std::nullopt, reduced);
+        guide().next();
+        QCoreApplication::processEvents();
+        const QQuickItem *overlay = find(u"tourOverlay"_s);
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(overlay->property("gliding").toBool(), !reduced);
+        settle();
+    }
+}
+
 TEST_F(TourWalk, TheSpotlightFollowsItsControlWhenThePaneScrolls)
 {
     launch();
@@ -247,6 +298,7 @@ TEST_F(TourWalk, MenuStepsLightTheirRowsOpenTheDurationsAndRunNothing)
     EXPECT_EQ(panel().route(), u"menu"_s);
     ASSERT_TRUE(test::eventually([&] { return find(u"tourMenuCoach"_s) != nullptr; }, 10s));
 
+    save(u"menu-overview"_s);
     click(u"tourPrimary"_s);
     EXPECT_EQ(litRows(), QStringList{u"Arm Orlune"_s});
     // A row of the menu only explains itself.
@@ -263,6 +315,7 @@ TEST_F(TourWalk, MenuStepsLightTheirRowsOpenTheDurationsAndRunNothing)
     EXPECT_EQ(panel().route(), u"submenu"_s);
     EXPECT_EQ(litRows(), (QStringList{u"Indefinitely"_s, u"1 hour"_s, u"2 hours"_s, u"4 hours"_s}));
     EXPECT_EQ(text(u"tourCounter"_s), u"TOUR · 12 OF 14"_s);
+    save(u"menu-durations"_s);
 
     // Left, inside the submenu, is the step before; closing the panel leaves the tour and keeps its place.
     key(Qt::Key_Left);

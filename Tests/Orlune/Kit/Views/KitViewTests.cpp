@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -24,9 +23,6 @@ test::TestAppearance &kit()
     return test::TestAppearance::shared();
 }
 
-/// Where to keep the pictures, read before the sandbox clears the environment.
-QString renderFolder;
-
 /// Renders the gallery; with ORLUNE_RENDER_DIR set the picture is kept there to look at.
 QImage render(bool dark, QQuickView &view)
 {
@@ -35,8 +31,8 @@ QImage render(bool dark, QQuickView &view)
     EXPECT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
     view.show();
     const QImage image = view.grabWindow();
-    if (!renderFolder.isEmpty())
-        image.save(renderFolder + (dark ? u"/kit-gallery-dark.png"_s : u"/kit-gallery-light.png"_s));
+    if (const QString folder = test::picturesFolder(); !folder.isEmpty())
+        image.save(folder + (dark ? u"/kit-gallery-dark.png"_s : u"/kit-gallery-light.png"_s));
     return image;
 }
 
@@ -94,14 +90,4 @@ TEST(KitViews, ASpriteTicksOnlyWhenItsLoopCanShow)
     still.setProperty("componentId", u"capsLock"_s);
     still.setOn(true);
     EXPECT_FALSE(still.ticking());
-}
-
-int main(int argc, char **argv)
-{
-    renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
-    test::prepareTests(argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    const QGuiApplication application(argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include "Orlune/Panel/FluidOpen.h"
 #include "Tests/Orlune/Kit/Views/TestAppearance.h"
 #include "Tests/Support/Sandbox.h"
+#include "Tests/Support/Testing.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,31 @@ TEST(FluidOpen, OpensSlidesIntoASubmenuAndBack)
         panel.toggleMenu();
         EXPECT_FALSE(panel.isVisible());
     }
+}
+
+TEST(FluidOpen, MakesTheSettingsBeforeTheyAreShownAndKeepsThem)
+{
+    registerKitQmlTypes(shared().appearance);
+    FluidOpen panel(shared().appearance);
+    panel.configure(
+        sampleMenu(), [] { return std::nullopt; }, [](const MenuItem &) {});
+    test::writeFile(test::homePath(u"Settings.qml"_s), "import QtQuick\nRectangle { width: 320; height: 200 }\n");
+    const QUrl settings = QUrl::fromLocalFile(test::homePath(u"Settings.qml"_s));
+    panel.prepareSettings(settings);
+    ASSERT_NE(panel.debugPanelWindow(), nullptr);
+    EXPECT_FALSE(panel.isVisible());
+    const auto *loader = panel.debugPanelWindow()->contentItem()->findChild<QQuickItem *>(u"settingsLoader"_s);
+    ASSERT_NE(loader, nullptr);
+    const auto *made = loader->property("item").value<QQuickItem *>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(loader->isVisible());
+
+    panel.showSettings(settings);
+    EXPECT_TRUE(loader->isVisible());
+    EXPECT_EQ(loader->property("item").value<QQuickItem *>(), made);
+    panel.showMenu();
+    EXPECT_FALSE(loader->isVisible());
+    panel.dismiss();
 }
 
 TEST(FluidOpen, TakesTheTopRightCornerWithoutAnAnchor)

@@ -5,6 +5,7 @@
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Screens/CustomScreen.h"
 #include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Screens/ScreenLibraryLoader.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -20,6 +21,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -155,7 +159,7 @@ TEST_F(SettingsInteraction, SwitchOpenAndGoBackThroughTheCatalogue)
     click(u"card-agentNotifications"_s, {30, 120});
     EXPECT_EQ(model.detailComponent(), u"agentNotifications"_s);
     QTest::keyClick(&view, Qt::Key_Escape);
-    EXPECT_FALSE(model.detailComponent());
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     EXPECT_FALSE(model.selectedComponent());
 
     // A back request from the panel closes a page opened from outside just the same.
@@ -164,7 +168,7 @@ TEST_F(SettingsInteraction, SwitchOpenAndGoBackThroughTheCatalogue)
     QCoreApplication::processEvents();
     EXPECT_TRUE(find(u"detailHeader"_s));
     model.requestDetailBack();
-    EXPECT_FALSE(model.detailComponent());
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     EXPECT_FALSE(model.selectedComponent());
 }
 
@@ -194,6 +198,32 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     click(u"tab-about"_s);
     EXPECT_EQ(model.tab(), u"about"_s);
     EXPECT_FALSE(find(u"copyDiagnostics"_s));
+    EXPECT_EQ(find(u"caption"_s)->property("text"), Bundle::version());
+
+    // A custom screen's tab sits between the catalogue and General.
+    const auto addScreen = [](const QString &title) {
+        CustomScreen screen = CustomScreen::blank();
+        screen.title = title;
+        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+        test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id)
+                            + u"/screen.json"_s,
+                        screen.encoded());
+        return screen;
+    };
+    const CustomScreen screen = addScreen(u"Builds"_s);
+    screens.start();
+    ASSERT_EQ(screens.screens().size(), 1);
+    EXPECT_FALSE(find(u"tabStrip"_s)->property("interactive").toBool());
+    const QString tab = u"tab-"_s + CustomScreenRoute::tab(screen.id);
+    ASSERT_TRUE(shown(tab));
+    const auto left = [&](const QString &name) { return find(name)->mapToScene({0, 0}).x(); };
+    EXPECT_TRUE(test::eventually(
+        [&] { return left(u"tab-components"_s) < left(tab) && left(tab) < left(u"tab-general"_s); }, 5s));
+    // Six tabs and more scroll sideways.
+    addScreen(u"Deploys"_s);
+    addScreen(u"Queues"_s);
+    clock.advance(2s);
+    EXPECT_TRUE(test::eventually([&] { return find(u"tabStrip"_s)->property("interactive").toBool(); }, 5s));
 }
 
 TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
@@ -217,6 +247,208 @@ TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
     model.setShowOnOnly(true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(find(u"invalid-broken-one"_s)); // nothing invalid is ever on
+}
+
+namespace {
+
+/// The settings with the custom screens loaded, as the application starts them, and the sheets' own controls,
+/// which may lie in the window's layer of pop-ups.
+class ScreenSheetInteraction : public SettingsInteraction {
+protected:
+    ScreenSheetInteraction() { screens.start(); }
+
+    QQuickItem *findAnywhere(const QString &name) const { return find(name, view.contentItem()); }
+    void type(const QString &text)
+    {
+        for (const QChar character : text)
+            QTest::keyClick(&view, character.toLatin1());
+    }
+    void press(const QString &name)
+    {
+        QQuickItem *item = findAnywhere(name);
+        ASSERT_TRUE(item) << name.toStdString();
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+        QCoreApplication::processEvents();
+    }
+    /// Opens a menu of the editor and chooses the entry with that label.
+    void choose(const QString &menu, const QString &label)
+    {
+        press(menu);
+        if (QQuickItem *item = choice(label, view.contentItem())) {
+            QTest::mouseClick(&view, Qt::LeftButton, {},
+                              item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+            QCoreApplication::processEvents();
+            return;
+        }
+        ADD_FAILURE() << "no choice " << label.toStdString() << " in " << menu.toStdString();
+    }
+    QQuickItem *choice(const QString &label, QQuickItem *from) const
+    {
+        for (QQuickItem *child : from->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName() == u"menuChoice"_s && child->property("label").toString() == label)
+                return child;
+            if (QQuickItem *found = choice(label, child))
+                return found;
+        }
+        return nullptr;
+    }
+    QJsonObject savedJson(const QUuid &id) const
+    {
+        QFile file(screens.filePath(id));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+};
+
+} // namespace
+
+TEST_F(ScreenSheetInteraction, TheEditorBuildsAScreenFromKeysAndClicksAndSavesIt)
+{
+    model.beginScreenEditor(std::nullopt);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(findAnywhere(u"screenName"_s));
+    EXPECT_EQ(findAnywhere(u"editorTitle"_s)->property("text"), u"Create a screen"_s);
+    EXPECT_FALSE(findAnywhere(u"editorDelete"_s)) << "nothing to delete before it is saved";
+    // The name field has the keyboard when the sheet appears.
+    type(u"Desk"_s);
+    EXPECT_FALSE(findAnywhere(u"saveScreen"_s)->isEnabled()) << "a name alone is no content";
+
+    choose(u"addBlock"_s, u"Components"_s);
+    choose(u"addComponent"_s, u"Agent Light"_s);
+    choose(u"addComponent"_s, u"Agent Light"_s);
+    choose(u"addBlock"_s, u"Status"_s);
+    press(u"addBlock"_s);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(model.showScreenEditor()) << "Escape in an open menu closes the menu alone";
+    press(u"icon-moon.stars"_s);
+    ASSERT_TRUE(findAnywhere(u"saveScreen"_s)->isEnabled());
+    press(u"saveScreen"_s);
+
+    ASSERT_EQ(screens.screens().size(), 1);
+    const CustomScreen saved = screens.screens().front();
+    EXPECT_EQ(model.tab(), CustomScreenRoute::tab(saved.id)) << "the new tab is shown";
+    EXPECT_FALSE(model.showScreenEditor());
+    const QJsonObject json = savedJson(saved.id);
+    EXPECT_EQ(json[u"title"_s], u"Desk"_s);
+    EXPECT_EQ(json[u"icon"_s], u"moon.stars"_s);
+    EXPECT_EQ(json[u"id"_s], lowerUuidText(saved.id).toUpper()) << "upper case in the file";
+    EXPECT_FALSE(json.contains(u"swift"_s));
+    const QJsonArray blocks = json[u"sections"_s][0][u"blocks"_s].toArray();
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks[0][u"componentIDs"_s].toArray(), QJsonArray{u"agentLight"_s}) << "chosen twice, listed once";
+    EXPECT_EQ(blocks[1][u"kind"_s], u"status"_s);
+}
+
+TEST_F(ScreenSheetInteraction, CancelKeepsTheFileReturnSavesAndDeleteRemoves)
+{
+    CustomScreen screen = CustomScreen::blank();
+    screen.title = u"Desk"_s;
+    screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+    ASSERT_TRUE(screens.save(screen));
+    const QJsonObject before = savedJson(screen.id);
+
+    model.beginScreenEditor(screen.id);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(findAnywhere(u"editorTitle"_s)->property("text"), u"Edit screen"_s);
+    type(u" and shelf"_s);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(model.showScreenEditor());
+    EXPECT_EQ(savedJson(screen.id), before) << "nothing is written without saving";
+
+    model.beginScreenEditor(screen.id);
+    QCoreApplication::processEvents();
+    choose(u"addBlock"_s, u"Text note"_s);
+    press(u"noteField"_s);
+    type(u"  Pack the charger  "_s);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_FALSE(model.showScreenEditor()) << "Return saves";
+    const QJsonArray blocks = savedJson(screen.id)[u"sections"_s][0][u"blocks"_s].toArray();
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks[1][u"note"_s], u"Pack the charger"_s) << "trimmed by the store";
+
+    model.beginScreenEditor(screen.id);
+    QCoreApplication::processEvents();
+    press(u"editorDelete"_s);
+    press(u"cancelDelete"_s);
+    EXPECT_EQ(screens.screens().size(), 1);
+    press(u"editorDelete"_s);
+    press(u"confirmDelete"_s);
+    EXPECT_TRUE(screens.screens().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(screens.filePath(screen.id)));
+    EXPECT_EQ(model.tab(), u"components"_s) << "the deleted screen's tab was shown";
+    EXPECT_FALSE(model.showScreenEditor());
+}
+
+TEST_F(ScreenSheetInteraction, TheAddScreenCardOpensThePromptForANewScreenWhileAnotherCanBeMade)
+{
+    const auto pressCard = [this] {
+        // The card sits at the end of the catalogue.
+        QQuickItem *list = find(u"catalogueList"_s);
+        ASSERT_TRUE(list);
+        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+        QCoreApplication::processEvents();
+        press(u"addScreenCard"_s);
+    };
+    pressCard();
+    const QQuickItem *makeYourOwn = find(u"makeYourOwnCard"_s);
+    ASSERT_TRUE(makeYourOwn);
+    EXPECT_EQ(find(u"addScreenCard"_s)->y(), makeYourOwn->y()) << "directly after the make-your-own card";
+    EXPECT_GT(find(u"addScreenCard"_s)->x(), makeYourOwn->x());
+    EXPECT_EQ(makeYourOwn->x(), 0) << "the grid gives no place to what makes no card";
+    EXPECT_TRUE(model.showScreenPrompt());
+    EXPECT_FALSE(model.screenPromptID());
+    model.closeScreenPrompt();
+
+    for (int number = 1; number <= 8; ++number) {
+        CustomScreen screen = CustomScreen::blank();
+        screen.title = u"Screen "_s + QString::number(number);
+        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+        ASSERT_TRUE(screens.save(screen));
+    }
+    QCoreApplication::processEvents();
+    pressCard();
+    EXPECT_FALSE(model.showScreenPrompt()) << "eight screens are the most";
+
+    model.setQuery(u"light"_s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find(u"addScreenCard"_s)) << "only while nothing is searched";
+}
+
+TEST_F(ScreenSheetInteraction, EachSheetsBodyScrollsOnceItIsTallerThanTheRoomForIt)
+{
+    CustomScreen tall = CustomScreen::blank();
+    tall.title = u"Tall"_s;
+    tall.sections[0].blocks = QList<CustomScreenBlock>(3, CustomScreenBlock::statusBlock());
+    ASSERT_TRUE(screens.save(tall));
+    const struct {
+        std::function<void()> open;
+        const char16_t *body;
+    } sheets[] = {
+        {[this] { model.beginScreenPrompt(std::nullopt); }, u"promptBody"},
+        {[this, id = tall.id] { model.beginScreenEditor(id); }, u"editorBody"},
+    };
+    for (const auto &[open, name] : sheets) {
+        SCOPED_TRACE(QString::fromUtf16(name).toStdString());
+        view.resize(1040, 760);
+        open();
+        QCoreApplication::processEvents();
+        QQuickItem *body = findAnywhere(QString::fromUtf16(name));
+        ASSERT_TRUE(body);
+        const qreal content = body->property("contentHeight").toReal();
+        EXPECT_EQ(body->height(), content) << "as tall as its content while there is room";
+
+        view.resize(1040, 460);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(body->height(), 460 - 152) << "no taller than the room for it";
+        EXPECT_GT(content, body->height());
+        body->setProperty("contentY", content - body->height());
+        EXPECT_EQ(body->property("contentY").toReal(), content - body->height()) << "and it scrolls to its end";
+        model.closeScreenPrompt();
+        model.closeScreenEditor();
+    }
 }
 
 TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsAndComesBackToItsRow)
@@ -255,7 +487,8 @@ TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsA
     model.setOn(u"agentLight"_s, true);
     EXPECT_FALSE(engine->isEnabled(u"agentLight"_s));
 
-    guide.go(HighlightTourStep::general);
+    // Left on a step of another pane, the tour puts General back and the keyboard on its button.
+    guide.go(HighlightTourStep::componentCard);
     guide.dismiss();
     EXPECT_EQ(model.tab(), u"general"_s);
     EXPECT_TRUE(test::eventually([&] { return find(u"tourButton"_s) && find(u"tourButton"_s)->hasActiveFocus(); }));
@@ -369,6 +602,7 @@ TEST_F(SettingsInteraction, ShortcutsArePickedFromTheListOrTypedWhenThereIsNone)
     // When they cannot be listed, the names are typed.
     mac.setFault(u"shortcuts.list"_s, u"fail"_s);
     model.requestDetailBack();
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
     openPage(u"lidShortcuts"_s);
     QQuickItem *field = shown(u"lidShortcuts.close"_s);
     ASSERT_TRUE(field);
@@ -611,5 +845,212 @@ TEST_F(SettingsInteraction, AValueChipStepsByArrowsScrubsByDraggingAndTakesTyped
     click(u"restoreDefaults"_s);
     EXPECT_EQ(stored(), 60);
     QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
+}
+
+namespace {
+
+bool morphing(QQuickItem *morph)
+{
+    return morph && morph->property("active").toBool();
+}
+
+/// Cards made again by a change of the search are laid out a frame later.
+bool laidOut(QQuickItem *card)
+{
+    return card && card->width() > 8 && card->mapToScene({0, 0}).y() > 0;
+}
+
+} // namespace
+
+TEST_F(SettingsInteraction, ACardMorphsIntoItsPageAndBackAndTheCatalogueIsUsableAfterwards)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    ASSERT_TRUE(morph);
+    model.setQuery(u"agent"_s);
+    QCoreApplication::processEvents();
+    click(u"card-agentLight"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    EXPECT_TRUE(morphing(morph));
+    // While it morphs, nothing under it takes a click, nor does the switch it draws.
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    click(u"morphSwitch"_s);
+    EXPECT_FALSE(engine->isEnabled(u"agentLight"_s));
+    ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
+    EXPECT_TRUE(find(u"detailHeader"_s));
+
+    // The page's search is the catalogue's again once the close has come to rest.
+    model.setQuery(u"changed on the way"_s);
+    click(u"detailBack"_s);
+    EXPECT_TRUE(morphing(morph));
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent(); }));
+    EXPECT_FALSE(morphing(morph));
+    EXPECT_EQ(model.query(), u"agent"_s);
+
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentStatus"_s)); }));
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, EscapeAtOnceEndsTheMorphAndLeavesTheCatalogueUsable)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentLight"_s, {30, 120});
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
+    EXPECT_FALSE(model.selectedComponent());
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, APageClearedOrReplacedFromOutsideLeavesNoMorphBehind)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    // Closing a page that was shown without a morph, and whose card is filtered out, is immediate.
+    model.setQuery(u"nothing matches this"_s);
+    model.setSelectedComponent(u"fanBoost"_s);
+    model.setDetailComponent(u"fanBoost"_s);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(model.detailComponent());
+    EXPECT_FALSE(morphing(morph));
+    model.setQuery(QString());
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentLight"_s)); }));
+
+    // A morph under way, and then the page is taken away by someone else.
+    click(u"card-agentLight"_s, {30, 120});
+    model.setDetailComponent(u"sleepTimer"_s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    model.setDetailComponent(std::nullopt);
+    QCoreApplication::processEvents();
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, APageThatOpensWithoutItsPermissionShowsTheSetupOnceItStands)
+{
+    system.trusted = false;
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-cleaningLock"_s, {30, 120});
+    EXPECT_TRUE(morphing(morph));
+    EXPECT_FALSE(permissions.setupPresented());
+    EXPECT_TRUE(test::eventually([&] {
+        clock.settle();
+        return !morphing(morph) && permissions.setupPresented();
+    }));
+    EXPECT_EQ(permissions.currentPermission(), ComponentPermission::accessibility);
+}
+
+TEST_F(SettingsInteraction, UnderReduceMotionAndOnAResizeTheMorphTakesEffectAtOnce)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentLight"_s, {30, 120});
+    ASSERT_TRUE(morphing(morph));
+    // A new width moves the header: the morph ends there rather than chasing it.
+    view.resize(860, 760);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+    QQuickItem *header = find(u"detailHeader"_s);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width(), 860 - 56);
+
+    // The program's one desktop lives in the home of the test that made it, which may be gone by now.
+    platform::SimulatedMac &desktop = test::TestAppearance::shared().mac;
+    ASSERT_TRUE(QDir().mkpath(desktop.directory()));
+    desktop.set(u"reduceMotion"_s, true);
+    desktop.refresh();
+    ASSERT_TRUE(test::eventually([&] { return test::TestAppearance::shared().appearance.reduceMotion(); }));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(model.detailComponent());
+    EXPECT_FALSE(morphing(morph));
+    click(u"card-agentStatus"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+    EXPECT_FALSE(morphing(morph));
+    desktop.set(u"reduceMotion"_s, false);
+    desktop.refresh();
+    EXPECT_TRUE(test::eventually([&] { return !test::TestAppearance::shared().appearance.reduceMotion(); }));
+}
+
+TEST_F(SettingsInteraction, TheTourEndsAMorphUnderWayAndKeepsItsPage)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    click(u"card-agentStatus"_s, {30, 120});
+    ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(morphing(morph));
+    // The closing morph's end is not applied: the tour decides what the pane shows.
+    tour.coordinator.showOnboarding(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+    ASSERT_TRUE(tour.coordinator.isPresented());
+    model.requestDetailBack();
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(morphing(morph));
+
+    tour.coordinator.dismiss();
+    model.setTab(u"components"_s);
+    QCoreApplication::processEvents();
+    if (model.detailComponent()) {
+        // Whatever page the tour left closes like any other, and a card opens afterwards.
+        model.requestDetailBack();
+        ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
+    }
+    ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentLight"_s)); }));
+    click(u"card-agentLight"_s, {30, 120});
+    EXPECT_EQ(model.detailComponent(), u"agentLight"_s);
+}
+
+TEST_F(SettingsInteraction, TheTourShowsGeneralFromItsTopAndLeavingItThereCentresGettingStarted)
+{
+    GuideCoordinator &guide = tour.coordinator;
+    click(u"tab-general"_s);
+    view.resize(1040, 420);
+    ASSERT_TRUE(test::eventually([&] { return view.rootObject()->height() == 420; }));
+    QQuickItem *scroll = find(u"generalScroll"_s);
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", 400);
+    guide.showOnboarding(true);
+    guide.go(HighlightTourStep::general);
+    EXPECT_TRUE(test::eventually([&] { return scroll->property("contentY").toDouble() == 0; }));
+
+    // Elsewhere in the tour the pane does not scroll by itself.
+    guide.go(HighlightTourStep::addScreen);
+    scroll->setProperty("contentY", 400);
+    guide.go(HighlightTourStep::menuOverview);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->property("contentY").toDouble(), 400);
+
+    guide.go(HighlightTourStep::finish);
+    EXPECT_TRUE(test::eventually([&] { return scroll->property("contentY").toDouble() == 0; }));
+    // Left here, the pane brings Getting Started, near its top, back into the middle as far as it can.
+    scroll->setProperty("contentY", 400);
+    guide.dismiss();
+    EXPECT_EQ(model.tab(), u"general"_s);
+    EXPECT_TRUE(test::eventually([&] { return scroll->property("contentY").toDouble() == 0; }));
+}
+
+TEST_F(SettingsInteraction, ANewKeepAwakeDurationFromAnywhereRestartsItWhileItsRowIsShown)
+{
+    enable({u"keepAwake"_s});
+    ASSERT_TRUE(engine->isKeepingAwake());
+    openPage(u"keepAwake"_s);
+    defaults.set(u"keepAwake.minutes"_s, 0); // "Indefinitely", set from elsewhere
+    QCoreApplication::processEvents();
+    pass(3h);
+    EXPECT_TRUE(engine->isKeepingAwake());
+
+    // Chosen in the menu, a duration counts from the change.
+    QQuickItem *menu = withProperty("title", u"Stay awake for"_s);
+    ASSERT_TRUE(menu);
+    click(menu, u"menu"_s, {menu->width() - 20, menu->height() / 2});
+    click(withText(u"1 hour"_s), u"1 hour"_s);
+    EXPECT_EQ(defaults.integer(u"keepAwake.minutes"_s), 60);
+    pass(59min);
+    EXPECT_TRUE(engine->isKeepingAwake());
+    pass(2min);
+    EXPECT_FALSE(engine->isKeepingAwake());
 }

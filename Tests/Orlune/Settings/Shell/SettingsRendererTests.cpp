@@ -104,6 +104,30 @@ TEST(SettingsRenderer, DrawsTheSetupPanelOfEachPermission)
     }
 }
 
+TEST(SettingsRenderer, DrawsElevenFramesOfACardMorphingIntoItsPage)
+{
+    const TestMac mac;
+    const QString prefix = QDir::homePath() + u"/morph"_s;
+    Program orlune(Bundle::current().application(), {u"--render-morph-frames"_s, prefix, u"--component=agentLight"_s});
+    EXPECT_EQ(orlune.finish(), 0) << orlune.errors().toStdString();
+    EXPECT_TRUE(orlune.output().contains(u"Rendered 11 morph frames for Agent Light"_s));
+    QImage previous;
+    for (int percent = 0; percent <= 100; percent += 10) {
+        const QString name = u"morph-"_s + QString::asprintf("%03d", percent);
+        const QImage image(QDir::homePath() + u'/' + name + u".png"_s);
+        ASSERT_FALSE(image.isNull()) << name.toStdString();
+        EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(1040, 760));
+        EXPECT_NE(image, previous) << name.toStdString();
+        previous = image;
+        if (!renderFolder.isEmpty())
+            image.save(renderFolder + u'/' + name + u".png"_s);
+    }
+
+    Program unknown(Bundle::current().application(), {u"--render-morph-frames"_s, prefix, u"--component=nothing"_s});
+    EXPECT_EQ(unknown.finish(), 1);
+    EXPECT_TRUE(unknown.errors().contains(u"No such component: nothing"_s));
+}
+
 } // namespace orlune::test
 
 int main(int argc, char **argv)
