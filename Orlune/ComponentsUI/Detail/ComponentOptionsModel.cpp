@@ -1,7 +1,7 @@
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 
 #include "Orlune/Components/Engine/ComponentEngine.h"
-#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Shared/Foundation/Json.h"
 
