@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -36,6 +37,15 @@ extern QString renderFolder;
 } // namespace orlune::test
 
 namespace {
+
+/// What the desktop was asked to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
 
 /// The settings view of the panel, on the real engine of a simulated Mac, driven by pointer and keys.
 class SettingsInteraction : public test::EngineTest {
@@ -941,6 +951,21 @@ TEST_F(SettingsInteraction, APageThatOpensWithoutItsPermissionShowsTheSetupOnceI
         return !morphing(morph) && permissions.setupPresented();
     }));
     EXPECT_EQ(permissions.currentPermission(), ComponentPermission::accessibility);
+
+    // The tile hands the running bundle to a drag, and the link opens the folder that holds it.
+    QQuickItem *tile = shown(u"setupAppTile"_s);
+    ASSERT_TRUE(tile);
+    const QList<QObject *> children = tile->children();
+    const auto drag =
+        std::ranges::find_if(children, [](const QObject *o) { return o->property("mimeData").isValid(); });
+    ASSERT_NE(drag, children.end());
+    EXPECT_EQ((*drag)->property("mimeData").toMap().value(u"text/uri-list"_s),
+              QUrl::fromLocalFile(Bundle::current().path()).toString());
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    click(u"setupRevealApp"_s);
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    EXPECT_EQ(opened.urls, QList{QUrl::fromLocalFile(QFileInfo(Bundle::current().path()).absolutePath())});
 }
 
 TEST_F(SettingsInteraction, UnderReduceMotionAndOnAResizeTheMorphTakesEffectAtOnce)
@@ -1054,3 +1079,5 @@ TEST_F(SettingsInteraction, ANewKeepAwakeDurationFromAnywhereRestartsItWhileItsR
     pass(2min);
     EXPECT_FALSE(engine->isKeepingAwake());
 }
+
+#include "SettingsInteractionTests.moc"
