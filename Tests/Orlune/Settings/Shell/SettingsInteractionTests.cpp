@@ -488,6 +488,7 @@ TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsA
     QCoreApplication::processEvents();
     QQuickItem *chip = find(u"practiceChip"_s);
     ASSERT_TRUE(chip);
+    EXPECT_TRUE(find(u"practiceNote"_s));
     EXPECT_FALSE(find(u"restoreDefaults"_s));
     QMetaObject::invokeMethod(chip, "edited", Q_ARG(QVariant, 90));
     EXPECT_EQ(guide.demoMinutes(), 90);
