@@ -12,8 +12,10 @@ TourPresenter::TourPresenter(GuideCoordinator &guide, HighlightTourNavigation &n
     , m_guide(guide)
     , m_navigation(navigation)
 {
-    for (const auto signal : {&GuideCoordinator::progressChanged, &GuideCoordinator::presentedChanged,
-                              &GuideCoordinator::creationPreviewOpenedChanged})
+    // The count of steps follows what the menu carries.
+    for (const auto signal :
+         {&GuideCoordinator::progressChanged, &GuideCoordinator::presentedChanged,
+          &GuideCoordinator::creationPreviewOpenedChanged, &GuideCoordinator::menuKeepAwakeAvailableChanged})
         connect(&guide, signal, this, &TourPresenter::changed);
 }
 

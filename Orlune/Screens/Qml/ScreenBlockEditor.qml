@@ -57,6 +57,7 @@ PixelShape {
                 width: parent.width - 18
                 height: parent.height - 18
                 clip: true
+                activeFocusOnTab: true
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 selectByMouse: true

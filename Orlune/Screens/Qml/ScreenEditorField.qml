@@ -25,6 +25,7 @@ PixelShape {
         width: parent.width - 2 * root.inset
         anchors.verticalCenter: parent.verticalCenter
         clip: true
+        activeFocusOnTab: true
         font: PixelType.body(13)
         color: Theme.ink
         selectByMouse: true

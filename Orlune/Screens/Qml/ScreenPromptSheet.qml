@@ -80,6 +80,7 @@ FocusScope {
                             width: parent.width - 18
                             height: parent.height - 18
                             clip: true
+                            activeFocusOnTab: true
                             wrapMode: TextEdit.Wrap
                             textFormat: TextEdit.PlainText
                             font: PixelType.body(12)

@@ -31,8 +31,11 @@ TEST_F(TourPresenterTest, CountsTheStepsThatTheMenuCanShow)
     EXPECT_FALSE(presenter.canGoBack());
     guide.go(Step::menuNavigation);
     EXPECT_EQ(presenter.counter(), u"TOUR · 13 OF 14"_s);
+    int announced = 0;
+    QObject::connect(&presenter, &TourPresenter::changed, [&] { ++announced; });
     guide.updateMenuKeepAwakeAvailability(false);
     EXPECT_EQ(presenter.counter(), u"TOUR · 11 OF 12"_s);
+    EXPECT_GT(announced, 0) << "the coach redraws its counter";
     EXPECT_TRUE(presenter.canGoBack());
     guide.go(Step::welcome);
     EXPECT_EQ(presenter.counter(), u"TOUR · 1 OF 12"_s);

@@ -324,6 +324,8 @@ TEST_F(ScreenSheetInteraction, TheEditorBuildsAScreenFromKeysAndClicksAndSavesIt
     EXPECT_FALSE(findAnywhere(u"editorDelete"_s)) << "nothing to delete before it is saved";
     // The name field has the keyboard when the sheet appears.
     type(u"Desk"_s);
+    QTest::keyClick(&view, Qt::Key_Tab);
+    type(u"Before I go"_s);
     EXPECT_FALSE(findAnywhere(u"saveScreen"_s)->isEnabled()) << "a name alone is no content";
 
     choose(u"addBlock"_s, u"Components"_s);
@@ -343,6 +345,7 @@ TEST_F(ScreenSheetInteraction, TheEditorBuildsAScreenFromKeysAndClicksAndSavesIt
     EXPECT_FALSE(model.showScreenEditor());
     const QJsonObject json = savedJson(saved.id);
     EXPECT_EQ(json[u"title"_s], u"Desk"_s);
+    EXPECT_EQ(json[u"subtitle"_s], u"Before I go"_s) << "Tab goes on to the next field";
     EXPECT_EQ(json[u"icon"_s], u"moon.stars"_s);
     EXPECT_EQ(json[u"id"_s], lowerUuidText(saved.id).toUpper()) << "upper case in the file";
     EXPECT_FALSE(json.contains(u"swift"_s));
@@ -476,7 +479,8 @@ TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsA
     QQuickItem *root = view.rootObject();
     for (const HighlightTourStep step :
          {HighlightTourStep::welcome, HighlightTourStep::componentCard, HighlightTourStep::componentDetail,
-          HighlightTourStep::inlineOption, HighlightTourStep::optionEditor, HighlightTourStep::general}) {
+          HighlightTourStep::inlineOption, HighlightTourStep::optionEditor, HighlightTourStep::addComponent,
+          HighlightTourStep::addScreen, HighlightTourStep::general}) {
         guide.go(step.index());
         QCoreApplication::processEvents();
         const QString target = *guide.currentTourStep().target();
