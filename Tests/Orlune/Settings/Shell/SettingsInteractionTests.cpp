@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -705,8 +706,9 @@ TEST_F(SettingsInteraction, AskedForBeforeTheCatalogueIsShownTheSheetOpensWithIt
 TEST_F(SettingsInteraction, TheCardsOfCustomComponentsAndBrokenFoldersActFromTheirMenus)
 {
     const QString components = store.componentsDirectory();
-    test::writeFile(components + u"/night/component.json"_s,
-                    R"({"format": 1, "id": "night", "name": "Night Watch", "tagline": "Keeps the Mac up at night",
+    test::writeFile(
+        components + u"/night/component.json"_s,
+        R"({"format": 1, "id": "night", "name": "Night Watch", "tagline": "Keeps the Mac up at <b>night</b>",
                         "description": "Holds the Mac awake on the charger.", "rules": [{"keepAwakeWhile": "onCharger"}]})");
     test::writeFile(components + u"/broken-one/component.json"_s, "{not json");
     store.reload();
@@ -716,6 +718,12 @@ TEST_F(SettingsInteraction, TheCardsOfCustomComponentsAndBrokenFoldersActFromThe
     ASSERT_TRUE(custom && invalid);
     scrollTo(custom); // the cards are made again at each change of the store, so they are looked up each time
     keepPicture(u"catalogue-custom"_s);
+    // What a component's folder says is shown as written, never as markup.
+    QQuickItem *tagline = find(u"customTagline"_s, custom);
+    ASSERT_TRUE(tagline);
+    const QString written = u"Keeps the Mac up at <b>night</b>"_s;
+    EXPECT_NEAR(tagline->implicitWidth(),
+                QFontMetricsF(tagline->property("font").value<QFont>()).horizontalAdvance(written), 1);
 
     // The switch switches through the store; a click elsewhere on the card does nothing.
     click(u"customSwitch"_s);
