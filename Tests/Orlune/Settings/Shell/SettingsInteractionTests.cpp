@@ -221,7 +221,7 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
                         screen.encoded());
         return screen;
     };
-    const CustomScreen screen = addScreen(u"Builds"_s);
+    const CustomScreen screen = addScreen(u"<i>Builds</i>"_s);
     screens.start();
     ASSERT_EQ(screens.screens().size(), 1);
     EXPECT_FALSE(find(u"tabStrip"_s)->property("interactive").toBool());
@@ -230,6 +230,11 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     const auto left = [&](const QString &name) { return find(name)->mapToScene({0, 0}).x(); };
     EXPECT_TRUE(test::eventually(
         [&] { return left(u"tab-components"_s) < left(tab) && left(tab) < left(u"tab-general"_s); }, 5s));
+    // Its title is the screen's own text, shown as written.
+    const QQuickItem *title = find(u"tabTitle"_s, find(tab));
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(title->implicitWidth(),
+                QFontMetricsF(title->property("font").value<QFont>()).horizontalAdvance(u"<i>Builds</i>"_s), 1);
     // Six tabs and more scroll sideways.
     addScreen(u"Deploys"_s);
     addScreen(u"Queues"_s);
