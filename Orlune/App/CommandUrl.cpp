@@ -1,5 +1,8 @@
 #include "Orlune/App/CommandUrl.h"
 
+#include "Shared/Foundation/Text.h"
+
+#include <QDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -33,6 +36,23 @@ CommandUrl::CommandUrl(const QString &url)
         else
             m_items.append({decoded(item.first(equals)), decoded(item.sliced(equals + 1))});
     }
+}
+
+QString CommandUrl::withAbsolutePath(const QString &url, const QString &folder)
+{
+    const CommandUrl command(url);
+    const bool imports = command.word() == u"importcomponent" || command.word() == u"importmodule";
+    const std::optional<QString> path = command.parameter(u"path");
+    if (!imports || !path || path->isEmpty() || QDir::isAbsolutePath(*path))
+        return url;
+    QUrl parsed(url);
+    QStringList items = parsed.query(QUrl::FullyEncoded).split(u'&');
+    const auto first = std::ranges::find_if(
+        items, [](const QString &item) { return item.contains(u'=') && decoded(item.section(u'=', 0, 0)) == u"path"; });
+    const QString absolute = QDir::cleanPath(QDir(folder).absoluteFilePath(*path));
+    *first = u"path="_s + QString::fromLatin1(QUrl::toPercentEncoding(absolute, "/"));
+    parsed.setQuery(items.join(u'&'), QUrl::StrictMode);
+    return parsed.toString(QUrl::FullyEncoded);
 }
 
 std::optional<QString> CommandUrl::parameter(QStringView name) const

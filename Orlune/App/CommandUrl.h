@@ -15,6 +15,10 @@ public:
 
     explicit CommandUrl(const QString &url);
 
+    /// The URL with the relative folder of an import made absolute against `folder`: a second launch hands its URLs to
+    /// the running Orlune, whose working folder is not the one that the path was written in.
+    static QString withAbsolutePath(const QString &url, const QString &folder);
+
     /// The host, or without one the path less its slashes; in lower case.
     const QString &word() const { return m_word; }
 

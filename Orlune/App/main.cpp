@@ -16,6 +16,7 @@
 #include "Shared/Foundation/Text.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 
 #include <algorithm>
@@ -120,7 +121,10 @@ int main(int argc, char **argv)
         runMode(*mode, arguments, argv);
 
     QStringList urls;
-    std::ranges::copy_if(arguments, std::back_inserter(urls), CommandUrl::matches);
+    for (const QString &argument : arguments) {
+        if (CommandUrl::matches(argument))
+            urls.append(CommandUrl::withAbsolutePath(argument, QDir::currentPath()));
+    }
     SingleInstance instance(SupportPaths::baseDirectory());
     switch (instance.claim(urls)) {
     case SingleInstance::Role::first:

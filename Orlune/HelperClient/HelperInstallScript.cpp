@@ -96,7 +96,9 @@ QByteArray HelperInstallScript::daemonDefinition(platform::ServiceManager::Defin
                 + systemdExecutable(helperPath)
                 + u"\n"
                   "Restart=on-failure\n"
-                  "RestartSec=2\n"_s)
+                  "RestartSec=2\n"
+                  // It refuses to start without a usable peer file, and starting it again would not mend that.
+                  "RestartPreventExitStatus=78\n"_s)
             .toUtf8();
     }
     return (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -36,6 +36,10 @@ private:
     HelperReply run(const HelperRequest &request, const QString &componentID);
     QString repairUnreadableJournal(const QString &reason);
     bool wakeStoreIsWritable() const;
+    /// The components that hold a saved lease, once each, sorted.
+    QStringList leasedComponents() const;
+    void addSettingCapabilities(QMap<QString, QString> &details, const FanControl::Support &fans);
+    void addWakeCapabilities(QMap<QString, QString> &details) const;
 
     platform::HelperHost &m_host;
     QString m_stateDirectory;

@@ -46,15 +46,29 @@ HelperReply Operations::statusReply(const HelperRequest &request)
     // A fan change that hangs holds the fans; the status says so rather than waiting for it.
     const auto fans = m_fans.supportWithin(2s).value_or(
         helper::FanControl::Support{false, u"fan control is busy with a change that has not finished"_s});
-    const bool fansSupported = fans.supported;
     QMap<QString, QString> details{
         {u"version"_s, version},
         {u"protocol"_s, HelperService::protocolVersion},
-        {u"fan"_s, yesNo(fansSupported)},
+        {u"fan"_s, yesNo(fans.supported)},
         {u"bioutil"_s, yesNo(m_command.exists(TouchIDHelperPolicy::path))},
         {u"nvram"_s, yesNo(m_command.exists(nvram))},
+        {u"leases"_s, leasedComponents().join(u',')},
     };
+    addSettingCapabilities(details, fans);
+    for (const HelperOperation operation :
+         {HelperOperation::ping, HelperOperation::status, HelperOperation::restoreComponent,
+          HelperOperation::restoreComponentLegacy, HelperOperation::restoreAll, HelperOperation::restoreSession,
+          HelperOperation::requestStatus})
+        details.insert(HelperOperations::rawValue(operation), u"supported"_s);
+    addWakeCapabilities(details);
 
+    const QString message =
+        request.operation == HelperOperation::ping ? u"pong"_s : u"Orlune privileged helper 1 is ready."_s;
+    return {request.id, true, message, details};
+}
+
+QStringList Operations::leasedComponents() const
+{
     QStringList components;
     if (const auto leases = m_backups.list()) {
         for (const BackupStore::Entry &lease : *leases)
@@ -62,8 +76,11 @@ HelperReply Operations::statusReply(const HelperRequest &request)
                 components.append(lease.componentID);
     }
     components.sort();
-    details.insert(u"leases"_s, components.join(u','));
+    return components;
+}
 
+void Operations::addSettingCapabilities(QMap<QString, QString> &details, const FanControl::Support &fans)
+{
     capability(details, u"lowPowerMode"_s, bool(PowerSettings::readLowPowerMode(m_command)),
                u"pmset does not report a readable lowpowermode value"_s);
     capability(details, u"autoRestartAfterPowerLoss"_s, PowerSettings::readAutoRestart(m_command).has_value(),
@@ -71,7 +88,7 @@ HelperReply Operations::statusReply(const HelperRequest &request)
     const auto wakeSources = WakeSources::readBatteryWakeSources(m_command);
     capability(details, u"suppressWakeSources"_s, wakeSources && !wakeSources->isEmpty(),
                u"pmset does not report battery powernap, proximitywake or womp on this Mac"_s);
-    capability(details, u"fanPercent"_s, fansSupported, fans.reason);
+    capability(details, u"fanPercent"_s, fans.supported, fans.reason);
     const CommandResult touchID = m_command.run(TouchIDHelperPolicy::path, TouchIDHelperPolicy::readArguments);
     capability(details, u"touchIDUnlock"_s, touchID.succeeded() && TouchIDHelperPolicy::parse(touchID.stdout),
                u"bioutil did not report a readable Touch ID setting"_s);
@@ -81,13 +98,10 @@ HelperReply Operations::statusReply(const HelperRequest &request)
         boot.succeeded()
             && !std::holds_alternative<BootPreferencePolicy::Unsupported>(BootPreferencePolicy::parse(boot.stdout)),
         u"nvram did not report a readable BootPreference value"_s);
+}
 
-    for (const HelperOperation operation :
-         {HelperOperation::ping, HelperOperation::status, HelperOperation::restoreComponent,
-          HelperOperation::restoreComponentLegacy, HelperOperation::restoreAll, HelperOperation::restoreSession,
-          HelperOperation::requestStatus})
-        details.insert(HelperOperations::rawValue(operation), u"supported"_s);
-
+void Operations::addWakeCapabilities(QMap<QString, QString> &details) const
+{
     // A machine without a wake alarm cannot keep a wake however writable the store is.
     const auto wakesUnavailable = m_host.wakeScheduleUnavailable();
     const bool wakesSupported = !wakesUnavailable && wakeStoreIsWritable();
@@ -95,10 +109,6 @@ HelperReply Operations::statusReply(const HelperRequest &request)
     for (const HelperOperation operation :
          {HelperOperation::scheduleWake, HelperOperation::cancelWake, HelperOperation::wakeSchedules})
         capability(details, HelperOperations::rawValue(operation), wakesSupported, wakeReason);
-
-    const QString message =
-        request.operation == HelperOperation::ping ? u"pong"_s : u"Orlune privileged helper 1 is ready."_s;
-    return {request.id, true, message, details};
 }
 
 HelperReply Operations::requestStatusReply(const HelperRequest &request)

@@ -32,6 +32,24 @@ TEST(CommandUrl, TheFirstItemOfANameDecidesAndNoValueIsNotAnEmptyValue)
     EXPECT_FALSE(CommandUrl::matches(u"--login"_s));
 }
 
+TEST(CommandUrl, AnImportsRelativeFolderIsMadeAbsoluteWhereItWasWritten)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"orlune://importcomponent?path=night"_s, u"orlune://importcomponent?path=/home/me/work/night"_s},
+        {u"orlune://importmodule?path=../my%20kit&path=later"_s,
+         u"orlune://importmodule?path=/home/me/my%20kit&path=later"_s},
+        {u"orlune://importcomponent?x=1&path=a+b"_s, u"orlune://importcomponent?x=1&path=/home/me/work/a%2Bb"_s},
+        {u"orlune://importcomponent?path=/already/there"_s, u"orlune://importcomponent?path=/already/there"_s},
+        {u"orlune://importcomponent?path&path=night"_s, u"orlune://importcomponent?path&path=night"_s},
+        {u"orlune://removecomponent?path=night"_s, u"orlune://removecomponent?path=night"_s},
+    };
+    for (const auto &[url, handedOver] : cases)
+        EXPECT_EQ(CommandUrl::withAbsolutePath(url, u"/home/me/work"_s), handedOver) << url;
+    EXPECT_EQ(
+        CommandUrl(CommandUrl::withAbsolutePath(u"orlune://importcomponent?path=a+b"_s, u"/w"_s)).parameter(u"path"),
+        u"/w/a+b");
+}
+
 } // namespace
 
 } // namespace orlune::test
