@@ -242,6 +242,18 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     EXPECT_TRUE(test::eventually([&] { return find(u"tabStrip"_s)->property("interactive").toBool(); }, 5s));
 }
 
+TEST_F(SettingsInteraction, TheShownPaneSlidesIntoPlaceOnlyOnceThePanelHasSettled)
+{
+    const auto left = [&] { return find(u"copyDiagnostics"_s)->mapToScene({0, 0}).x(); };
+    click(u"tab-general"_s); // while the panel is still moving, at once
+    const double resting = left();
+    click(u"tab-about"_s);
+    model.setPanelSettled(true);
+    click(u"tab-general"_s);
+    EXPECT_GT(left(), resting + 5);
+    EXPECT_TRUE(test::eventually([&] { return std::abs(left() - resting) < 0.01; }));
+}
+
 TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
 {
     const QString folder = QDir(store.componentsDirectory()).filePath(u"broken-one"_s);
