@@ -4,7 +4,7 @@
 #include "Orlune/Components/Engine/Probes/Volumes.h"
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/PixelType.h"
-#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Orlune/Screens/CustomScreen.h"
 #include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Screens/ScreenLibraryLoader.h"
