@@ -4,7 +4,7 @@
 #include "Orlune/Power/PowerAssertionPolicy.h"
 #include "Orlune/Power/PowerCleanupRetry.h"
 #include "Orlune/Power/PowerSourceReading.h"
-#include "Platform/PowerSource.h"
+#include "Platform/Power/PowerSource.h"
 #include "Tests/Support/Testing.h"
 
 namespace orlune::test {
