@@ -1,6 +1,6 @@
 #include "Orlune/Power/Keyboard/CapsLockLight.h"
 #include "Orlune/Power/Keyboard/CleaningLockController.h"
-#include "Platform/Linux/LinuxInput.h"
+#include "Platform/Linux/Input/LinuxInput.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
