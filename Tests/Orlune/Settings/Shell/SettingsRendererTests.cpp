@@ -5,8 +5,8 @@
 #include "Tests/Support/TestMac.h"
 #include "Tests/Support/Testing.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QQuickWindow>
 
@@ -136,7 +136,9 @@ int main(int argc, char **argv)
     orlune::test::prepareTests(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    const QGuiApplication application(argc, argv);
+    // As in the program, whose status item is a widget; once widgets are linked, QTest's mouse events take qApp for
+    // one.
+    const QApplication application(argc, argv);
     // A warning from a view is a fault of that view.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
         if (type != QtDebugMsg && type != QtInfoMsg)
