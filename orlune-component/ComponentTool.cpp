@@ -321,41 +321,44 @@ int ComponentTool::checkComponent(const QString &id)
     return success;
 }
 
-int ComponentTool::previewComponent(const QString &id)
+namespace {
+
+/// The folder's icon.txt, once it has no errors; the warnings and errors are printed.
+std::optional<Icon> readIcon(const QString &folder, const QString &referenceSprites)
 {
-    const Outcome<QString> folder = requireFolder(id, m_root);
-    if (!folder) {
-        printError(folder.error().description);
-        return failure;
-    }
-    const QString iconPath = *folder + u"/icon.txt"_s;
+    const QString iconPath = folder + u"/icon.txt"_s;
     if (!QFileInfo::exists(iconPath)) {
-        printError(u"icon.txt is missing in "_s + *folder);
-        return failure;
+        printError(u"icon.txt is missing in "_s + folder);
+        return std::nullopt;
     }
     const Outcome<QString> text = readText(iconPath);
     if (!text) {
         printError(text.error().description);
-        return failure;
+        return std::nullopt;
     }
-    const Icon icon = Icon::parse(*text, referenceSprites());
+    Icon icon = Icon::parse(*text, referenceSprites);
     for (const QString &warning : icon.warnings)
         printError(u"warning: icon.txt: "_s + warning);
     if (!icon.errors.isEmpty()) {
         for (const QString &error : icon.errors)
             Console::print(u"icon.txt: "_s + error);
-        return failure;
+        return std::nullopt;
     }
+    return icon;
+}
 
+/// The icon at its three sizes in the folder's .preview, or nothing when one could not be written.
+std::optional<QStringList> writePreview(const QString &folder, const Icon &icon)
+{
     // A folder handed over by someone else may hold a link named .preview; writing through it would land elsewhere.
-    const QString previewFolder = *folder + u"/.preview"_s;
+    const QString previewFolder = folder + u"/.preview"_s;
     if (Files::isSymbolicLink(previewFolder)) {
         printError(u"could not write the preview: "_s + previewFolder + u" is a symbolic link"_s);
-        return failure;
+        return std::nullopt;
     }
     if (const auto made = Files::createDirectory(previewFolder); !made) {
         printError(u"could not write the preview: "_s + made.error().description());
-        return failure;
+        return std::nullopt;
     }
     const QByteArray pixels = SpriteRenderer::pixels(icon.rows);
     struct Image {
@@ -369,11 +372,29 @@ int ComponentTool::previewComponent(const QString &id)
         const QByteArray drawn = image.side == 32 ? pixels : SpriteRenderer::scaled(pixels, image.side);
         if (const auto result = SpriteRenderer::writePPM(drawn, image.side, image.side, path); !result) {
             printError(u"could not write the preview: "_s + result.error().description());
-            return failure;
+            return std::nullopt;
         }
         written.append(path);
     }
-    for (const QString &path : written)
+    return written;
+}
+
+} // namespace
+
+int ComponentTool::previewComponent(const QString &id)
+{
+    const Outcome<QString> folder = requireFolder(id, m_root);
+    if (!folder) {
+        printError(folder.error().description);
+        return failure;
+    }
+    const std::optional<Icon> icon = readIcon(*folder, referenceSprites());
+    if (!icon)
+        return failure;
+    const std::optional<QStringList> written = writePreview(*folder, *icon);
+    if (!written)
+        return failure;
+    for (const QString &path : *written)
         Console::print(path);
     return success;
 }

@@ -3,7 +3,7 @@
 #include "Orlune/App/LoginItem.h"
 #include "Orlune/App/UrlCommands.h"
 #include "Orlune/Guide/GuideLaunchContext.h"
-#include "Orlune/Power/HomeServerRearmBudget.h"
+#include "Orlune/Power/Policies/HomeServerRearmBudget.h"
 #include "Shared/Foundation/TaskScope.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "Orlune/App/AppState.h"
 
 #include "Orlune/App/LoginItem.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/LoginItemService.h"

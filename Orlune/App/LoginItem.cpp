@@ -1,6 +1,6 @@
 #include "Orlune/App/LoginItem.h"
 
-#include "Orlune/Power/HomeServerPolicy.h"
+#include "Orlune/Power/Policies/HomeServerPolicy.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/LoginItemService.h"

@@ -2,7 +2,7 @@
 
 #include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
-#include "Orlune/Power/CapsLockLight.h"
+#include "Orlune/Power/Keyboard/CapsLockLight.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Shared/Foundation/Clock.h"

@@ -4,7 +4,7 @@
 #include "Orlune/Guide/GuideCoordinator.h"
 #include "Orlune/Kit/Sprites/BrandIcon.h"
 #include "Orlune/Panel/MenuSource.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
 

@@ -1,5 +1,5 @@
-#include "Orlune/Power/ArmPolicy.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Policies/ArmPolicy.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Linux/LinuxPowerSource.h"

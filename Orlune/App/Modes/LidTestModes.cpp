@@ -1,7 +1,7 @@
 #include "Orlune/App/Modes/LidTestModes.h"
 
 #include "Orlune/App/Application.h"
-#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Platform/AudioOutput.h"
 #include "Platform/InputBlocker.h"
 #include "Platform/Machine.h"

@@ -1,6 +1,6 @@
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Platform/Displays.h"
 #include "Platform/Machine.h"
 #include "Platform/SleepNotices.h"

@@ -8,7 +8,7 @@
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Protected/PasswordAfterCloseController.h"
 #include "Orlune/Protected/ProtectedComponents.h"
 #include "Orlune/Support/Diagnostics.h"

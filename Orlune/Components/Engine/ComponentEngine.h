@@ -14,7 +14,7 @@
 #include "Orlune/Components/Engine/Components/SleepWhenIdle.h"
 #include "Orlune/Components/Engine/PendingComponentEnablement.h"
 #include "Orlune/Components/Engine/Permissions/PermissionGatedEngine.h"
-#include "Orlune/Power/PowerSessionListener.h"
+#include "Orlune/Power/Engine/PowerSessionListener.h"
 #include "Shared/Foundation/TaskScope.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "Orlune/ComponentsUI/Detail/ComponentOptionsModel.h"
 
 #include "Orlune/Components/Engine/ComponentEngine.h"
-#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Shared/Foundation/Json.h"
 
@@ -60,6 +60,47 @@ QString noteFor(const QString &componentID)
     return {};
 }
 
+QVariantMap menu(const QString &title, const QString &key, const QVariantList &options, const QVariant &selection)
+{
+    return {{u"kind"_s, u"menu"_s},
+            {u"title"_s, title},
+            {u"key"_s, key},
+            {u"options"_s, options},
+            {u"selection"_s, selection}};
+}
+
+QVariantMap toggle(const QString &title, const QString &key, bool value)
+{
+    return {{u"kind"_s, u"toggle"_s}, {u"title"_s, title}, {u"key"_s, key}, {u"value"_s, value}};
+}
+
+QVariantList soundRows(const UserDefaults &d)
+{
+    QVariantList options;
+    for (const QString &name : CloseSoundPlayer::availableSounds)
+        options.append(QVariantMap{{u"label"_s, name.left(1).toUpper() + name.mid(1)}, {u"value"_s, name}});
+    return {QVariantMap{{u"kind"_s, u"sound"_s},
+                        {u"title"_s, u"Sound"_s},
+                        {u"key"_s, u"lidCloseSoundName"_s},
+                        {u"options"_s, options},
+                        {u"selection"_s, d.string(u"lidCloseSoundName"_s).value_or(u"shell"_s)}}};
+}
+
+/// The start and end times, one switch a weekday (Monday first, in the user's language), and the note.
+QVariantList scheduleRows(const UserDefaults &d, const QList<int> &daysOn)
+{
+    QVariantList days;
+    const QLocale locale;
+    for (int day = 1; day <= 7; ++day)
+        days.append(QVariantMap{{u"label"_s, locale.dayName(day == 1 ? 7 : day - 1, QLocale::ShortFormat)},
+                                {u"day"_s, day},
+                                {u"on"_s, daysOn.contains(day)}});
+    return {QVariantMap{{u"kind"_s, u"times"_s},
+                        {u"start"_s, d.string(u"armOnSchedule.start"_s).value_or(u"22:00"_s)},
+                        {u"end"_s, d.string(u"armOnSchedule.end"_s).value_or(u"07:00"_s)}},
+            QVariantMap{{u"kind"_s, u"weekdays"_s}, {u"days"_s, days}}, note(noteFor(u"armOnSchedule"_s))};
+}
+
 } // namespace
 
 ComponentOptionsModel::ComponentOptionsModel(Dependencies dependencies) : m_deps(dependencies) { }
@@ -83,45 +124,18 @@ QList<int> ComponentOptionsModel::scheduleDays() const
 QVariantList ComponentOptionsModel::rows(const QString &id) const
 {
     const UserDefaults &d = m_deps.defaults;
-    if (id == u"lidCloseSound") {
-        QVariantList options;
-        for (const QString &name : CloseSoundPlayer::availableSounds)
-            options.append(QVariantMap{{u"label"_s, name.left(1).toUpper() + name.mid(1)}, {u"value"_s, name}});
-        return {QVariantMap{{u"kind"_s, u"sound"_s},
-                            {u"title"_s, u"Sound"_s},
-                            {u"key"_s, u"lidCloseSoundName"_s},
-                            {u"options"_s, options},
-                            {u"selection"_s, d.string(u"lidCloseSoundName"_s).value_or(u"shell"_s)}}};
-    }
+    if (id == u"lidCloseSound")
+        return soundRows(d);
     if (id == u"sleepTimer")
-        return {QVariantMap{
-            {u"kind"_s, u"menu"_s},
-            {u"title"_s, u"Sleep after"_s},
-            {u"key"_s, u"sleepTimer.minutes"_s},
-            {u"options"_s,
-             choices({{u"15 minutes"_s, 15}, {u"30 minutes"_s, 30}, {u"1 hour"_s, 60}, {u"2 hours"_s, 120}})},
-            {u"selection"_s, d.integer(u"sleepTimer.minutes"_s).value_or(30)}}};
+        return {menu(u"Sleep after"_s, u"sleepTimer.minutes"_s,
+                     choices({{u"15 minutes"_s, 15}, {u"30 minutes"_s, 30}, {u"1 hour"_s, 60}, {u"2 hours"_s, 120}}),
+                     d.integer(u"sleepTimer.minutes"_s).value_or(30))};
     if (id == u"keepAwake")
-        return {QVariantMap{
-            {u"kind"_s, u"menu"_s},
-            {u"title"_s, u"Stay awake for"_s},
-            {u"key"_s, u"keepAwake.minutes"_s},
-            {u"options"_s,
-             choices({{u"Indefinitely"_s, 0}, {u"1 hour"_s, 60}, {u"2 hours"_s, 120}, {u"4 hours"_s, 240}})},
-            {u"selection"_s, d.integer(u"keepAwake.minutes"_s).value_or(120)}}};
-    if (id == u"armOnSchedule") {
-        QVariantList days;
-        const QList<int> on = scheduleDays();
-        const QLocale locale;
-        for (int day = 1; day <= 7; ++day)
-            days.append(QVariantMap{{u"label"_s, locale.dayName(day == 1 ? 7 : day - 1, QLocale::ShortFormat)},
-                                    {u"day"_s, day},
-                                    {u"on"_s, on.contains(day)}});
-        return {QVariantMap{{u"kind"_s, u"times"_s},
-                            {u"start"_s, d.string(u"armOnSchedule.start"_s).value_or(u"22:00"_s)},
-                            {u"end"_s, d.string(u"armOnSchedule.end"_s).value_or(u"07:00"_s)}},
-                QVariantMap{{u"kind"_s, u"weekdays"_s}, {u"days"_s, days}}, note(noteFor(id))};
-    }
+        return {menu(u"Stay awake for"_s, u"keepAwake.minutes"_s,
+                     choices({{u"Indefinitely"_s, 0}, {u"1 hour"_s, 60}, {u"2 hours"_s, 120}, {u"4 hours"_s, 240}}),
+                     d.integer(u"keepAwake.minutes"_s).value_or(120))};
+    if (id == u"armOnSchedule")
+        return scheduleRows(d, scheduleDays());
     if (id == u"armWhenDriveConnects")
         return {QVariantMap{{u"kind"_s, u"drives"_s}},
                 note(u"Only selected drives can arm Orlune. Requires charger power."_s)};
@@ -135,14 +149,10 @@ QVariantList ComponentOptionsModel::rows(const QString &id) const
                             {u"close"_s, d.string(u"lidShortcuts.close"_s).value_or(QString())},
                             {u"open"_s, d.string(u"lidShortcuts.open"_s).value_or(QString())}}};
     if (id == u"agentNotifications")
-        return {QVariantMap{{u"kind"_s, u"toggle"_s},
-                            {u"title"_s, u"When an agent needs you"_s},
-                            {u"key"_s, u"agentNotifications.waiting"_s},
-                            {u"value"_s, d.boolean(u"agentNotifications.waiting"_s).value_or(true)}},
-                QVariantMap{{u"kind"_s, u"toggle"_s},
-                            {u"title"_s, u"When an agent finishes"_s},
-                            {u"key"_s, u"agentNotifications.finished"_s},
-                            {u"value"_s, d.boolean(u"agentNotifications.finished"_s).value_or(true)}}};
+        return {toggle(u"When an agent needs you"_s, u"agentNotifications.waiting"_s,
+                       d.boolean(u"agentNotifications.waiting"_s).value_or(true)),
+                toggle(u"When an agent finishes"_s, u"agentNotifications.finished"_s,
+                       d.boolean(u"agentNotifications.finished"_s).value_or(true))};
     if (id == u"cleaningLock")
         return {QVariantMap{{u"kind"_s, u"cleaningLock"_s}, {u"text"_s, noteFor(id)}}};
     if (const QString text = noteFor(id); !text.isEmpty())

@@ -20,12 +20,16 @@ Item {
     Keys.onSpacePressed: opened()
     Keys.onReturnPressed: opened()
 
+    SpringMotion { id: hoverMotion; target: root.hovered ? 1 : 0; reduceMotion: Appearance.reduceMotion }
+    // While pressed, the card brightens a little and keeps its size.
+    SpringMotion { id: pressMotion; target: area.pressed ? 1 : 0; reduceMotion: Appearance.reduceMotion }
+
     Rectangle {
         anchors.fill: parent
         radius: CardMetrics.radius
-        color: root.hovered ? Theme.cardHover : Theme.card
+        color: Kit.mix(Theme.card, Theme.cardHover, hoverMotion.value)
         border.width: 1
-        border.color: root.hovered ? Theme.hoverOutline : Theme.stroke
+        border.color: Kit.mix(Theme.stroke, Theme.hoverOutline, hoverMotion.value)
     }
     ComponentActivationStroke {
         anchors.fill: parent
@@ -76,6 +80,12 @@ Item {
         wrapMode: Text.WordWrap
         maximumLineCount: 2
         elide: Text.ElideRight
+    }
+    Rectangle {
+        objectName: "cardPressed"
+        anchors.fill: parent
+        radius: CardMetrics.radius
+        color: Qt.rgba(1, 1, 1, 0.025 * pressMotion.value)
     }
     PixelSwitch {
         id: toggle

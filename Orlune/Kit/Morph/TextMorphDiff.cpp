@@ -120,31 +120,36 @@ double similarity(const QString &x, const QString &y)
     return double(longestCommonSubsequence(a, b).size()) / double(std::max(a.size(), b.size()));
 }
 
-QList<TextMorphSegment> segments(const QList<TextMorphSegment> &old, const QString &text, int generation)
-{
-    if (old.isEmpty())
-        return segments(text);
-    const QList<Word> oldWords = words(old);
-    const QList<Token> all = tokens(text);
-    QList<Token> newWords;
-    for (const Token &token : all)
-        if (!token.isSeparator)
-            newWords.append(token);
+namespace {
 
-    QStringList oldTexts, newTexts;
-    for (const Word &word : oldWords)
-        oldTexts.append(word.text);
+QStringList texts(const QList<Word> &words)
+{
+    QStringList result;
+    for (const Word &word : words)
+        result.append(word.text);
+    return result;
+}
+
+/// Which old word each new word comes from, by index: the same word, or failing that a similar one.
+struct WordMatches {
+    QHash<int, int> same;
+    QHash<int, int> similar;
+};
+
+WordMatches matchWords(const QList<Word> &oldWords, const QList<Token> &newWords)
+{
+    QStringList newTexts;
     for (const Token &word : newWords)
         newTexts.append(word.text);
 
-    QHash<int, int> matched, paired; // new word → old word
+    WordMatches matches;
     QList<bool> used(oldWords.size(), false);
-    for (const auto &[o, n] : longestCommonSubsequence(oldTexts, newTexts)) {
-        matched.insert(n, o);
+    for (const auto &[o, n] : longestCommonSubsequence(texts(oldWords), newTexts)) {
+        matches.same.insert(n, o);
         used[o] = true;
     }
     for (int n = 0; n < newWords.size(); ++n) {
-        if (matched.contains(n))
+        if (matches.same.contains(n))
             continue;
         int best = -1;
         double bestScore = 0;
@@ -158,10 +163,38 @@ QList<TextMorphSegment> segments(const QList<TextMorphSegment> &old, const QStri
             }
         }
         if (best >= 0) {
-            paired.insert(n, best);
+            matches.similar.insert(n, best);
             used[best] = true;
         }
     }
+    return matches;
+}
+
+/// The ids of a similar old word that its changed successor keeps, by character index.
+QHash<int, QString> inheritedIds(const Word &source, const QStringList &characters)
+{
+    QStringList sourceTexts;
+    for (const TextMorphSegment &segment : source.segments)
+        sourceTexts.append(segment.text);
+    QHash<int, QString> inherited;
+    for (const auto &[o, k] : longestCommonSubsequence(sourceTexts, characters))
+        inherited.insert(k, source.segments[o].id);
+    return inherited;
+}
+
+} // namespace
+
+QList<TextMorphSegment> segments(const QList<TextMorphSegment> &old, const QString &text, int generation)
+{
+    if (old.isEmpty())
+        return segments(text);
+    const QList<Word> oldWords = words(old);
+    const QList<Token> all = tokens(text);
+    QList<Token> newWords;
+    for (const Token &token : all)
+        if (!token.isSeparator)
+            newWords.append(token);
+    const WordMatches matches = matchWords(oldWords, newWords);
 
     const QString fresh = u"g"_s + QString::number(generation) + u'-';
     QList<TextMorphSegment> result;
@@ -172,20 +205,14 @@ QList<TextMorphSegment> segments(const QList<TextMorphSegment> &old, const QStri
             continue;
         }
         const int n = wordIndex++;
-        if (matched.contains(n)) {
-            result.append(oldWords[matched[n]].segments);
+        if (matches.same.contains(n)) {
+            result.append(oldWords[matches.same[n]].segments);
             continue;
         }
         const QStringList characters = Text::characters(token.text);
-        QHash<int, QString> inherited;
-        if (paired.contains(n)) {
-            const Word &source = oldWords[paired[n]];
-            QStringList sourceTexts;
-            for (const TextMorphSegment &segment : source.segments)
-                sourceTexts.append(segment.text);
-            for (const auto &[o, k] : longestCommonSubsequence(sourceTexts, characters))
-                inherited.insert(k, source.segments[o].id);
-        }
+        const QHash<int, QString> inherited = matches.similar.contains(n)
+            ? inheritedIds(oldWords[matches.similar[n]], characters)
+            : QHash<int, QString>();
         for (int k = 0; k < characters.size(); ++k)
             result.append({inherited.value(k, fresh + QString::number(token.offset + k)), characters[k]});
     }

@@ -4,8 +4,8 @@
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
-#include "Orlune/Power/PowerEngine.h"
-#include "Orlune/Power/PowerSessionListener.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerSessionListener.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Tests/Support/App/ApplicationTest.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orlune/Power/PowerSessionListener.h"
+#include "Orlune/Power/Engine/PowerSessionListener.h"
 #include "Tests/Support/App/ApplicationTest.h"
 
 namespace orlune::test {

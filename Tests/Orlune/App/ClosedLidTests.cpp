@@ -1,9 +1,9 @@
 #include "Orlune/App/AppDelegate.h"
-#include "Orlune/Power/CloseSoundPlayer.h"
-#include "Orlune/Power/ClosedLidSession.h"
-#include "Orlune/Power/PowerEngine.h"
-#include "Orlune/Power/PowerSessionListener.h"
-#include "Orlune/Power/SleepHandshake.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerSessionListener.h"
+#include "Orlune/Power/Engine/SleepHandshake.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
+#include "Orlune/Power/Lid/ClosedLidSession.h"
 #include "Tests/Orlune/App/ClosedLidTest.h"
 
 namespace orlune::test {

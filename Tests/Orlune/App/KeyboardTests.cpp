@@ -1,6 +1,6 @@
-#include "Orlune/Power/CapsLockLight.h"
-#include "Orlune/Power/CleaningLockController.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Keyboard/CapsLockLight.h"
+#include "Orlune/Power/Keyboard/CleaningLockController.h"
 #include "Tests/Orlune/App/ClosedLidTest.h"
 
 namespace orlune::test {

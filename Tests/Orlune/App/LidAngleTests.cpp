@@ -1,6 +1,6 @@
-#include "Orlune/Power/CloseChime.h"
-#include "Orlune/Power/CloseSoundPlayer.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Lid/CloseChime.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Tests/Orlune/App/ClosedLidTest.h"
 
 namespace orlune::test {

@@ -1,6 +1,6 @@
-#include "Orlune/Power/ClosedLidSession.h"
-#include "Orlune/Power/PowerEngine.h"
-#include "Orlune/Power/SleepHandshake.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Engine/SleepHandshake.h"
+#include "Orlune/Power/Lid/ClosedLidSession.h"
 #include "Tests/Orlune/App/ClosedLidTest.h"
 
 #include <random>

@@ -8,7 +8,7 @@
 #include "Orlune/ComponentsUI/Detail/ComponentTunable.h"
 #include "Orlune/ComponentsUI/Detail/OptionPickers.h"
 #include "Orlune/ComponentsUI/Permissions/PermissionsView.h"
-#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Tests/Orlune/Components/Engine/EngineFixture.h"
 

@@ -1,7 +1,7 @@
 #include "Orlune/App/AppDelegate.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Protected/ProtectedComponents.h"
 #include "Shared/Foundation/Bundle.h"
 #include "Shared/Foundation/UserFolders.h"

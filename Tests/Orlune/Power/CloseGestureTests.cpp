@@ -1,5 +1,5 @@
-#include "Orlune/Power/CloseGesturePolicy.h"
-#include "Orlune/Power/LidAngleSensor.h"
+#include "Orlune/Power/Lid/LidAngleSensor.h"
+#include "Orlune/Power/Policies/CloseGesturePolicy.h"
 #include "Tests/Support/Testing.h"
 
 namespace orlune::test {

@@ -1,5 +1,5 @@
-#include "Orlune/Power/PowerEngine.h"
-#include "Orlune/Power/PowerSessionListener.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerSessionListener.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Simulated/SimulatedMachine.h"
 #include "Tests/Support/ManualClock.h"

@@ -1,5 +1,5 @@
-#include "Orlune/Power/CapsLockLight.h"
-#include "Orlune/Power/CleaningLockController.h"
+#include "Orlune/Power/Keyboard/CapsLockLight.h"
+#include "Orlune/Power/Keyboard/CleaningLockController.h"
 #include "Platform/Linux/LinuxInput.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Program.h"

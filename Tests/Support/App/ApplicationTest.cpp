@@ -1,7 +1,7 @@
 #include "Tests/Support/App/ApplicationTest.h"
 
 #include "Orlune/App/AppDelegate.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Platform/Simulated/SimulatedMachine.h"
 
 namespace orlune::test {

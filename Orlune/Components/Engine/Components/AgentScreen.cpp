@@ -2,7 +2,7 @@
 
 #include "Orlune/Components/Engine/ComponentContext.h"
 #include "Orlune/Components/Engine/Facts/AgentActivity.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
 

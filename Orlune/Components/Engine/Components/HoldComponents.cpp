@@ -5,7 +5,7 @@
 #include "Orlune/Components/Engine/Facts/AgentActivity.h"
 #include "Orlune/Components/Engine/Facts/EngineProbes.h"
 #include "Orlune/Components/Engine/Policies/ComponentSchedulePolicy.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Shared/Foundation/Text.h"

@@ -2,7 +2,7 @@
 
 #include "Orlune/Components/Engine/Policies/BoundedWorkSnapshot.h"
 #include "Orlune/Components/Engine/Policies/ConditionGrace.h"
-#include "Orlune/Power/ArmPolicy.h"
+#include "Orlune/Power/Policies/ArmPolicy.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "Orlune/Components/Engine/Components/KeepAwake.h"
 
 #include "Orlune/Components/Engine/ComponentContext.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Shared/Foundation/Text.h"

@@ -3,7 +3,7 @@
 #include "Orlune/Components/Engine/ComponentContext.h"
 #include "Orlune/Components/Engine/Facts/AgentActivity.h"
 #include "Orlune/Components/Engine/Facts/EngineProbes.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {

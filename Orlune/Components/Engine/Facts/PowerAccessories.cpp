@@ -1,8 +1,8 @@
 #include "Orlune/Components/Engine/Facts/PowerAccessories.h"
 
-#include "Orlune/Power/CapsLockLight.h"
-#include "Orlune/Power/CleaningLockController.h"
-#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/Keyboard/CapsLockLight.h"
+#include "Orlune/Power/Keyboard/CleaningLockController.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
 
 namespace orlune {
 

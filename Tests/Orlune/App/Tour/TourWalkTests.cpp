@@ -2,7 +2,7 @@
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Quick/SpringMotion.h"
 #include "Orlune/Panel/MenuBarController.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
 #include "Tests/Support/App/ApplicationTest.h"

@@ -3,7 +3,7 @@
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/SupportPaths.h"
 #include "Orlune/Support/UserDefaults.h"

@@ -1,5 +1,5 @@
 #include "Orlune/Components/Custom/ComponentStore.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Tests/Support/App/ApplicationTest.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "Orlune/Components/Engine/Neighbours/SettingsSurface.h"
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Protected/ProtectedSettings.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Notifications.h"

@@ -2,7 +2,7 @@
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Probes/Probes.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Tests/Support/App/ApplicationTest.h"
 

@@ -1,4 +1,4 @@
-#include "Orlune/Power/CapsLockLight.h"
+#include "Orlune/Power/Keyboard/CapsLockLight.h"
 
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/CapsLockKey.h"

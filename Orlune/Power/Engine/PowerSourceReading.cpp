@@ -1,4 +1,4 @@
-#include "Orlune/Power/PowerSourceReading.h"
+#include "Orlune/Power/Engine/PowerSourceReading.h"
 
 #include "Platform/PowerSource.h"
 #include "Shared/Foundation/Text.h"

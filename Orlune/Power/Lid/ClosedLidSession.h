@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orlune/Power/SerializedBrightnessController.h"
+#include "Orlune/Power/Lid/SerializedBrightnessController.h"
 #include "Shared/Foundation/Clock.h"
 #include "Shared/Foundation/TaskScope.h"
 

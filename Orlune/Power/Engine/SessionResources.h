@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orlune/Power/PowerCleanupRetry.h"
+#include "Orlune/Power/Engine/PowerCleanupRetry.h"
 #include "Platform/PowerAssertions.h"
 #include "Shared/Foundation/Clock.h"
 

@@ -1,4 +1,4 @@
-#include "Orlune/Power/CleaningLockCover.h"
+#include "Orlune/Power/Keyboard/CleaningLockCover.h"
 
 #include "Shared/Foundation/Text.h"
 

@@ -1,6 +1,6 @@
-#include "Orlune/Power/CleaningLockController.h"
+#include "Orlune/Power/Keyboard/CleaningLockController.h"
 
-#include "Orlune/Power/CleaningLockCover.h"
+#include "Orlune/Power/Keyboard/CleaningLockCover.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/InputBlocker.h"
 #include "Shared/Foundation/Text.h"

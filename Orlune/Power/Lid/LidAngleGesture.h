@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orlune/Power/CloseGesturePolicy.h"
-#include "Orlune/Power/LidAngleSensor.h"
+#include "Orlune/Power/Lid/LidAngleSensor.h"
+#include "Orlune/Power/Policies/CloseGesturePolicy.h"
 
 namespace orlune {
 

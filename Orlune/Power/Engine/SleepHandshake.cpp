@@ -1,8 +1,8 @@
-#include "Orlune/Power/SleepHandshake.h"
+#include "Orlune/Power/Engine/SleepHandshake.h"
 
-#include "Orlune/Power/CloseSoundPlayer.h"
-#include "Orlune/Power/PowerEngine.h"
-#include "Orlune/Power/PowerSessionListener.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerSessionListener.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Orlune/Support/Diagnostics.h"
 
 namespace orlune {

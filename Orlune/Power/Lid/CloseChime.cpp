@@ -1,8 +1,8 @@
-#include "Orlune/Power/CloseChime.h"
+#include "Orlune/Power/Lid/CloseChime.h"
 
-#include "Orlune/Power/CloseGesturePolicy.h"
-#include "Orlune/Power/CloseSoundPlayer.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
+#include "Orlune/Power/Policies/CloseGesturePolicy.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "Orlune/Power/ArmPolicy.h"
+#include "Orlune/Power/Policies/ArmPolicy.h"
 
 namespace orlune {
 

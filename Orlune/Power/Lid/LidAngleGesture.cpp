@@ -1,7 +1,7 @@
-#include "Orlune/Power/LidAngleGesture.h"
+#include "Orlune/Power/Lid/LidAngleGesture.h"
 
-#include "Orlune/Power/CloseChime.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Lid/CloseChime.h"
 #include "Orlune/Support/Diagnostics.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Orlune/Power/SerializedBrightnessController.h"
+#include "Orlune/Power/Lid/SerializedBrightnessController.h"
 
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"

@@ -1,5 +1,5 @@
 // The lid as the power engine watches it: the poll, and the closed-lid part of an armed session.
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/Lid.h"

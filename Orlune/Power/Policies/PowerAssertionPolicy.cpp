@@ -1,4 +1,4 @@
-#include "Orlune/Power/PowerAssertionPolicy.h"
+#include "Orlune/Power/Policies/PowerAssertionPolicy.h"
 
 #include "Shared/Foundation/Text.h"
 

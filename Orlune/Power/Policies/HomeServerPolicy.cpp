@@ -1,4 +1,4 @@
-#include "Orlune/Power/HomeServerPolicy.h"
+#include "Orlune/Power/Policies/HomeServerPolicy.h"
 
 #include "Shared/Foundation/Text.h"
 

@@ -1,6 +1,6 @@
 // Every 10 s while the engine watches: the lid-close control survives a change of power source, and heat or a low
 // battery end the session.
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/Machine.h"

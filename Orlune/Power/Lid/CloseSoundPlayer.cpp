@@ -1,4 +1,4 @@
-#include "Orlune/Power/CloseSoundPlayer.h"
+#include "Orlune/Power/Lid/CloseSoundPlayer.h"
 
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"

@@ -1,8 +1,8 @@
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 
-#include "Orlune/Power/HomeServerPolicy.h"
-#include "Orlune/Power/PowerSessionListener.h"
-#include "Orlune/Power/PowerSourceReading.h"
+#include "Orlune/Power/Engine/PowerSessionListener.h"
+#include "Orlune/Power/Engine/PowerSourceReading.h"
+#include "Orlune/Power/Policies/HomeServerPolicy.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/Displays.h"
 #include "Platform/Machine.h"

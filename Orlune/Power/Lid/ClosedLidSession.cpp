@@ -1,6 +1,6 @@
-#include "Orlune/Power/ClosedLidSession.h"
+#include "Orlune/Power/Lid/ClosedLidSession.h"
 
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Displays.h"

@@ -1,4 +1,4 @@
-#include "Orlune/Power/LidAngleSensor.h"
+#include "Orlune/Power/Lid/LidAngleSensor.h"
 
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"

@@ -1,4 +1,4 @@
-#include "Orlune/Power/CloseGesturePolicy.h"
+#include "Orlune/Power/Policies/CloseGesturePolicy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Orlune/Power/HomeServerRearmBudget.h"
+#include "Orlune/Power/Policies/HomeServerRearmBudget.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Orlune/Power/SessionResources.h"
+#include "Orlune/Power/Engine/SessionResources.h"
 
-#include "Orlune/Power/PowerAssertionPolicy.h"
+#include "Orlune/Power/Policies/PowerAssertionPolicy.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
 

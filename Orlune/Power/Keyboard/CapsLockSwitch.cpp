@@ -1,8 +1,8 @@
-#include "Orlune/Power/CapsLockSwitch.h"
+#include "Orlune/Power/Keyboard/CapsLockSwitch.h"
 
-#include "Orlune/Power/CapsLockLight.h"
-#include "Orlune/Power/HomeServerPolicy.h"
-#include "Orlune/Power/PowerEngine.h"
+#include "Orlune/Power/Engine/PowerEngine.h"
+#include "Orlune/Power/Keyboard/CapsLockLight.h"
+#include "Orlune/Power/Policies/HomeServerPolicy.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 

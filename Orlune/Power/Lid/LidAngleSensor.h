@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orlune/Power/LidAngleSensorHealth.h"
+#include "Orlune/Power/Lid/LidAngleSensorHealth.h"
 #include "Platform/HingeSensor.h"
 #include "Shared/Foundation/Clock.h"
 #include "Shared/Foundation/TaskScope.h"

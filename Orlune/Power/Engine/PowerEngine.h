@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orlune/Power/ArmPolicy.h"
-#include "Orlune/Power/SessionResources.h"
+#include "Orlune/Power/Engine/SessionResources.h"
+#include "Orlune/Power/Policies/ArmPolicy.h"
 #include "Shared/Foundation/Clock.h"
 #include "Shared/Foundation/TaskScope.h"
 #include "Shared/Foundation/Text.h"
