@@ -62,6 +62,8 @@ TEST_F(ComponentStoreTest, AStatusThatCannotBeWrittenIsLoggedAndTheEarlierOneSta
     const QByteArray earlier = readFile(folder(u"night/.status.json"_s));
     ASSERT_EQ(status(u"night"_s)[u"state"_s], u"loaded"_s);
 
+    // A status that would say something new: one that says the same is not written at all.
+    write(u"night"_s, manifest(u"night"_s, u"Night Guard"_s));
     const Handle readOnly = Disk::makeReadOnly(folder(u"night"_s));
     store.reload();
     EXPECT_EQ(ids(), QStringList{u"night"_s});
