@@ -2,6 +2,10 @@
 
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/ComponentsUI/Permissions/SetupPanelState.h"
+#include "Shared/Foundation/Bundle.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -162,6 +166,16 @@ void PermissionsView::openHelperSettings()
 void PermissionsView::installHelperForAll()
 {
     m_permissions.installHelperForAll();
+}
+
+QUrl PermissionsView::applicationUrl() const
+{
+    return QUrl::fromLocalFile(Bundle::current().path());
+}
+
+void PermissionsView::revealApplication()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(Bundle::current().path()).absolutePath()));
 }
 
 } // namespace orlune

@@ -3,6 +3,7 @@
 #include "Shared/Foundation/TaskScope.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -23,6 +24,8 @@ class PermissionsView : public QObject {
     Q_PROPERTY(bool helperInstalled READ helperInstalled NOTIFY changed)
     Q_PROPERTY(bool helperNeedsApproval READ helperNeedsApproval NOTIFY changed)
     Q_PROPERTY(QVariantMap setup READ setup NOTIFY changed)
+    /// The running application, as the file that the Accessibility tile hands to a drag.
+    Q_PROPERTY(QUrl applicationUrl READ applicationUrl CONSTANT)
 public:
     PermissionsView(Clock &clock, ComponentPermissions &permissions);
 
@@ -34,6 +37,7 @@ public:
     bool helperNeedsApproval() const;
     /// The setup panel's texts and choices.
     QVariantMap setup() const;
+    QUrl applicationUrl() const;
 
     /// One row per requirement of the component: {title, status, granted}.
     Q_INVOKABLE QVariantList statusRows(const QString &componentID) const;
@@ -49,6 +53,8 @@ public:
     Q_INVOKABLE void openCurrentSettings();
     Q_INVOKABLE void openHelperSettings();
     Q_INVOKABLE void installHelperForAll();
+    /// Opens the folder that holds the running application, so it can be dragged from there.
+    Q_INVOKABLE void revealApplication();
 
 signals:
     void changed();

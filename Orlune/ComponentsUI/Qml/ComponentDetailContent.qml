@@ -72,6 +72,18 @@ Column {
         font: PixelType.body(12.5)
         color: Theme.ink
     }
+    Text {
+        objectName: "practiceNote"
+        visible: root.tourVariant
+        width: root.width
+        // Drawn 6 points up, so that it sits closer under the practice sentence than the column spaces its items.
+        height: implicitHeight - 6
+        verticalAlignment: Text.AlignBottom
+        text: "Practice only. This value isn't saved and the component stays as it was."
+        font: PixelType.body(11.5)
+        color: Theme.textTertiary
+        wrapMode: Text.WordWrap
+    }
     InlineChipText {
         objectName: "detailSentence"
         visible: !root.tourVariant && root.chipList.length > 0

@@ -31,15 +31,17 @@ Item {
         height: 24
         opacity: root.navigationProgress
         enabled: root.allowsBackShortcut
+        readonly property color tint: Kit.mix(Theme.textSecondary, Theme.ink, backHover.value)
         Accessible.role: Accessible.Button
-        Accessible.name: "Back"
+        Accessible.name: backLabel.text
+        SpringMotion { id: backHover; target: backArea.containsMouse ? 1 : 0; reduceMotion: Appearance.reduceMotion }
         Row {
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
-            Symbol { anchors.verticalCenter: parent.verticalCenter; width: 11; height: 11; name: "chevron.left"; color: Theme.textSecondary }
-            Text { id: backLabel; text: "All Components"; font: PixelType.body(12.5, PixelType.Medium); color: Theme.textSecondary }
+            spacing: 6
+            Symbol { anchors.verticalCenter: parent.verticalCenter; width: 10; height: 10; name: "chevron.left"; color: backRow.tint }
+            Text { id: backLabel; text: "All Components"; font: PixelType.body(12.5, PixelType.Medium); color: backRow.tint }
         }
-        MouseArea { anchors.fill: parent; onClicked: root.back() }
+        MouseArea { id: backArea; anchors.fill: parent; hoverEnabled: true; onClicked: root.back() }
     }
 
     Item {
@@ -50,6 +52,8 @@ Item {
         width: Math.max(root.width - 2 * CardMetrics.pageInset, 320)
         height: CardMetrics.headerHeight
         opacity: root.showsHeader ? 1 : 0
+        // The name and tagline stop short of the switch, but never get narrower than 120.
+        readonly property real textWidth: Math.max(width - CardMetrics.headerTextX - CardMetrics.cardPadding - CardMetrics.switchWidth - 16, 120)
         Rectangle {
             anchors.fill: parent
             radius: CardMetrics.radius
@@ -62,7 +66,7 @@ Item {
             isOn: root.isOn
             radius: CardMetrics.radius
             color: Qt.rgba(Theme.accent(root.component.category || "").r, Theme.accent(root.component.category || "").g,
-                           Theme.accent(root.component.category || "").b, 0.7)
+                           Theme.accent(root.component.category || "").b, 0.55)
         }
         ComponentSprite {
             x: CardMetrics.headerIconX
@@ -78,7 +82,7 @@ Item {
         Text {
             x: CardMetrics.headerTextX
             y: CardMetrics.headerTitleTop
-            width: header.width - CardMetrics.headerTextX - CardMetrics.switchWidth - 40
+            width: header.textWidth
             text: root.component.name || ""
             font: PixelType.name(16)
             color: Theme.ink
@@ -87,7 +91,7 @@ Item {
         Text {
             x: CardMetrics.headerTextX
             y: CardMetrics.headerTaglineTop
-            width: header.width - CardMetrics.headerTextX - CardMetrics.switchWidth - 40
+            width: header.textWidth
             text: root.component.tagline || ""
             font: PixelType.body(12.5)
             color: Theme.textSecondary
@@ -108,15 +112,18 @@ Item {
     EdgeScrollView {
         id: scroll
         anchors { left: parent.left; right: parent.right }
-        y: header.y + header.height + 18
+        y: header.y + header.height
         height: root.height - y
+        topFade: 24
+        bottomFade: 68
         opacity: root.contentProgress
         // While it fades in or out it is drawn once and then only copied.
         layer.enabled: root.contentProgress < 1
-        contentHeight: content.height + 96
+        contentHeight: content.height + 24 + 96
         ComponentDetailContent {
             id: content
             x: CardMetrics.pageInset
+            y: 24
             width: scroll.width - 2 * CardMetrics.pageInset
             componentID: root.componentID
         }

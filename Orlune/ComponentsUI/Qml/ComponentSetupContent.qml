@@ -86,17 +86,24 @@ FocusScope {
                 color: Theme.textSecondary
                 wrapMode: Text.WordWrap
             }
+            // The running application, to be dragged into the Accessibility list of the system's settings.
             Rectangle {
+                id: appTile
+                objectName: "setupAppTile"
                 visible: root.state.showsAppTile
                 width: parent.width
                 height: tile.height + 24
                 radius: 10
                 color: Theme.chip
+                Drag.dragType: Drag.Automatic
+                Drag.supportedActions: Qt.CopyAction
+                Drag.mimeData: { "text/uri-list": Permissions.applicationUrl.toString() }
+                Drag.active: tileDrag.drag.active
                 Row {
                     id: tile
                     x: 12; y: 12
                     spacing: 14
-                    Item { width: 52; height: 52 }
+                    AppIcon { width: 52; height: 52 }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 3
@@ -104,6 +111,23 @@ FocusScope {
                         Text { text: "This is the app you are running."; font: PixelType.body(11); color: Theme.textSecondary }
                     }
                 }
+                MouseArea {
+                    id: tileDrag
+                    anchors.fill: parent
+                    drag.target: dragProxy
+                }
+                Item { id: dragProxy }
+            }
+            Text {
+                objectName: "setupRevealApp"
+                visible: root.state.showsAppTile
+                text: "Show Orlune in Finder"
+                font.family: PixelType.body(11.5).family
+                font.pixelSize: PixelType.body(11.5).pixelSize
+                font.underline: true
+                color: Theme.gold
+                Accessible.role: Accessible.Link
+                MouseArea { anchors.fill: parent; onClicked: Permissions.revealApplication() }
             }
             Rectangle {
                 visible: root.state.message.length > 0

@@ -54,6 +54,7 @@ Item {
         y: Math.max(90, root.height - 14 - tagline.implicitHeight - 3 - height)
         width: root.width - 28
         text: root.component.name || ""
+        textFormat: Text.PlainText
         font: PixelType.name(14.5)
         color: Theme.ink
         elide: Text.ElideRight
@@ -61,10 +62,12 @@ Item {
     }
     Text {
         id: tagline
+        objectName: "customTagline"
         x: 14
         anchors.top: name.bottom; anchors.topMargin: 3
         width: root.width - 28
         text: root.component.tagline || ""
+        textFormat: Text.PlainText
         font: PixelType.body(11.5)
         color: Theme.textSecondary
         wrapMode: Text.WordWrap

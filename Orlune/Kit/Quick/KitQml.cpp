@@ -2,6 +2,7 @@
 
 #include "Orlune/Kit/Controls/PixelShape.h"
 #include "Orlune/Kit/Layout/InlineChipText.h"
+#include "Orlune/Kit/Quick/AppIconItem.h"
 #include "Orlune/Kit/Quick/ComponentGridItem.h"
 #include "Orlune/Kit/Quick/FlowLayoutItem.h"
 #include "Orlune/Kit/Quick/InlineValueModel.h"
@@ -81,6 +82,7 @@ void registerKitQmlTypes(AppAppearance &appearance)
     if (std::exchange(done, true))
         return;
     constexpr const char *uri = "Orlune.Kit";
+    qmlRegisterType<AppIconItem>(uri, 1, 0, "AppIcon");
     qmlRegisterType<PixelShapeItem>(uri, 1, 0, "PixelShape");
     qmlRegisterType<PixelFadeItem>(uri, 1, 0, "PixelFade");
     qmlRegisterType<PixelTextItem>(uri, 1, 0, "PixelText");

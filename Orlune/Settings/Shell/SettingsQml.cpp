@@ -1,6 +1,5 @@
 #include "Orlune/Settings/Shell/SettingsQml.h"
 
-#include "Orlune/Settings/Shell/AppIconItem.h"
 #include "Orlune/Settings/Shell/GeneralActions.h"
 
 #include <QQmlEngine>
@@ -22,7 +21,6 @@ void registerSettingsQmlTypes(GeneralActions &general)
         QJSEngine::setObjectOwnership(current, QJSEngine::CppOwnership);
         return current;
     });
-    qmlRegisterType<AppIconItem>(uri, 1, 0, "AppIcon");
     for (const char *view : {"SettingsView", "FloatingNav", "GeneralPane", "AboutPane", "SettingsSection", "ToggleRow",
                              "SettingsOverlay", "PaneHeader", "GuideDestinationView"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/Settings/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);

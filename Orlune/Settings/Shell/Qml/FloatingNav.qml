@@ -68,7 +68,9 @@ Item {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            objectName: "tabTitle"
                             text: tab.modelData.title
+                            textFormat: Text.PlainText
                             font: PixelType.body(13, tab.selected ? PixelType.Semibold : PixelType.Medium)
                             color: tab.selected ? Theme.goldSoft : Theme.ink
                         }

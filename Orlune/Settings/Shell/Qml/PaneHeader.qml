@@ -30,6 +30,8 @@ Column {
         visible: root.subtitle.length > 0
         width: root.width
         text: root.subtitle
+        // A screen's subtitle comes from its own file: shown as written.
+        textFormat: Text.PlainText
         font: PixelType.body(13)
         color: Theme.textSecondary
         wrapMode: Text.WordWrap

@@ -15,11 +15,18 @@ Item {
     readonly property real bodyCap: Math.max(240, height - 152)
     visible: showsSetup || showsMakeYourOwn || showsScreenPrompt || showsScreenEditor
 
+    // The backdrop fades in, and each sheet rises 18 points into place as it comes (at once under Reduce Motion).
+    SpringMotion { id: fade; preset: SpringMotion.Sheet; reduceMotion: Appearance.reduceMotion; target: root.visible ? 1 : 0 }
+    SpringMotion { id: setupRise; preset: SpringMotion.Sheet; reduceMotion: Appearance.reduceMotion; target: root.showsSetup ? 1 : 0 }
+    SpringMotion { id: makeYourOwnRise; preset: SpringMotion.Sheet; reduceMotion: Appearance.reduceMotion; target: root.showsMakeYourOwn ? 1 : 0 }
+    SpringMotion { id: promptRise; preset: SpringMotion.Sheet; reduceMotion: Appearance.reduceMotion; target: root.showsScreenPrompt ? 1 : 0 }
+    SpringMotion { id: editorRise; preset: SpringMotion.Sheet; reduceMotion: Appearance.reduceMotion; target: root.showsScreenEditor ? 1 : 0 }
+
     Rectangle {
         objectName: "scrim"
         anchors.fill: parent
         color: Theme.scrim
-        opacity: 0.62
+        opacity: 0.62 * fade.value
         MouseArea {
             anchors.fill: parent
             onClicked: {
@@ -39,6 +46,7 @@ Item {
         visible: root.showsSetup
         width: Math.min(Math.max(root.width - 60, 420), 540)
         height: Math.min(Math.max(root.height - 60, 420), 520)
+        transform: Translate { y: 18 * (1 - setupRise.value) }
         PixelShape { anchors.fill: parent; cut: 4; fill: Theme.window; border: Theme.strokeHover }
         Loader {
             anchors.fill: parent
@@ -51,21 +59,19 @@ Item {
         anchors.centerIn: parent
         active: root.showsMakeYourOwn
         focus: active
+        transform: Translate { y: 18 * (1 - makeYourOwnRise.value) }
         sourceComponent: MakeYourOwnSheet {
             objectName: "makeYourOwnSheet"
             bodyCap: root.bodyCap
             focus: true
             onClose: Settings.showMakeYourOwn = false
-            // Moves in from below, unless motion is reduced.
-            transform: Translate { id: slide; y: Appearance.reduceMotion ? 0 : 24 }
-            Component.onCompleted: slideIn.start()
-            NumberAnimation { id: slideIn; target: slide; property: "y"; to: 0; duration: Appearance.reduceMotion ? 0 : 180; easing.type: Easing.OutCubic }
         }
     }
     Loader {
         anchors.centerIn: parent
         active: root.showsScreenPrompt
         focus: active
+        transform: Translate { y: 18 * (1 - promptRise.value) }
         sourceComponent: ScreenPromptSheet {
             focus: true
             sheet: Screens.promptSheet
@@ -77,6 +83,7 @@ Item {
         anchors.centerIn: parent
         active: root.showsScreenEditor
         focus: active
+        transform: Translate { y: 18 * (1 - editorRise.value) }
         sourceComponent: ScreenEditorSheet {
             focus: true
             sheet: Screens.editorSheet

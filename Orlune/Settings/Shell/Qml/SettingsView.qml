@@ -25,6 +25,14 @@ Rectangle {
         function onPanelPresentedChanged() { if (Settings.panelPresented) TourNavigation.install() }
     }
 
+    // The pane that comes on screen slides 10 points leftwards into place; nothing slides under Reduce Motion or
+    // while the panel itself is still moving.
+    readonly property bool slideStill: Appearance.reduceMotion || !Settings.panelSettled
+    SpringMotion { id: componentsSlide; preset: SpringMotion.Navigation; reduceMotion: root.slideStill; target: Settings.tab === "components" ? 1 : 0 }
+    SpringMotion { id: generalSlide; preset: SpringMotion.Navigation; reduceMotion: root.slideStill; target: Settings.tab === "general" ? 1 : 0 }
+    SpringMotion { id: aboutSlide; preset: SpringMotion.Navigation; reduceMotion: root.slideStill; target: Settings.tab === "about" ? 1 : 0 }
+    SpringMotion { id: screenSlide; preset: SpringMotion.Navigation; reduceMotion: root.slideStill; target: Settings.tab.startsWith("screen:") ? 1 : 0 }
+
     Item {
         id: panes
         anchors.fill: parent
@@ -33,6 +41,7 @@ Rectangle {
         ComponentsPane {
             id: components
             anchors.fill: parent
+            transform: Translate { x: 10 * (1 - componentsSlide.value) }
             visible: Settings.tab === "components"
             enabled: visible
             focus: visible
@@ -40,6 +49,7 @@ Rectangle {
         }
         GeneralPane {
             anchors.fill: parent
+            transform: Translate { x: 10 * (1 - generalSlide.value) }
             visible: Settings.tab === "general"
             enabled: visible
             focus: visible
@@ -47,11 +57,13 @@ Rectangle {
         }
         AboutPane {
             anchors.fill: parent
+            transform: Translate { x: 10 * (1 - aboutSlide.value) }
             visible: Settings.tab === "about"
             enabled: visible
         }
         CustomScreenPane {
             anchors.fill: parent
+            transform: Translate { x: 10 * (1 - screenSlide.value) }
             visible: Settings.tab.startsWith("screen:")
             enabled: visible
         }
@@ -60,7 +72,9 @@ Rectangle {
         x: 28
         y: 36
         width: root.width - 56 - 340
-        visible: !(Settings.tab === "components" && Settings.detailComponent !== "") && !Settings.anyModalPresented
+        // Under a sheet it stays drawn, dimmed by the backdrop, but is left out for assistive technologies.
+        visible: !(Settings.tab === "components" && Settings.detailComponent !== "")
+        Accessible.ignored: Settings.anyModalPresented
     }
     FloatingNav {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -5,6 +5,7 @@
 #include "Orlune/Support/UserDefaults.h"
 #include "Shared/Foundation/Files.h"
 #include "Tests/Support/ManualClock.h"
+#include "Tests/Support/Namespaces.h"
 #include "Tests/Support/Testing.h"
 
 #include <QDir>
@@ -51,6 +52,23 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ComponentStoreTest, AStatusThatCannotBeWrittenIsLoggedAndTheEarlierOneStays)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-m"_s});
+    write(u"night"_s, manifest(u"night"_s));
+    store.reload();
+    const QByteArray earlier = readFile(folder(u"night/.status.json"_s));
+    ASSERT_EQ(status(u"night"_s)[u"state"_s], u"loaded"_s);
+
+    const Handle readOnly = Disk::makeReadOnly(folder(u"night"_s));
+    store.reload();
+    EXPECT_EQ(ids(), QStringList{u"night"_s});
+    EXPECT_EQ(readFile(folder(u"night/.status.json"_s)), earlier);
+    EXPECT_TRUE(
+        logged(u"components: could not write "_s + folder(u"night/.status.json"_s) + u": Read-only file system"_s));
+}
 
 TEST_F(ComponentStoreTest, LoadsValidFoldersAndSaysWhyTheOthersDidNot)
 {

@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +36,15 @@ using namespace orlune;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// What the desktop was asked to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
 
 /// The settings view of the panel, on the real engine of a simulated Mac, driven by pointer and keys.
 class SettingsInteraction : public test::EngineTest {
@@ -190,7 +201,7 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
                         screen.encoded());
         return screen;
     };
-    const CustomScreen screen = addScreen(u"Builds"_s);
+    const CustomScreen screen = addScreen(u"<i>Builds</i>"_s);
     screens.start();
     ASSERT_EQ(screens.screens().size(), 1);
     EXPECT_FALSE(find(u"tabStrip"_s)->property("interactive").toBool());
@@ -199,11 +210,28 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     const auto left = [&](const QString &name) { return find(name)->mapToScene({0, 0}).x(); };
     EXPECT_TRUE(test::eventually(
         [&] { return left(u"tab-components"_s) < left(tab) && left(tab) < left(u"tab-general"_s); }, 5s));
+    // Its title is the screen's own text, shown as written.
+    const QQuickItem *title = find(u"tabTitle"_s, find(tab));
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(title->implicitWidth(),
+                QFontMetricsF(title->property("font").value<QFont>()).horizontalAdvance(u"<i>Builds</i>"_s), 1);
     // Six tabs and more scroll sideways.
     addScreen(u"Deploys"_s);
     addScreen(u"Queues"_s);
     clock.advance(2s);
     EXPECT_TRUE(test::eventually([&] { return find(u"tabStrip"_s)->property("interactive").toBool(); }, 5s));
+}
+
+TEST_F(SettingsInteraction, TheShownPaneSlidesIntoPlaceOnlyOnceThePanelHasSettled)
+{
+    const auto left = [&] { return find(u"copyDiagnostics"_s)->mapToScene({0, 0}).x(); };
+    click(u"tab-general"_s); // while the panel is still moving, at once
+    const double resting = left();
+    click(u"tab-about"_s);
+    model.setPanelSettled(true);
+    click(u"tab-general"_s);
+    EXPECT_GT(left(), resting + 5);
+    EXPECT_TRUE(test::eventually([&] { return std::abs(left() - resting) < 0.01; }));
 }
 
 TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
@@ -462,6 +490,7 @@ TEST_F(SettingsInteraction, TheTourStartsFromGettingStartedPointsAtRealControlsA
     QCoreApplication::processEvents();
     QQuickItem *chip = find(u"practiceChip"_s);
     ASSERT_TRUE(chip);
+    EXPECT_TRUE(find(u"practiceNote"_s));
     EXPECT_FALSE(find(u"restoreDefaults"_s));
     QMetaObject::invokeMethod(chip, "edited", Q_ARG(QVariant, 90));
     EXPECT_EQ(guide.demoMinutes(), 90);
@@ -674,8 +703,9 @@ TEST_F(SettingsInteraction, AskedForBeforeTheCatalogueIsShownTheSheetOpensWithIt
 TEST_F(SettingsInteraction, TheCardsOfCustomComponentsAndBrokenFoldersActFromTheirMenus)
 {
     const QString components = store.componentsDirectory();
-    test::writeFile(components + u"/night/component.json"_s,
-                    R"({"format": 1, "id": "night", "name": "Night Watch", "tagline": "Keeps the Mac up at night",
+    test::writeFile(
+        components + u"/night/component.json"_s,
+        R"({"format": 1, "id": "night", "name": "Night Watch", "tagline": "Keeps the Mac up at <b>night</b>",
                         "description": "Holds the Mac awake on the charger.", "rules": [{"keepAwakeWhile": "onCharger"}]})");
     test::writeFile(components + u"/broken-one/component.json"_s, "{not json");
     store.reload();
@@ -685,6 +715,12 @@ TEST_F(SettingsInteraction, TheCardsOfCustomComponentsAndBrokenFoldersActFromThe
     ASSERT_TRUE(custom && invalid);
     scrollTo(custom); // the cards are made again at each change of the store, so they are looked up each time
     keepPicture(u"catalogue-custom"_s);
+    // What a component's folder says is shown as written, never as markup.
+    QQuickItem *tagline = find(u"customTagline"_s, custom);
+    ASSERT_TRUE(tagline);
+    const QString written = u"Keeps the Mac up at <b>night</b>"_s;
+    EXPECT_NEAR(tagline->implicitWidth(),
+                QFontMetricsF(tagline->property("font").value<QFont>()).horizontalAdvance(written), 1);
 
     // The switch switches through the store; a click elsewhere on the card does nothing.
     click(u"customSwitch"_s);
@@ -925,6 +961,21 @@ TEST_F(SettingsInteraction, APageThatOpensWithoutItsPermissionShowsTheSetupOnceI
         return !morphing(morph) && permissions.setupPresented();
     }));
     EXPECT_EQ(permissions.currentPermission(), ComponentPermission::accessibility);
+
+    // The tile hands the running bundle to a drag, and the link opens the folder that holds it.
+    QQuickItem *tile = shown(u"setupAppTile"_s);
+    ASSERT_TRUE(tile);
+    const QList<QObject *> children = tile->children();
+    const auto drag =
+        std::ranges::find_if(children, [](const QObject *o) { return o->property("mimeData").isValid(); });
+    ASSERT_NE(drag, children.end());
+    EXPECT_EQ((*drag)->property("mimeData").toMap().value(u"text/uri-list"_s),
+              QUrl::fromLocalFile(Bundle::current().path()).toString());
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    click(u"setupRevealApp"_s);
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    EXPECT_EQ(opened.urls, QList{QUrl::fromLocalFile(QFileInfo(Bundle::current().path()).absolutePath())});
 }
 
 TEST_F(SettingsInteraction, UnderReduceMotionAndOnAResizeTheMorphTakesEffectAtOnce)
@@ -1038,3 +1089,5 @@ TEST_F(SettingsInteraction, ANewKeepAwakeDurationFromAnywhereRestartsItWhileItsR
     pass(2min);
     EXPECT_FALSE(engine->isKeepingAwake());
 }
+
+#include "SettingsInteractionTests.moc"

@@ -1,4 +1,4 @@
-#include "Orlune/Settings/Shell/AppIconItem.h"
+#include "Orlune/Kit/Quick/AppIconItem.h"
 
 #include "Orlune/Kit/Sprites/BrandIcon.h"
 
