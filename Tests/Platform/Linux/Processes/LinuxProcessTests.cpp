@@ -6,6 +6,7 @@
 #include "Platform/Processes/ProcStat.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
+#include "Tests/Support/XServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,9 +108,9 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 
 TEST(LinuxProcesses, TheFrontmostApplicationOwnsTheActiveWindow)
 {
-    Program server(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s});
-    ASSERT_TRUE(eventually([&] { return server.output().contains(u'\n'); }, 20s)) << server.errors();
-    qputenv("DISPLAY", ":" + server.output().trimmed().toUtf8());
+    XServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << server.errors();
+    qputenv("DISPLAY", server.display().toUtf8());
     qputenv("XDG_DATA_DIRS", QFile::encodeName(homePath(u"nothing"_s)));
     writeFile(homePath(u".local/share/applications/org.example.Tests.desktop"_s),
               "[Desktop Entry]\nExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) + " --all\n");
