@@ -2,8 +2,8 @@
 
 #include "Orlune/Agents/AgentThread.h"
 #include "Orlune/Agents/Scan/AgentBackgroundScanner.h"
-#include "Orlune/Agents/Sessions/AgentAppSessionState.h"
 #include "Orlune/Agents/Sessions/AgentSessionFiles.h"
+#include "Orlune/Agents/Sessions/Apps/AgentAppSessionState.h"
 #include "Orlune/Agents/Sessions/ClaudeSessionRegistry.h"
 
 #include <QProcessEnvironment>

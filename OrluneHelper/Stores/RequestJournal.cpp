@@ -159,20 +159,7 @@ RequestJournal::Outcome<Record> RequestJournal::begin(const QUuid &requestID, He
 RequestJournal::Outcome<Record> RequestJournal::markRunning(const QUuid &requestID, Date now)
 {
     const std::scoped_lock lock(m_mutex);
-    auto records = loadUnlocked();
-    if (!records)
-        return records.error();
-    Record *record = find(*records, requestID);
-    if (!record)
-        return unknownRequest(requestID);
-    if (HelperRequestStates::isTerminal(record->state))
-        return invalidTransition(requestID, record->state, HelperRequestState::running);
-    record->state = HelperRequestState::running;
-    record->updatedAt = now;
-    const Record changed = *record;
-    if (auto written = writeUnlocked(*records); !written)
-        return written.error();
-    return changed;
+    return transitionUnlocked(requestID, HelperRequestState::running, now, [](Record &) {});
 }
 
 RequestJournal::Outcome<Record> RequestJournal::finish(const QUuid &requestID, HelperRequestState state,
@@ -182,6 +169,17 @@ RequestJournal::Outcome<Record> RequestJournal::finish(const QUuid &requestID, H
     if (!HelperRequestStates::isTerminal(state))
         return invalidTransition(requestID, HelperRequestState::running, state);
     const std::scoped_lock lock(m_mutex);
+    return transitionUnlocked(requestID, state, now, [&](Record &record) {
+        record.leaseComponent = std::move(leaseComponent);
+        record.message = std::move(message);
+        record.finishedAt = now;
+    });
+}
+
+RequestJournal::Outcome<Record> RequestJournal::transitionUnlocked(const QUuid &requestID, HelperRequestState state,
+                                                                   Date now,
+                                                                   const std::function<void(Record &)> &change)
+{
     auto records = loadUnlocked();
     if (!records)
         return records.error();
@@ -189,17 +187,17 @@ RequestJournal::Outcome<Record> RequestJournal::finish(const QUuid &requestID, H
     if (!record)
         return unknownRequest(requestID);
     if (HelperRequestStates::isTerminal(record->state)) {
+        // Finishing twice in the same way answers the first outcome again.
         if (record->state == state)
             return *record;
         return invalidTransition(requestID, record->state, state);
     }
     record->state = state;
-    record->leaseComponent = std::move(leaseComponent);
-    record->message = std::move(message);
     record->updatedAt = now;
-    record->finishedAt = now;
+    change(*record);
     const Record changed = *record;
-    if (auto written = writeUnlocked(prunedJournal(*records, now)); !written)
+    const bool settled = HelperRequestStates::isTerminal(state);
+    if (auto written = writeUnlocked(settled ? prunedJournal(*records, now) : *records); !written)
         return written.error();
     return changed;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <mutex>
 
 namespace orlune::helper {
@@ -78,6 +79,9 @@ public:
 private:
     Outcome<QList<Record>> loadUnlocked() const;
     Outcome<> writeUnlocked(const QList<Record> &records);
+    /// Moves an unsettled request to `state` and lets `change` fill in the rest; a settled journal is pruned.
+    Outcome<Record> transitionUnlocked(const QUuid &requestID, HelperRequestState state, Date now,
+                                       const std::function<void(Record &)> &change);
 
     QString m_directory;
     mutable std::mutex m_mutex;

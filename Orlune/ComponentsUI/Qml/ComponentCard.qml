@@ -13,7 +13,7 @@ Item {
     signal toggled
     signal opened
 
-    implicitHeight: Math.max(CardMetrics.cardMinHeight, tagline.y + tagline.implicitHeight + 20)
+    implicitHeight: Math.max(CardMetrics.cardMinHeight, tagline.y + tagline.implicitHeight + 16)
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: component.name || ""
@@ -70,8 +70,8 @@ Item {
     Text {
         id: tagline
         x: CardMetrics.cardPadding
-        anchors.top: name.bottom
-        anchors.topMargin: 6
+        // Its line starts 23 points below the name's, where the card's morph into its page takes it from.
+        y: name.y + 23
         width: root.width - 2 * CardMetrics.cardPadding
         text: root.component.tagline || ""
         font: PixelType.body(12.5)
@@ -98,20 +98,21 @@ Item {
         onAction: root.toggled()
         HoverHandler { id: switchHover }
     }
-    // Keyboard focus: four corner marks just outside the card.
+    // Keyboard focus: four corner marks, arms of 8 points centred on the card's edge grown by 3, drawn 1.5 wide
+    // with square caps.
     Repeater {
         model: 4
         delegate: Item {
             required property int index
             readonly property bool atRight: index % 2 === 1
             readonly property bool atBottom: index >= 2
-            x: atRight ? root.width + 3 - 8 : -3
-            y: atBottom ? root.height + 3 - 8 : -3
-            width: 8
-            height: 8
+            x: atRight ? root.width + 3.75 - width : -3.75
+            y: atBottom ? root.height + 3.75 - height : -3.75
+            width: 9.5
+            height: 9.5
             visible: root.activeFocus
-            Rectangle { x: 0; y: parent.atBottom ? 6.5 : 0; width: 8; height: 1.5; color: Theme.textSecondary }
-            Rectangle { x: parent.atRight ? 6.5 : 0; y: 0; width: 1.5; height: 8; color: Theme.textSecondary }
+            Rectangle { x: 0; y: parent.atBottom ? 8 : 0; width: 9.5; height: 1.5; color: Theme.textSecondary }
+            Rectangle { x: parent.atRight ? 8 : 0; y: 0; width: 1.5; height: 9.5; color: Theme.textSecondary }
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "Orlune/Agents/Sessions/AgentAppSessionState.h"
+#include "Orlune/Agents/Sessions/Apps/AgentAppSessionState.h"
 #include "Orlune/Agents/Sessions/OpenCodeSessionState.h"
 #include "Shared/Foundation/ChildProcess.h"
 #include "Tests/Orlune/Agents/FakeProcesses.h"

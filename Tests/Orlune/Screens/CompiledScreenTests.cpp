@@ -8,6 +8,7 @@
 #include "Shared/Foundation/ChildProcess.h"
 #include "Tests/Orlune/Kit/Views/TestAppearance.h"
 #include "Tests/Support/ManualClock.h"
+#include "Tests/Support/Sandbox.h"
 #include "Tests/Support/Testing.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,6 @@ namespace orlune::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-/// Where to keep the pictures, read before the sandbox clears the environment.
-QString renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
 
 QString between(const QString &text, const QString &start, const QString &end)
 {
@@ -44,8 +42,8 @@ QImage render(CompiledScreenView &view, const QString &name)
     window.show();
     const QImage image = window.grabWindow();
     view.setParentItem(nullptr);
-    if (!renderFolder.isEmpty())
-        image.save(renderFolder + u"/compiled-screen-"_s + name + u".png"_s);
+    if (!test::picturesFolder().isEmpty())
+        image.save(test::picturesFolder() + u"/compiled-screen-"_s + name + u".png"_s);
     return image;
 }
 
@@ -192,8 +190,8 @@ TEST_F(CompiledScreenTest, TheAddScreenCardStandsAtLeastItsHeight)
         card->setPosition({10, 10});
         window.show();
         const QImage image = window.grabWindow();
-        if (!renderFolder.isEmpty())
-            image.save(renderFolder + u"/add-screen-card-"_s + (dark ? u"dark"_s : u"light"_s) + u".png"_s);
+        if (!test::picturesFolder().isEmpty())
+            image.save(test::picturesFolder() + u"/add-screen-card-"_s + (dark ? u"dark"_s : u"light"_s) + u".png"_s);
         // The edge is dashed, three on and three off.
         const QColor edge = Theme::color(Theme::Token::strokeHover).resolve(dark);
         int onEdge = 0;

@@ -72,7 +72,9 @@ Rectangle {
         x: 28
         y: 36
         width: root.width - 56 - 340
-        visible: !(Settings.tab === "components" && Settings.detailComponent !== "") && !Settings.anyModalPresented
+        // Under a sheet it stays drawn, dimmed by the backdrop, but is left out for assistive technologies.
+        visible: !(Settings.tab === "components" && Settings.detailComponent !== "")
+        Accessible.ignored: Settings.anyModalPresented
     }
     FloatingNav {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -1,6 +1,7 @@
 #include "Orlune/App/Modes/GuideRenderer.h"
 #include "Shared/Foundation/Bundle.h"
 #include "Tests/Support/Program.h"
+#include "Tests/Support/Sandbox.h"
 #include "Tests/Support/TestMac.h"
 #include "Tests/Support/Testing.h"
 
@@ -10,9 +11,6 @@
 namespace orlune::test {
 
 namespace {
-
-/// Where to keep the pictures, read before the sandbox clears the environment.
-const QString renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
 
 struct Rendered {
     int status;
@@ -28,8 +26,8 @@ Rendered render(const QStringList &options, const QString &name)
     Program orlune(Bundle::current().application(), QStringList{u"--render-guide-preview"_s, path} + options);
     const int status = orlune.finish();
     const QImage image(path);
-    if (!renderFolder.isEmpty() && !image.isNull())
-        QFile::copy(path, renderFolder + u'/' + name + u".png"_s);
+    if (!test::picturesFolder().isEmpty() && !image.isNull())
+        QFile::copy(path, test::picturesFolder() + u'/' + name + u".png"_s);
     return {status, orlune.output(), orlune.errors(), image};
 }
 

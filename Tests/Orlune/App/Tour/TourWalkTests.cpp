@@ -7,6 +7,7 @@
 #include "Orlune/Settings/Shell/SettingsQml.h"
 #include "Tests/Support/App/ApplicationTest.h"
 #include "Tests/Support/Sandbox.h"
+#include "Tests/Support/Views/VisibleItems.h"
 
 #include <QApplication>
 #include <QQuickItem>
@@ -19,9 +20,6 @@ using namespace orlune;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// Where to keep the pictures, read before the sandbox clears the environment.
-const QString renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
 
 /// The whole application on a fresh home, its panel driven by pointer and keys as a user would.
 class TourWalk : public test::ApplicationTest {
@@ -51,18 +49,7 @@ protected:
     QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
     {
         QQuickView *window = const_cast<TourWalk *>(this)->panel().debugPanelWindow();
-        from = from ? from : (window ? window->contentItem() : nullptr);
-        if (!from)
-            return nullptr;
-        for (QQuickItem *child : from->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = find(name, child))
-                return found;
-        }
-        return nullptr;
+        return test::visibleItem(from ? from : (window ? window->contentItem() : nullptr), name);
     }
 
     /// Opens the tour on the settings, as the Getting Started row does.
@@ -101,13 +88,13 @@ protected:
     /// With ORLUNE_RENDER_DIR set, what the panel shows is kept there, to be looked at.
     void save(const QString &name)
     {
-        if (renderFolder.isEmpty())
+        if (test::picturesFolder().isEmpty())
             return;
         // Once every spring of the panel has come to rest.
         const auto springs = panel().debugPanelWindow()->contentItem()->findChildren<SpringMotion *>();
         EXPECT_TRUE(test::eventually(
             [&] { return std::ranges::none_of(springs, [](const SpringMotion *s) { return s->running(); }); }, 10s));
-        panel().debugPanelWindow()->grabWindow().save(renderFolder + u"/tour-"_s + name + u".png"_s);
+        panel().debugPanelWindow()->grabWindow().save(test::picturesFolder() + u"/tour-"_s + name + u".png"_s);
     }
 
     /// The titles of the menu rows the tour lights.

@@ -20,8 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString renderFolder;
-
 test::TestAppearance &shared()
 {
     return test::TestAppearance::shared();
@@ -57,7 +55,7 @@ QList<MenuItem> sampleMenu()
 
 void save(FluidOpen &panel, const QString &name)
 {
-    if (renderFolder.isEmpty())
+    if (test::picturesFolder().isEmpty())
         return;
     // The picture is taken once every spring of the panel has come to rest.
     const auto springs = panel.debugPanelWindow()->rootObject()->findChildren<SpringMotion *>();
@@ -68,7 +66,7 @@ void save(FluidOpen &panel, const QString &name)
     waited.start();
     while (moving() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    panel.debugPanelWindow()->grabWindow().save(renderFolder + u'/' + name + u".png"_s);
+    panel.debugPanelWindow()->grabWindow().save(test::picturesFolder() + u'/' + name + u".png"_s);
 }
 
 } // namespace
@@ -150,14 +148,4 @@ TEST(FluidOpen, TakesTheTopRightCornerWithoutAnAnchor)
     EXPECT_EQ(panel.debugPanelWindow()->x() + panel.debugPanelWindow()->width(), area.right() - 6);
     EXPECT_EQ(panel.debugPanelWindow()->y(), area.top() + 6);
     panel.dismiss();
-}
-
-int main(int argc, char **argv)
-{
-    renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
-    test::prepareTests(argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    const QGuiApplication application(argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -14,7 +14,9 @@
 #include "Shared/Foundation/Bundle.h"
 #include "Tests/Orlune/Components/Engine/EngineFixture.h"
 #include "Tests/Orlune/Kit/Views/TestAppearance.h"
+#include "Tests/Support/Sandbox.h"
 #include "Tests/Support/Testing.h"
+#include "Tests/Support/Views/VisibleItems.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +34,6 @@
 
 using namespace orlune;
 using namespace Qt::StringLiterals;
-
-namespace orlune::test {
-extern QString renderFolder;
-} // namespace orlune::test
 
 namespace {
 
@@ -67,16 +65,7 @@ protected:
     /// The first visible item of that name, in the tree of items as drawn.
     QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
     {
-        from = from ? from : view.contentItem(); // with the pop-ups over the view
-        for (QQuickItem *child : from->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = find(name, child))
-                return found;
-        }
-        return nullptr;
+        return test::visibleItem(from ? from : view.contentItem(), name); // with the pop-ups over the view
     }
     void click(const QString &name, QPointF at = {-1, -1}) { click(find(name), name, at); }
     void click(QQuickItem *item, const QString &name, QPointF at = {-1, -1})
@@ -89,16 +78,7 @@ protected:
     /// The first visible item that has a property of that value.
     QQuickItem *withProperty(const char *name, const QVariant &value, QQuickItem *from = nullptr) const
     {
-        from = from ? from : view.contentItem();
-        for (QQuickItem *child : from->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->property(name) == value)
-                return child;
-            if (QQuickItem *found = withProperty(name, value, child))
-                return found;
-        }
-        return nullptr;
+        return test::visibleItemWith(from ? from : view.contentItem(), name, value);
     }
     QQuickItem *withText(const QString &text, QQuickItem *from = nullptr) const
     {
@@ -134,8 +114,8 @@ protected:
     /// With ORLUNE_RENDER_DIR set, keeps what the view shows now, to be looked at.
     void keepPicture(const QString &name)
     {
-        if (!test::renderFolder.isEmpty())
-            view.grabWindow().save(test::renderFolder + u'/' + name + u".png"_s);
+        if (!test::picturesFolder().isEmpty())
+            view.grabWindow().save(test::picturesFolder() + u'/' + name + u".png"_s);
     }
 
     SettingsModel model;

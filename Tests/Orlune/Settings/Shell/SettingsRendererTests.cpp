@@ -12,10 +12,20 @@
 
 namespace orlune::test {
 
-/// Where to keep the pictures, read before the sandbox clears the environment; the view tests keep theirs there too.
-QString renderFolder;
-
 namespace {
+
+/// A warning from a view is a fault of that view.
+class WarningsFail : public ::testing::Environment {
+    void SetUp() override
+    {
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                ADD_FAILURE() << message.toStdString();
+        });
+    }
+};
+
+const auto *const warningsFail = ::testing::AddGlobalTestEnvironment(new WarningsFail);
 
 struct Rendered {
     int status;
@@ -32,8 +42,8 @@ Rendered render(const QStringList &options, const QString &name, const QMap<QStr
     Program orlune(Bundle::current().application(), QStringList{u"--render-ui-preview"_s, path} + options, environment);
     const int status = orlune.finish();
     const QImage image(path);
-    if (!renderFolder.isEmpty())
-        QFile::copy(path, renderFolder + u'/' + name + u".png"_s);
+    if (!picturesFolder().isEmpty())
+        QFile::copy(path, picturesFolder() + u'/' + name + u".png"_s);
     return {status, orlune.errors(), image, orlune.output()};
 }
 
@@ -119,8 +129,8 @@ TEST(SettingsRenderer, DrawsElevenFramesOfACardMorphingIntoItsPage)
         EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(1040, 760));
         EXPECT_NE(image, previous) << name.toStdString();
         previous = image;
-        if (!renderFolder.isEmpty())
-            image.save(renderFolder + u'/' + name + u".png"_s);
+        if (!picturesFolder().isEmpty())
+            image.save(picturesFolder() + u'/' + name + u".png"_s);
     }
 
     Program unknown(Bundle::current().application(), {u"--render-morph-frames"_s, prefix, u"--component=nothing"_s});
@@ -129,18 +139,3 @@ TEST(SettingsRenderer, DrawsElevenFramesOfACardMorphingIntoItsPage)
 }
 
 } // namespace orlune::test
-
-int main(int argc, char **argv)
-{
-    orlune::test::renderFolder = qEnvironmentVariable("ORLUNE_RENDER_DIR");
-    orlune::test::prepareTests(argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    const QGuiApplication application(argc, argv);
-    // A warning from a view is a fault of that view.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            ADD_FAILURE() << message.toStdString();
-    });
-    return RUN_ALL_TESTS();
-}
