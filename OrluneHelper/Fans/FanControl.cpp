@@ -42,12 +42,6 @@ bool FanControl::isSupported()
     return probeSupportLocked().supported;
 }
 
-QString FanControl::supportReason()
-{
-    const std::scoped_lock lock(m_mutex);
-    return probeSupportLocked().reason;
-}
-
 std::optional<FanControl::Support> FanControl::supportWithin(std::chrono::milliseconds limit)
 {
     std::unique_lock lock(m_mutex, limit);
