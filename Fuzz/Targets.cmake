@@ -7,7 +7,9 @@ set(ORLUNE_FUZZ_TARGETS
     ComponentManifest ComponentValidator
     ComponentIcon ComponentTool
     AgentTranscript Agents
-    CommandUrl Orlune/App/CommandUrl.cpp)
+    CommandUrl Orlune/App/CommandUrl.cpp
+    CustomScreen Screens
+    OnboardingProgress Orlune/Guide/OnboardingProgress.cpp)
 
 # Gives the target what reads the input: the library, or the source file with the foundation beneath it.
 function(orlune_fuzz_reader target reader)

@@ -1,6 +1,6 @@
 #include "OrluneHelper/Daemon/HelperMain.h"
-#include "Platform/Linux/LinuxHelperHost.h"
-#include "Platform/Simulated/SimulatedHelperHost.h"
+#include "Platform/Linux/Services/LinuxHelperHost.h"
+#include "Platform/Simulated/Services/SimulatedHelperHost.h"
 #include "Platform/Simulated/SimulatedMac.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "OrluneHelper/Operations/Operations.h"
 #include "OrluneHelper/Stores/RequestJournal.h"
-#include "Platform/Simulated/SimulatedHelperHost.h"
+#include "Platform/Simulated/Services/SimulatedHelperHost.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Shared/HelperProtocol/HelperService.h"
 

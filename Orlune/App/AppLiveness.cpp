@@ -1,7 +1,7 @@
 #include "Orlune/App/AppLiveness.h"
 
 #include "Orlune/Support/Diagnostics.h"
-#include "Platform/ProcessStartTimes.h"
+#include "Platform/Processes/ProcessStartTimes.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/Foundation/UserFolders.h"

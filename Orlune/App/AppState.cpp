@@ -4,7 +4,7 @@
 #include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/LoginItemService.h"
+#include "Platform/Services/LoginItemService.h"
 
 namespace orlune {
 

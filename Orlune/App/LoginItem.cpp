@@ -3,7 +3,7 @@
 #include "Orlune/Power/Policies/HomeServerPolicy.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/LoginItemService.h"
+#include "Platform/Services/LoginItemService.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {

@@ -4,7 +4,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <ranges>
 
 namespace orlune {
 
@@ -39,12 +38,12 @@ void TourTargets::remove(const QString &name, QQuickItem *item)
 
 const QQuickItem *TourTargets::shownItem(const QString &name) const
 {
-    for (const Registration &registration : std::views::reverse(m_registrations)) {
-        if (registration.name == name && registration.item && registration.item->isVisible()
-            && registration.item->window())
-            return registration.item;
-    }
-    return nullptr;
+    // The latest registration first. Reverse iterators rather than a reversed view, which clang 14 cannot read in
+    // GCC 12's library.
+    const auto shown = std::find_if(m_registrations.crbegin(), m_registrations.crend(), [&](const Registration &each) {
+        return each.name == name && each.item && each.item->isVisible() && each.item->window();
+    });
+    return shown == m_registrations.crend() ? nullptr : shown->item.data();
 }
 
 std::optional<QRectF> TourTargets::frame(const QString &name, const QQuickItem *in) const

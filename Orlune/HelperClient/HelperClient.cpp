@@ -3,7 +3,7 @@
 #include "Orlune/HelperClient/HelperCodeIdentity.h"
 #include "Orlune/HelperClient/HelperInstallScript.h"
 #include "Orlune/Support/Diagnostics.h"
-#include "Platform/ServiceManager.h"
+#include "Platform/Services/ServiceManager.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/HelperProtocol/HelperConnection.h"

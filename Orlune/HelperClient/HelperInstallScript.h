@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ServiceManager.h"
+#include "Platform/Services/ServiceManager.h"
 
 #include <QString>
 #include <QStringList>

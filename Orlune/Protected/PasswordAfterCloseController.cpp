@@ -3,7 +3,7 @@
 #include "Orlune/Protected/ProtectedComponents.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/ScreenLock.h"
+#include "Platform/Lid/ScreenLock.h"
 #include "Shared/Foundation/Text.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "Orlune/Protected/ScreenLockObserver.h"
 
-#include "Platform/ScreenLock.h"
+#include "Platform/Lid/ScreenLock.h"
 
 namespace orlune {
 

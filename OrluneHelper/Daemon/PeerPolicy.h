@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/HelperHost.h"
+#include "Platform/Services/HelperHost.h"
 #include "Shared/HelperProtocol/PeerFile.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/HelperHost.h"
+#include "Platform/Services/HelperHost.h"
 
 namespace orlune::helper {
 

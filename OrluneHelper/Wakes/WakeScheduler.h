@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OrluneHelper/Wakes/WakeStore.h"
-#include "Platform/HelperHost.h"
+#include "Platform/Services/HelperHost.h"
 
 #include <QMap>
 

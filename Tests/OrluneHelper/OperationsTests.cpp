@@ -1,5 +1,5 @@
 #include "OrluneHelper/Operations/Operations.h"
-#include "Platform/Simulated/SimulatedHelperHost.h"
+#include "Platform/Simulated/Services/SimulatedHelperHost.h"
 #include "Shared/HelperProtocol/HelperService.h"
 #include "Tests/Support/TestMac.h"
 #include "Tests/Support/Testing.h"

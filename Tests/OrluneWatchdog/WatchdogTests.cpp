@@ -1,6 +1,6 @@
 #include "OrluneWatchdog/Watchdog.h"
 
-#include "Platform/ProcessStartTimes.h"
+#include "Platform/Processes/ProcessStartTimes.h"
 #include "Shared/Foundation/UserFolders.h"
 #include "Tests/Support/Testing.h"
 

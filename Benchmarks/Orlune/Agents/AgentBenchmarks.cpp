@@ -1,6 +1,6 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/Agents/Sessions/AgentSessionFiles.h"
-#include "Platform/Linux/LinuxProcessList.h"
+#include "Platform/Linux/Processes/LinuxProcessList.h"
 #include "Shared/Foundation/Json.h"
 #include "Shared/Foundation/SystemClock.h"
 #include "Tests/Support/Testing.h"

@@ -2,7 +2,7 @@
 #include "Orlune/Power/Policies/ArmPolicy.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/Linux/LinuxPowerSource.h"
+#include "Platform/Linux/Power/LinuxPowerSource.h"
 #include "Platform/Simulated/SimulatedMachine.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/TestMac.h"

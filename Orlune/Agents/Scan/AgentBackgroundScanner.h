@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orlune/Agents/Scan/AgentProcessDescriptor.h"
-#include "Platform/ProcessList.h"
+#include "Platform/Processes/ProcessList.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "Orlune/Agents/Scan/AgentProcessDescriptor.h"
 
-#include "Platform/ProcessList.h"
+#include "Platform/Processes/ProcessList.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QDir>

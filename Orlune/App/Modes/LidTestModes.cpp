@@ -2,10 +2,10 @@
 
 #include "Orlune/App/Application.h"
 #include "Orlune/Power/Lid/CloseSoundPlayer.h"
-#include "Platform/AudioOutput.h"
-#include "Platform/InputBlocker.h"
+#include "Platform/Input/InputBlocker.h"
 #include "Platform/Machine.h"
-#include "Platform/Permissions.h"
+#include "Platform/Session/Permissions.h"
+#include "Platform/Sound/AudioOutput.h"
 #include "Shared/Foundation/Bundle.h"
 #include "Shared/Foundation/Console.h"
 #include "Shared/Foundation/TaskScope.h"

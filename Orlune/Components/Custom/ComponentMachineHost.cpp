@@ -1,9 +1,9 @@
 #include "Orlune/Components/Custom/ComponentMachineHost.h"
 
 #include "Orlune/Power/Engine/PowerEngine.h"
-#include "Platform/Displays.h"
+#include "Platform/Lid/Displays.h"
 #include "Platform/Machine.h"
-#include "Platform/SleepNotices.h"
+#include "Platform/Power/SleepNotices.h"
 
 namespace orlune {
 

@@ -2,8 +2,8 @@
 
 #include "Orlune/Components/Custom/ComponentRuntimeHost.h"
 #include "Orlune/Components/Engine/ComponentContext.h"
-#include "Platform/Applications.h"
 #include "Platform/CachedRead.h"
+#include "Platform/Session/Applications.h"
 
 namespace orlune {
 

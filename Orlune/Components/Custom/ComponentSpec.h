@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Applications.h"
+#include "Platform/Session/Applications.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

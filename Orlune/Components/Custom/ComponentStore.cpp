@@ -197,8 +197,13 @@ void ComponentStore::writeStatusFiles() const
 
 void ComponentStore::writeStatusFile(const QString &path, const QJsonObject &status)
 {
+    // Each launch reloads every folder: a status that says the same stays as it is, so that a launch writes nothing
+    // to the disk for it (and waits on no flush). A link of that name is never read through, but replaced.
+    const QByteArray bytes = Json::indented(status);
+    if (const auto held = Files::read(path, bytes.size() + 1, Files::Links::refuse); held && *held == bytes)
+        return;
     // An agent that repairs the manifest reads it; the earlier one stays whole, but is now out of date.
-    if (const auto written = Files::writeAtomically(path, Json::indented(status)); !written)
+    if (const auto written = Files::writeAtomically(path, bytes); !written)
         Diagnostics::log(u"components: could not write "_s + path + u": "_s + written.error().description());
 }
 

@@ -17,7 +17,7 @@
 #include "Orlune/UsageResets/SleepUntilResetController.h"
 #include "Orlune/UsageResets/UsageResetReader.h"
 #include "Platform/Machine.h"
-#include "Platform/ProcessList.h"
+#include "Platform/Processes/ProcessList.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/Foundation/UserFolders.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/PowerAssertions.h"
+#include "Platform/Power/PowerAssertions.h"
 
 #include <QString>
 

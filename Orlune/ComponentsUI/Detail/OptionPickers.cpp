@@ -3,8 +3,8 @@
 #include "Orlune/Components/Custom/ComponentSpec.h"
 #include "Orlune/Components/Engine/Probes/Volumes.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/Shortcuts.h"
-#include "Platform/WiFiNetwork.h"
+#include "Platform/Devices/WiFiNetwork.h"
+#include "Platform/Session/Shortcuts.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QCollator>

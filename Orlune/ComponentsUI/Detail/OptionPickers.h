@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Applications.h"
-#include "Platform/ExternalVolumes.h"
+#include "Platform/Devices/ExternalVolumes.h"
+#include "Platform/Session/Applications.h"
 #include "Shared/Foundation/TaskScope.h"
 
 #include <QObject>

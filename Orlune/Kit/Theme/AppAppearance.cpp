@@ -1,7 +1,7 @@
 #include "Orlune/Kit/Theme/AppAppearance.h"
 
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/DesktopAppearance.h"
+#include "Platform/Session/DesktopAppearance.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {

@@ -4,10 +4,10 @@
 #include "Orlune/Power/Engine/PowerSourceReading.h"
 #include "Orlune/Power/Policies/HomeServerPolicy.h"
 #include "Orlune/Support/Diagnostics.h"
-#include "Platform/Displays.h"
+#include "Platform/Lid/Displays.h"
 #include "Platform/Machine.h"
-#include "Platform/PowerAssertions.h"
-#include "Platform/Thermal.h"
+#include "Platform/Power/PowerAssertions.h"
+#include "Platform/Power/Thermal.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #include "Orlune/Power/Engine/PowerEngine.h"
 
 #include "Orlune/Support/Diagnostics.h"
-#include "Platform/Lid.h"
+#include "Platform/Lid/Lid.h"
 #include "Platform/Machine.h"
 
 namespace orlune {

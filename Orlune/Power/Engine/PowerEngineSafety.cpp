@@ -4,7 +4,7 @@
 
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/Machine.h"
-#include "Platform/Thermal.h"
+#include "Platform/Power/Thermal.h"
 
 namespace orlune {
 

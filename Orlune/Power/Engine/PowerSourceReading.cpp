@@ -1,6 +1,6 @@
 #include "Orlune/Power/Engine/PowerSourceReading.h"
 
-#include "Platform/PowerSource.h"
+#include "Platform/Power/PowerSource.h"
 #include "Shared/Foundation/Text.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orlune/Power/Engine/PowerCleanupRetry.h"
-#include "Platform/PowerAssertions.h"
+#include "Platform/Power/PowerAssertions.h"
 #include "Shared/Foundation/Clock.h"
 
 #include <utility>

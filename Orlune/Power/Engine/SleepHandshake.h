@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SleepNotices.h"
+#include "Platform/Power/SleepNotices.h"
 #include "Shared/Foundation/Clock.h"
 #include "Shared/Foundation/TaskScope.h"
 

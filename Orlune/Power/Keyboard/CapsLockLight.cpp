@@ -1,7 +1,7 @@
 #include "Orlune/Power/Keyboard/CapsLockLight.h"
 
 #include "Orlune/Support/Diagnostics.h"
-#include "Platform/CapsLockKey.h"
+#include "Platform/Input/CapsLockKey.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {

@@ -2,7 +2,7 @@
 
 #include "Orlune/Power/Keyboard/CleaningLockCover.h"
 #include "Orlune/Support/Diagnostics.h"
-#include "Platform/InputBlocker.h"
+#include "Platform/Input/InputBlocker.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/SoundOutput.h"
+#include "Platform/Sound/SoundOutput.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QFileInfo>

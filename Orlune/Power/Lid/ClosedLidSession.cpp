@@ -3,9 +3,9 @@
 #include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/Displays.h"
+#include "Platform/Lid/Displays.h"
+#include "Platform/Lid/ScreenLock.h"
 #include "Platform/Machine.h"
-#include "Platform/ScreenLock.h"
 
 namespace orlune {
 

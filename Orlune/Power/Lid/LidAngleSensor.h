@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orlune/Power/Lid/LidAngleSensorHealth.h"
-#include "Platform/HingeSensor.h"
+#include "Platform/Lid/HingeSensor.h"
 #include "Shared/Foundation/Clock.h"
 #include "Shared/Foundation/TaskScope.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Backlight.h"
+#include "Platform/Lid/Backlight.h"
 
 #include <functional>
 #include <memory>

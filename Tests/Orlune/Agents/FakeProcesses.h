@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ProcessList.h"
+#include "Platform/Processes/ProcessList.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "Platform/Linux/LinuxProcessList.h"
+#include "Platform/Linux/Processes/LinuxProcessList.h"
 #include "Tests/Support/Testing.h"
 
 #include <QDir>

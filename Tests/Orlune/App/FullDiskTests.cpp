@@ -1,7 +1,7 @@
 #include "Orlune/App/AppLiveness.h"
 #include "Orlune/Screens/CustomScreenStore.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/ProcessStartTimes.h"
+#include "Platform/Processes/ProcessStartTimes.h"
 #include "Platform/Simulated/SimulatedMachine.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Namespaces.h"

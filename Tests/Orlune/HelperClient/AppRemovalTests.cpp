@@ -3,7 +3,7 @@
 #include "Orlune/App/ManualAgentInstaller.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/Machine.h"
-#include "Platform/Simulated/SimulatedServiceManager.h"
+#include "Platform/Simulated/Services/SimulatedServiceManager.h"
 #include "Shared/Foundation/UserFolders.h"
 #include "Shared/HelperProtocol/HelperService.h"
 #include "Tests/Orlune/HelperClient/ServicesFixture.h"

@@ -1,6 +1,6 @@
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/DesktopAppearance.h"
+#include "Platform/Session/DesktopAppearance.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Orlune/Power/Policies/HomeServerPolicy.h"
 #include "Orlune/Power/Policies/HomeServerRearmBudget.h"
 #include "Orlune/Power/Policies/PowerAssertionPolicy.h"
-#include "Platform/PowerSource.h"
+#include "Platform/Power/PowerSource.h"
 #include "Tests/Support/Testing.h"
 
 namespace orlune::test {

@@ -1,13 +1,10 @@
 #include "Orlune/Power/Keyboard/CapsLockLight.h"
 #include "Orlune/Power/Keyboard/CleaningLockController.h"
-#include "Platform/Linux/LinuxInput.h"
+#include "Platform/Linux/Input/LinuxInput.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
-
-#include <QFile>
-
-#include <unistd.h>
+#include "Tests/Support/XServer.h"
 
 namespace orlune::test {
 
@@ -18,11 +15,8 @@ class X11Input : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        display = u":"_s + QString::number(100 + ::getpid() % 800);
-        server.emplace(u"Xvfb"_s,
-                       QStringList{display, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s});
-        const QString socket = u"/tmp/.X11-unix/X"_s + display.mid(1);
-        ASSERT_TRUE(eventually([&] { return QFile::exists(socket); }, 20s)) << server->errors();
+        display = server.display();
+        ASSERT_FALSE(display.isEmpty()) << server.errors();
         qputenv("DISPLAY", display.toLatin1());
         // The server answers only once it has set up its keyboard.
         ASSERT_TRUE(eventually([&] { return xdotool({u"getmouselocation"_s}) == 0; }, 20s));
@@ -36,7 +30,7 @@ protected:
     }
 
     QString display;
-    std::optional<Program> server;
+    XServer server{{640, 480}};
     ManualClock clock;
 };
 

@@ -1,7 +1,7 @@
 #include "Orlune/Protected/PasswordAfterCloseController.h"
 #include "Orlune/Protected/ProtectedComponents.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/ScreenLock.h"
+#include "Platform/Lid/ScreenLock.h"
 #include "Tests/Orlune/Protected/FakeHelperChannel.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Testing.h"

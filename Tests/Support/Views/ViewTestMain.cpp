@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickWindow>
 
 // For test programs of views and items, which need a window system: the offscreen one draws in software. The linker
@@ -12,6 +12,8 @@ int main(int argc, char **argv)
     orlune::test::prepareTests(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    const QGuiApplication application(argc, argv);
+    // As in the program, whose status item is a widget: once widgets are linked, QTest's mouse events take qApp for
+    // one.
+    const QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

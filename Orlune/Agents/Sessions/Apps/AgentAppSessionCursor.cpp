@@ -1,7 +1,7 @@
 #include "Orlune/Agents/Sessions/Apps/AgentAppSessionState.h"
 
 #include "Orlune/Agents/Scan/AgentCommand.h"
-#include "Platform/ProcessList.h"
+#include "Platform/Processes/ProcessList.h"
 #include "Shared/Foundation/Json.h"
 #include "Shared/Foundation/Numbers.h"
 

@@ -1,6 +1,6 @@
 #include "Orlune/Agents/Sessions/Apps/AgentAppSessionState.h"
 
-#include "Platform/ProcessList.h"
+#include "Platform/Processes/ProcessList.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 
 #include "Orlune/Support/Diagnostics.h"
-#include "Platform/Notifications.h"
+#include "Platform/Session/Notifications.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {

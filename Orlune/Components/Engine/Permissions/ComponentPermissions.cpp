@@ -5,8 +5,8 @@
 #include "Orlune/Components/Engine/Neighbours/SettingsSurface.h"
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Permissions/PermissionGatedEngine.h"
-#include "Platform/Notifications.h"
-#include "Platform/Permissions.h"
+#include "Platform/Session/Notifications.h"
+#include "Platform/Session/Permissions.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Applications.h"
-#include "Platform/ProcessList.h"
+#include "Platform/Processes/ProcessList.h"
+#include "Platform/Session/Applications.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/BluetoothPower.h"
+#include "Platform/Devices/BluetoothPower.h"
 
 namespace orlune::probes {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/NetworkCounters.h"
+#include "Platform/Devices/NetworkCounters.h"
 
 namespace orlune::probes {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/CachedRead.h"
-#include "Platform/RemoteLogins.h"
+#include "Platform/Session/RemoteLogins.h"
 
 namespace orlune::probes {
 

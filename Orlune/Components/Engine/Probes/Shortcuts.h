@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Shortcuts.h"
+#include "Platform/Session/Shortcuts.h"
 
 namespace orlune::probes {
 

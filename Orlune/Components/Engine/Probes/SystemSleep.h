@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SleepRequest.h"
+#include "Platform/Power/SleepRequest.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ExternalVolumes.h"
+#include "Platform/Devices/ExternalVolumes.h"
 #include "Shared/Foundation/TaskScope.h"
 
 #include <QSet>

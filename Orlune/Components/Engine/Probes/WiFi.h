@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/WiFiNetwork.h"
+#include "Platform/Devices/WiFiNetwork.h"
 
 namespace orlune::probes {
 

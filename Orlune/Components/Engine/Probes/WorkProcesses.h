@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/Applications.h"
 #include "Platform/CachedRead.h"
-#include "Platform/ProcessList.h"
+#include "Platform/Processes/ProcessList.h"
+#include "Platform/Session/Applications.h"
 
 #include <QSet>
 

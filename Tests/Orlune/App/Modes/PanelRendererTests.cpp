@@ -2,11 +2,11 @@
 #include "Tests/Support/Program.h"
 #include "Tests/Support/TestMac.h"
 #include "Tests/Support/Testing.h"
+#include "Tests/Support/XServer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
-
-#include <unistd.h>
 
 namespace orlune::test {
 
@@ -77,10 +77,9 @@ TEST(PanelRenderer, ShowsTheBackdropThroughTheCorners)
 TEST(PanelRenderer, PicturesTheWindowThatXShows)
 {
     const TestMac mac;
-    const QString display = u":"_s + QString::number(1000 + ::getpid() % 8000);
-    Program server(u"Xvfb"_s, {display, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s});
-    ASSERT_TRUE(eventually([&] { return QFile::exists(u"/tmp/.X11-unix/X"_s + display.mid(1)); }, 20s))
-        << server.errors().toStdString();
+    XServer server;
+    const QString display = server.display();
+    ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
     const QString path = QDir::homePath() + u"/panel.png"_s;
     Program orlune(
         Bundle::current().application(), {u"--render-panel-preview"_s, path, u"--submenu-back-hover"_s},

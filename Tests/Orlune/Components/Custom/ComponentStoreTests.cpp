@@ -62,6 +62,8 @@ TEST_F(ComponentStoreTest, AStatusThatCannotBeWrittenIsLoggedAndTheEarlierOneSta
     const QByteArray earlier = readFile(folder(u"night/.status.json"_s));
     ASSERT_EQ(status(u"night"_s)[u"state"_s], u"loaded"_s);
 
+    // A status that would say something new: one that says the same is not written at all.
+    write(u"night"_s, manifest(u"night"_s, u"Night Guard"_s));
     const Handle readOnly = Disk::makeReadOnly(folder(u"night"_s));
     store.reload();
     EXPECT_EQ(ids(), QStringList{u"night"_s});
@@ -172,6 +174,28 @@ TEST_F(ComponentStoreTest, NeverWritesAStatusThroughALink)
     EXPECT_EQ(readFile(victim), "precious");
     EXPECT_FALSE(QFileInfo(folder(u"night/.status.json"_s)).isSymLink());
     EXPECT_EQ(status(u"odd"_s).value(u"state"), u"invalid"_s);
+}
+
+TEST_F(ComponentStoreTest, RewritesAStatusOnlyWhenItSaysSomethingNew)
+{
+    write(u"night"_s, manifest(u"night"_s));
+    write(u"odd"_s, "[]");
+    store.reload();
+    const QString night = folder(u"night/.status.json"_s);
+    const QString odd = folder(u"odd/.status.json"_s);
+    const auto nightBefore = Files::status(night);
+    const auto oddBefore = Files::status(odd);
+    ASSERT_TRUE(nightBefore && oddBefore);
+
+    // As every launch does: the same folders, the same statuses, and no file is replaced.
+    store.reload();
+    EXPECT_EQ(Files::status(night), nightBefore);
+    EXPECT_EQ(Files::status(odd), oddBefore);
+
+    write(u"odd"_s, manifest(u"odd"_s, u"Odd One"_s));
+    store.reload();
+    EXPECT_EQ(Files::status(night), nightBefore);
+    EXPECT_EQ(status(u"odd"_s).value(u"state"), u"loaded"_s);
 }
 
 TEST_F(ComponentStoreTest, ReloadsWhenAManifestOrIconChangesAndOnlyThen)

@@ -3,7 +3,7 @@
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/Notifier.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/Notifications.h"
+#include "Platform/Session/Notifications.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Testing.h"
 

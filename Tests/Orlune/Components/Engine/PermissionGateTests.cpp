@@ -3,8 +3,8 @@
 #include "Orlune/Components/Engine/Notifications/OrluneNotifications.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Components/Engine/Permissions/PermissionGatedEngine.h"
-#include "Platform/Notifications.h"
-#include "Platform/Permissions.h"
+#include "Platform/Session/Notifications.h"
+#include "Platform/Session/Permissions.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Testing.h"
 

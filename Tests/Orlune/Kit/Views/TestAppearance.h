@@ -2,7 +2,7 @@
 
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Support/UserDefaults.h"
-#include "Platform/Simulated/SimulatedDesktopAppearance.h"
+#include "Platform/Simulated/Session/SimulatedDesktopAppearance.h"
 #include "Platform/Simulated/SimulatedMac.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "Platform/Notifications.h"
-#include "Platform/Permissions.h"
+#include "Platform/Session/Notifications.h"
+#include "Platform/Session/Permissions.h"
 #include "Tests/Orlune/Components/Engine/Probes/ProbeFixture.h"
 
 namespace orlune::test {

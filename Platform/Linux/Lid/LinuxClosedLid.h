@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Platform/Lid/Backlight.h"
+#include "Platform/Lid/Displays.h"
+#include "Platform/Lid/HingeSensor.h"
+#include "Platform/Lid/ScreenLock.h"
+#include "Platform/Power/SleepNotices.h"
+#include "Shared/Foundation/FileDescriptor.h"
+
+namespace orlune::platform {
+
+/// No Linux machine reports its hinge.
+class LinuxHingeSensor final : public HingeSensor {
+public:
+    bool canHaveSensor() const override { return false; }
+    Opening open() override;
+    void close() override { }
+};
+
+/// The login manager's PrepareForSleep, and a delay lock that holds each sleep until it is allowed. The lock goes
+/// with every sleep, so it is taken again at each wake.
+class LinuxSleepNotices final : public SleepNotices {
+    Q_OBJECT
+public:
+    bool registerForNotices() override;
+    void unregister() override;
+    bool isRegistered() const override { return m_registered; }
+    void allowSleep(Token token) override;
+
+private slots:
+    void prepareForSleep(bool sleeping);
+
+private:
+    bool takeDelayLock();
+
+    bool m_registered = false;
+    FileDescriptor m_delayLock;
+    Token m_lastToken = 0;
+};
+
+/// The lock of our own login session.
+class LinuxScreenLock final : public ScreenLock {
+public:
+    std::optional<int> lockNow() override;
+    /// The session's locked hint, which the lock screens of the desktops keep.
+    std::optional<bool> isLocked() const override;
+};
+
+/// /sys/class/drm for the connected screens, and the X server's power management to put them to sleep. The X server
+/// does not say when the displays sleep or wake by themselves.
+class LinuxDisplays final : public Displays {
+public:
+    /// The connectors are read from the folder, /sys/class/drm unless a test says otherwise.
+    explicit LinuxDisplays(QString drmFolder = QStringLiteral("/sys/class/drm")) : m_drmFolder(std::move(drmFolder)) { }
+
+    std::optional<int> externalCount() const override;
+    ChildProcess::Outcome sleepNow(Seconds timeout) override;
+
+private:
+    QString m_drmFolder;
+};
+
+/// /sys/class/backlight, written directly where we may, otherwise through our login session.
+class LinuxBacklight final : public Backlight {
+public:
+    std::optional<Display> builtInDisplay() const override;
+    std::optional<Level> read(const Display &display) const override;
+    bool write(const Display &display, qint64 raw) override;
+};
+
+} // namespace orlune::platform

@@ -1,0 +1,96 @@
+#include "Platform/Linux/Power/LinuxPowerAssertions.h"
+
+#include "Platform/Linux/Power/LogindLocks.h"
+#include "Shared/Foundation/Text.h"
+
+namespace orlune::platform {
+
+namespace {
+
+constexpr ReturnCode notFound{-536870208};
+constexpr ReturnCode notOpen{-536870195};
+
+QString locksFor(PowerAssertions::Kind kind)
+{
+    switch (kind) {
+    case PowerAssertions::Kind::preventUserIdleSystemSleep:
+        return u"sleep:idle"_s;
+    case PowerAssertions::Kind::preventUserIdleDisplaySleep:
+        return u"idle"_s;
+    case PowerAssertions::Kind::preventSystemSleep:
+        return u"sleep"_s;
+    }
+    return {};
+}
+
+} // namespace
+
+LinuxPowerAssertions::LinuxPowerAssertions(LogindLocks &locks) : m_locks(locks)
+{
+    connect(&m_locks, &LogindLocks::retaken, this, [this](Id id) {
+        if (m_held.contains(id))
+            emit retaken(id);
+    });
+    connect(&m_locks, &LogindLocks::lost, this, [this](Id id) {
+        if (m_held.erase(id))
+            emit lost(id);
+    });
+}
+
+Result<PowerAssertions::Id, ReturnCode> LinuxPowerAssertions::create(Kind kind, const QString &name)
+{
+    const auto id = m_locks.take(locksFor(kind), name);
+    if (id)
+        m_held.insert(*id);
+    return id;
+}
+
+ReturnCode LinuxPowerAssertions::release(Id id)
+{
+    if (!m_held.erase(id) || !m_locks.give(id))
+        return notFound;
+    return {};
+}
+
+LinuxLidCloseControl::LinuxLidCloseControl(LogindLocks &locks) : m_locks(locks)
+{
+    connect(&m_locks, &LogindLocks::retaken, this, [this](std::uint32_t id) {
+        if (m_lock == id)
+            emit retaken();
+    });
+    connect(&m_locks, &LogindLocks::lost, this, [this](std::uint32_t id) {
+        if (m_lock != id)
+            return;
+        m_lock.reset();
+        emit lost();
+    });
+}
+
+ReturnCode LinuxLidCloseControl::open()
+{
+    return m_locks.isReachable() ? ReturnCode{} : notOpen;
+}
+
+ReturnCode LinuxLidCloseControl::set(bool preventsSleep)
+{
+    if (!preventsSleep) {
+        if (m_lock)
+            m_locks.give(*std::exchange(m_lock, std::nullopt));
+        return {};
+    }
+    // Applied again after a display or power change: the lock that is held already does it.
+    if (m_lock)
+        return {};
+    const auto lock = m_locks.take(u"handle-lid-switch"_s, u"Orlune: keeping Mac awake with the lid closed"_s);
+    if (!lock)
+        return lock.error();
+    m_lock = *lock;
+    return {};
+}
+
+ReturnCode LinuxLidCloseControl::close()
+{
+    return set(false);
+}
+
+} // namespace orlune::platform

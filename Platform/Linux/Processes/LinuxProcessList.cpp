@@ -1,0 +1,237 @@
+#include "Platform/Linux/Processes/LinuxProcessList.h"
+
+#include "Platform/Processes/ProcStat.h"
+#include "Shared/Foundation/FileDescriptor.h"
+#include "Shared/Foundation/Text.h"
+#include "Shared/Foundation/UserFolders.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orlune::platform {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A scan asks for its three listings within moments of each other; they come from one reading.
+constexpr auto passLifetime = 2s;
+constexpr qsizetype commandLineLimit = 256 * 1024;
+
+QByteArray readSmall(int folder, const char *name, qsizetype limit)
+{
+    const int descriptor = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    const FileDescriptor file(descriptor);
+    QByteArray bytes;
+    char buffer[4096];
+    while (bytes.size() < limit) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        bytes.append(buffer, count);
+    }
+    return bytes;
+}
+
+QStringList splitArguments(const QByteArray &bytes)
+{
+    QStringList arguments;
+    for (const QByteArray &argument : bytes.split('\0'))
+        arguments.append(QString::fromUtf8(argument));
+    // The list ends with a NUL of its own.
+    if (!arguments.isEmpty() && arguments.last().isEmpty())
+        arguments.removeLast();
+    return arguments;
+}
+
+double secondsSinceBoot(const QString &procRoot)
+{
+    QFile file(procRoot + u"/uptime"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readLine().split(' ').value(0).toDouble();
+}
+
+// The executable's path as it was started, or the kernel's name of it.
+QString commandOf(const QString &kernelName, const QStringList &arguments)
+{
+    return !arguments.isEmpty() && !arguments.first().isEmpty() ? arguments.first() : kernelName;
+}
+
+} // namespace
+
+LinuxProcessList::LinuxProcessList(QString procRoot)
+    : m_procRoot(std::move(procRoot))
+    , m_ticksPerSecond(std::max(1L, ::sysconf(_SC_CLK_TCK)))
+{
+}
+
+std::optional<LinuxProcessList::Pass> LinuxProcessList::readPass()
+{
+    DIR *root = ::opendir(QFile::encodeName(m_procRoot).constData());
+    if (!root)
+        return std::nullopt;
+    Pass pass{std::chrono::steady_clock::now(), {}};
+    QHash<Key, std::pair<QString, QStringList>> commandLines;
+    while (const dirent *entry = ::readdir(root)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid < 1 || *end != '\0')
+            continue;
+        // One open for each process: the file by its path below /proc, not through its folder.
+        const QByteArray folder = QByteArray(entry->d_name) + '/';
+        const std::optional<ProcStat> stat =
+            ProcStat::parse(readSmall(::dirfd(root), (folder + "stat").constData(), 4096));
+        if (!stat || stat->state == 'Z')
+            continue;
+        const Key key{int(pid), stat->startTicks};
+        // The arguments of a run seldom change, and reading them is half the cost of a listing; the name changes
+        // with every exec.
+        auto known = m_commandLines.constFind(key);
+        std::pair<QString, QStringList> commandLine = known != m_commandLines.cend() && known->first == stat->name
+            ? *known
+            : std::pair(stat->name,
+                        splitArguments(readSmall(::dirfd(root), (folder + "cmdline").constData(), commandLineLimit)));
+        commandLines.insert(key, commandLine);
+        pass.samples.append({key, stat->parentPid, stat->cpuTicks, stat->name, std::move(commandLine.second)});
+    }
+    ::closedir(root);
+    m_commandLines = std::move(commandLines);
+    return pass;
+}
+
+const LinuxProcessList::Pass *LinuxProcessList::refresh()
+{
+    std::optional<Pass> pass = readPass();
+    if (!pass)
+        return nullptr;
+    m_current = std::move(pass);
+    return &*m_current;
+}
+
+const LinuxProcessList::Pass *LinuxProcessList::recentPass()
+{
+    if (!m_current || std::chrono::steady_clock::now() - m_current->at > passLifetime)
+        return refresh();
+    return &*m_current;
+}
+
+std::optional<QList<ListedProcess>> LinuxProcessList::processes()
+{
+    const std::scoped_lock lock(m_mutex);
+    // Each scan starts from a new reading, which the other two listings of that scan share.
+    const Pass *pass = refresh();
+    if (!pass)
+        return std::nullopt;
+    const double now = secondsSinceBoot(m_procRoot);
+    QList<ListedProcess> listed;
+    listed.reserve(pass->samples.size());
+    for (const Sample &sample : pass->samples)
+        listed.append({.pid = sample.key.pid,
+                       .parentPid = sample.parentPid,
+                       .elapsedSeconds = std::max(0.0, now - double(sample.key.startTicks) / double(m_ticksPerSecond)),
+                       .command = commandOf(sample.kernelName, sample.arguments),
+                       .kernelName = sample.kernelName,
+                       .arguments = sample.arguments});
+    return listed;
+}
+
+std::optional<QList<ProcessUsage>> LinuxProcessList::usage()
+{
+    const std::scoped_lock lock(m_mutex);
+    const Pass *pass = recentPass();
+    if (!pass)
+        return std::nullopt;
+    if (pass->at != m_usageNow.at) {
+        m_usageBefore = std::move(m_usageNow);
+        m_usageNow = {pass->at, {}};
+        for (const Sample &sample : pass->samples)
+            m_usageNow.byRun.insert(sample.key, sample.cpuTicks);
+    }
+    const QHash<Key, quint64> &previousTicks = m_usageBefore.byRun;
+    const double window = std::chrono::duration<double>(pass->at - m_usageBefore.at).count();
+    QList<ProcessUsage> usage;
+    for (const Sample &sample : pass->samples) {
+        // The change since the last reading, never the lifetime average: a tool that rested for an hour and now
+        // spins is busy now. A run first seen now has no earlier reading and counts as resting until the next.
+        const auto before = previousTicks.constFind(sample.key);
+        const double percent = before == previousTicks.cend() || window <= 0 || sample.cpuTicks < *before
+            ? 0
+            : double(sample.cpuTicks - *before) / double(m_ticksPerSecond) / window * 100;
+        usage.append({sample.key.pid, sample.parentPid, percent, commandOf(sample.kernelName, sample.arguments)});
+    }
+    return usage;
+}
+
+std::optional<QList<ProcessParent>> LinuxProcessList::tree()
+{
+    const std::scoped_lock lock(m_mutex);
+    const Pass *pass = recentPass();
+    if (!pass)
+        return std::nullopt;
+    QList<ProcessParent> tree;
+    for (const Sample &sample : pass->samples)
+        tree.append({sample.key.pid, sample.parentPid, sample.kernelName});
+    return tree;
+}
+
+std::optional<int> LinuxProcessList::parentOf(int pid)
+{
+    if (pid < 1)
+        return std::nullopt;
+    const QByteArray path = QFile::encodeName(m_procRoot) + '/' + QByteArray::number(pid) + "/stat";
+    const std::optional<ProcStat> stat = ProcStat::parse(readSmall(AT_FDCWD, path.constData(), 4096));
+    return stat ? std::optional(stat->parentPid) : std::nullopt;
+}
+
+std::optional<QString> LinuxProcessList::workingDirectory(int pid)
+{
+    const QString link = m_procRoot + u'/' + QString::number(pid) + u"/cwd"_s;
+    const QString target = QFile::symLinkTarget(link);
+    struct stat folder = {};
+    // A folder that was removed has no links left; its old path may name another folder by now.
+    if (target.isEmpty() || ::stat(QFile::encodeName(link).constData(), &folder) != 0 || folder.st_nlink == 0)
+        return std::nullopt;
+    return target;
+}
+
+std::optional<QString> LinuxProcessList::executablePath(int pid)
+{
+    const QString folder = m_procRoot + u'/' + QString::number(pid);
+    struct stat owner = {};
+    if (pid < 1 || ::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid != ::geteuid())
+        return std::nullopt;
+    const QString link = folder + u"/exe"_s;
+    const QString target = QFile::symLinkTarget(link);
+    struct stat executable = {};
+    if (target.isEmpty() || ::stat(QFile::encodeName(link).constData(), &executable) != 0 || executable.st_nlink == 0)
+        return std::nullopt;
+    return target;
+}
+
+bool LinuxProcessList::isExecutable(const QString &path) const
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.isExecutable();
+}
+
+bool LinuxProcessList::exists(const QString &path) const
+{
+    return QFileInfo::exists(path);
+}
+
+QString LinuxProcessList::applicationSupport() const
+{
+    return UserFolders::desktopConfiguration();
+}
+
+} // namespace orlune::platform

@@ -1,0 +1,17 @@
+#include "Platform/Linux/Session/LinuxPermissions.h"
+
+#include <QtGlobal>
+
+namespace orlune::platform {
+
+bool LinuxPermissions::isAccessibilityTrusted() const
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland";
+}
+
+Permissions::Location LinuxPermissions::locationAuthorization() const
+{
+    return m_wifiAvailable() ? Location::authorizedAlways : Location::denied;
+}
+
+} // namespace orlune::platform

@@ -1,0 +1,19 @@
+#include "Tests/Support/XServer.h"
+
+#include "Tests/Support/Testing.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orlune::test {
+
+XServer::XServer(QSize screen)
+    : m_server(u"Xvfb"_s,
+               {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
+                QString::number(screen.width()) + u'x' + QString::number(screen.height()) + u"x24"_s})
+{
+    // The server writes its display number once it accepts connections.
+    if (eventually([&] { return m_server.output().contains(u'\n'); }, 20s))
+        m_display = u':' + m_server.output().trimmed();
+}
+
+} // namespace orlune::test
