@@ -79,7 +79,6 @@ public:
     /// Set by the navigation once it has opened the step's creation form.
     void setCreationPreviewOpened(bool opened);
     std::optional<bool> menuKeepAwakeAvailable() const { return m_menuKeepAwakeAvailable; }
-    bool autoPresented() const { return m_autoPresented; }
     bool freshInstallation() const { return m_freshInstallation; }
     bool hadRecord() const { return m_hadRecord; }
 

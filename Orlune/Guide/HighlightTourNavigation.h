@@ -51,7 +51,6 @@ public:
     Q_INVOKABLE void previewCreation();
 
     const std::optional<Snapshot> &snapshot() const { return m_snapshot; }
-    bool wasMenu() const { return m_wasMenu; }
 
 private:
     void restore();

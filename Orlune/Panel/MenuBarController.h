@@ -51,7 +51,6 @@ public:
 
     FluidOpen &panel() { return m_panel; }
     const QList<MenuItem> &menu() const { return m_menu; }
-    GlassPolicy &glass() { return m_glass; }
     StatusMenuInputs inputs() const;
 
 private:

@@ -47,7 +47,6 @@ public:
     void tick() override;
 
     Phase phase() const;
-    bool isWaitingForUnlock() const { return m_observer.isWatching(); }
 
 private:
     void setPhase(Phase phase);

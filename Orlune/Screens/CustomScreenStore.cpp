@@ -174,6 +174,25 @@ std::optional<QString> CustomScreenStore::validationProblem(const CustomScreen &
     return std::nullopt;
 }
 
+namespace {
+
+/// The screen of a folder, under the folder's id when its name is one; or why it cannot be shown.
+Result<CustomScreen> readScreenFolder(const QFileInfo &entry)
+{
+    const auto bytes = Files::read(entry.filePath() + u'/' + screenFileName, maxScreenFileBytes);
+    std::optional<CustomScreen> decoded = bytes ? CustomScreen::decode(*bytes) : std::nullopt;
+    if (!decoded)
+        return Failure{unreadableSentence};
+    if (const std::optional<QUuid> folderID = uuidFromText(entry.fileName()); folderID && *folderID != decoded->id)
+        decoded->id = *folderID;
+    CustomScreen screen = CustomScreenStore::normalized(std::move(*decoded));
+    if (screen.swift && !QFileInfo(entry.filePath() + u'/' + screen.swift->library).isFile())
+        return Failure{missingLibrarySentence};
+    return screen;
+}
+
+} // namespace
+
 void CustomScreenStore::load()
 {
     (void)Files::createDirectory(m_screenRoot);
@@ -185,19 +204,12 @@ void CustomScreenStore::load()
         // A link could make one screen's files another's, so only real folders count.
         if (!isRealFolder(entry.filePath()) || !QFileInfo::exists(entry.filePath() + u'/' + screenFileName))
             continue;
-        const auto bytes = Files::read(entry.filePath() + u'/' + screenFileName, maxScreenFileBytes);
-        std::optional<CustomScreen> decoded = bytes ? CustomScreen::decode(*bytes) : std::nullopt;
-        if (!decoded) {
-            problems[name] = {unreadableSentence};
+        Result<CustomScreen> read = readScreenFolder(entry);
+        if (!read) {
+            problems[name] = {read.error().message};
             continue;
         }
-        if (const std::optional<QUuid> folderID = uuidFromText(name); folderID && *folderID != decoded->id)
-            decoded->id = *folderID;
-        CustomScreen screen = normalized(std::move(*decoded));
-        if (screen.swift && !QFileInfo(entry.filePath() + u'/' + screen.swift->library).isFile()) {
-            problems[name] = {missingLibrarySentence};
-            continue;
-        }
+        CustomScreen screen = std::move(*read);
         const bool namedAfterID = name == lowerUuidText(screen.id);
         if (const auto same = std::ranges::find(loaded, screen.id, &CustomScreen::id); same != loaded.end()) {
             // One id is listed once; the folder named after it is the screen's own, a copy elsewhere is not. It

@@ -34,18 +34,73 @@ QString rpm(double value)
     return Numbers::describe(value);
 }
 
+/// Why a saved fan's SMC keys no longer take its saved values, if they do not.
+std::optional<FanControlError> savedKeysRefusal(SmcSession &session, const FanSnapshotPolicy::Fan &fan)
+{
+    const auto mode = session.readValue(key(fan.index, fan.modeKey));
+    const auto target = mode ? session.readValue(key(fan.index, u"Tg"_s)) : FanResult<SmcValue>(mode.error());
+    if (!mode || !target)
+        return FanControlError::verify(fanName(fan.index) + u": its saved SMC keys are no longer readable ("_s
+                                       + (mode ? target.error() : mode.error()).text + u"); no fan was written."_s);
+    if (mode->dataSize != 1 || mode->dataType != fan.modeType)
+        return FanControlError::verify(
+            fanName(fan.index) + fan.modeKey
+            + u": the mode key no longer matches the snapshot (size %1, type "_s.arg(mode->dataSize)
+            + Smc::typeText(mode->dataType) + u"); no fan was written."_s);
+    if (target->dataSize != 4 || target->dataType != fan.targetType)
+        return FanControlError::verify(
+            fanName(fan.index)
+            + u"Tg: the target key no longer matches the snapshot (size %1, type "_s.arg(target->dataSize)
+            + Smc::typeText(target->dataType) + u"); no fan was written."_s);
+    return std::nullopt;
+}
+
+/// Writes a fan's saved mode and target; a forced fan is switched to manual before its target is set.
+FanResult<> writeSaved(SmcSession &session, const FanSnapshotPolicy::Fan &fan)
+{
+    const std::uint32_t modeKey = key(fan.index, fan.modeKey);
+    const std::uint32_t targetKey = key(fan.index, u"Tg"_s);
+    const bool forced = fan.modeRaw == 1;
+    auto written = forced ? session.writeValue(modeKey, {1}, fan.modeType) : FanResult<>();
+    if (written)
+        written = session.writeValue(targetKey, fan.targetBytes, fan.targetType);
+    if (written && !forced)
+        written = session.writeValue(modeKey, {fan.modeRaw}, fan.modeType);
+    if (!written)
+        return FanControlError::verify(fanName(fan.index) + u": restore failed ("_s + written.error().text
+                                       + u"); the lease is retained."_s);
+    return {};
+}
+
+/// Why a fan does not read back as it was restored, if it does not.
+std::optional<FanControlError> readBackFailure(SmcSession &session, const FanSnapshotPolicy::Fan &fan)
+{
+    const auto mode = session.readValue(key(fan.index, fan.modeKey));
+    if (!mode)
+        return mode.error();
+    if (mode->dataSize != 1 || mode->bytes.empty() || mode->bytes[0] != fan.modeRaw)
+        return FanControlError::verify(fanName(fan.index) + fan.modeKey
+                                       + u" did not read back as %1."_s.arg(fan.modeRaw));
+    if (fan.modeRaw != 1)
+        return std::nullopt;
+    const auto target = session.readValue(key(fan.index, u"Tg"_s));
+    if (!target)
+        return target.error();
+    const auto value = finiteFloat(*target, fan.targetType);
+    if (!value)
+        return FanControlError::verify(fanName(fan.index) + u"Tg could not be read back as 4-byte 'flt '."_s);
+    if (std::abs(*value - fan.targetRPM) > FanSnapshotPolicy::targetToleranceRPM)
+        return FanControlError::verify(fanName(fan.index) + u"Tg read back "_s + rpm(*value) + u" rpm; expected "_s
+                                       + rpm(fan.targetRPM) + u" rpm ± 2."_s);
+    return std::nullopt;
+}
+
 } // namespace
 
 bool FanControl::isSupported()
 {
     const std::scoped_lock lock(m_mutex);
     return probeSupportLocked().supported;
-}
-
-QString FanControl::supportReason()
-{
-    const std::scoped_lock lock(m_mutex);
-    return probeSupportLocked().reason;
 }
 
 std::optional<FanControl::Support> FanControl::supportWithin(std::chrono::milliseconds limit)
@@ -122,60 +177,16 @@ FanResult<> FanControl::restore(const FanSnapshotPolicy::Snapshot &saved,
                                        + u"); no fan was written."_s);
 
     // Everything is checked before the first write, so a refusal leaves every fan as it was.
-    for (const auto &fan : saved.fans) {
-        const auto mode = session.readValue(key(fan.index, fan.modeKey));
-        const auto target = mode ? session.readValue(key(fan.index, u"Tg"_s)) : FanResult<SmcValue>(mode.error());
-        if (!mode || !target)
-            return FanControlError::verify(fanName(fan.index) + u": its saved SMC keys are no longer readable ("_s
-                                           + (mode ? target.error() : mode.error()).text + u"); no fan was written."_s);
-        if (mode->dataSize != 1 || mode->dataType != fan.modeType)
-            return FanControlError::verify(
-                fanName(fan.index) + fan.modeKey
-                + u": the mode key no longer matches the snapshot (size %1, type "_s.arg(mode->dataSize)
-                + Smc::typeText(mode->dataType) + u"); no fan was written."_s);
-        if (target->dataSize != 4 || target->dataType != fan.targetType)
-            return FanControlError::verify(
-                fanName(fan.index)
-                + u"Tg: the target key no longer matches the snapshot (size %1, type "_s.arg(target->dataSize)
-                + Smc::typeText(target->dataType) + u"); no fan was written."_s);
-    }
-
-    for (const auto &fan : saved.fans) {
-        const std::uint32_t modeKey = key(fan.index, fan.modeKey);
-        const std::uint32_t targetKey = key(fan.index, u"Tg"_s);
-        const bool forced = fan.modeRaw == 1;
-        auto written = forced ? session.writeValue(modeKey, {1}, fan.modeType) : FanResult<>();
-        if (written)
-            written = session.writeValue(targetKey, fan.targetBytes, fan.targetType);
-        if (written && !forced)
-            written = session.writeValue(modeKey, {fan.modeRaw}, fan.modeType);
-        if (!written)
-            return FanControlError::verify(fanName(fan.index) + u": restore failed ("_s + written.error().text
-                                           + u"); the lease is retained."_s);
-    }
+    for (const auto &fan : saved.fans)
+        if (auto refusal = savedKeysRefusal(session, fan))
+            return *refusal;
+    for (const auto &fan : saved.fans)
+        if (const auto written = writeSaved(session, fan); !written)
+            return written.error();
 
     std::optional<FanControlError> firstFailure;
     for (const auto &fan : saved.fans) {
-        const auto failure = [&]() -> std::optional<FanControlError> {
-            const auto mode = session.readValue(key(fan.index, fan.modeKey));
-            if (!mode)
-                return mode.error();
-            if (mode->dataSize != 1 || mode->bytes.empty() || mode->bytes[0] != fan.modeRaw)
-                return FanControlError::verify(fanName(fan.index) + fan.modeKey
-                                               + u" did not read back as %1."_s.arg(fan.modeRaw));
-            if (fan.modeRaw != 1)
-                return std::nullopt;
-            const auto target = session.readValue(key(fan.index, u"Tg"_s));
-            if (!target)
-                return target.error();
-            const auto value = finiteFloat(*target, fan.targetType);
-            if (!value)
-                return FanControlError::verify(fanName(fan.index) + u"Tg could not be read back as 4-byte 'flt '."_s);
-            if (std::abs(*value - fan.targetRPM) > FanSnapshotPolicy::targetToleranceRPM)
-                return FanControlError::verify(fanName(fan.index) + u"Tg read back "_s + rpm(*value)
-                                               + u" rpm; expected "_s + rpm(fan.targetRPM) + u" rpm ± 2."_s);
-            return std::nullopt;
-        }();
+        const auto failure = readBackFailure(session, fan);
         if (failure && !firstFailure)
             firstFailure = failure;
     }

@@ -14,7 +14,6 @@ public:
     explicit FanControl(platform::FanController &controller) : m_controller(controller) { }
 
     bool isSupported();
-    QString supportReason();
 
     struct Support {
         bool supported;

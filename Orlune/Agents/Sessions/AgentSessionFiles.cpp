@@ -283,6 +283,63 @@ std::optional<AgentTaskState> AgentTaskAdapter::lifecycle(const QJsonObject &rec
     return std::nullopt;
 }
 
+namespace {
+
+void applyActivity(const QString &provider, const QJsonObject &record, AgentSessionSnapshot &target)
+{
+    if (provider == u"Claude Code")
+        applyClaudeActivity(record, target);
+    else if (provider == u"Codex")
+        applyCodexActivity(record, target);
+}
+
+/// What the last records of a tail say: its last lifecycle record, its last id and folder, and its last tool call
+/// with what followed it.
+struct TailReading {
+    AgentSessionSnapshot latest;
+    std::optional<QJsonValue> lifecycleTime;
+    /// From the newest record back to the last tool call.
+    QList<QJsonObject> sinceLastCall;
+    bool foundCall = false;
+};
+
+/// Reads the lines from the end and stops once all that counts is known, so usually after a few records of a
+/// thousand.
+TailReading readBackwards(const QString &provider, const QList<QByteArrayView> &lines)
+{
+    TailReading reading{.latest = {.provider = provider}};
+    AgentSessionSnapshot &latest = reading.latest;
+    for (qsizetype index = lines.size() - 1; index >= 0; --index) {
+        const bool metadataFound = latest.sessionID && latest.cwd;
+        if (reading.lifecycleTime && reading.foundCall && metadataFound)
+            break;
+        // Before Codex's last tool call, only its turns and its session's description can still matter, and each
+        // names itself.
+        if (reading.foundCall && provider == u"Codex" && !mayMatterToCodex(lines[index], !reading.lifecycleTime))
+            continue;
+        const std::optional<QJsonObject> record = AgentTaskAdapter::parseRecord(lines[index]);
+        if (!record)
+            continue;
+        if (!reading.lifecycleTime)
+            applyLifecycle(*record, provider, latest, reading.lifecycleTime);
+        AgentSessionSnapshot described{.provider = provider};
+        applyMetadata(*record, provider, described);
+        if (!latest.sessionID)
+            latest.sessionID = described.sessionID;
+        if (!latest.cwd)
+            latest.cwd = described.cwd;
+        if (!reading.foundCall) {
+            reading.sinceLastCall.append(*record);
+            AgentSessionSnapshot fresh{.provider = provider};
+            applyActivity(provider, *record, fresh);
+            reading.foundCall = fresh.activity.has_value();
+        }
+    }
+    return reading;
+}
+
+} // namespace
+
 AgentSessionSnapshot AgentTaskAdapter::snapshot(const QString &provider, QByteArrayView header, QByteArrayView tail,
                                                 bool tailStartsMidLine)
 {
@@ -293,58 +350,21 @@ AgentSessionSnapshot AgentTaskAdapter::snapshot(const QString &provider, QByteAr
         applyLifecycle(record, provider, snapshot, lifecycleTime);
     });
 
-    // The tail is read from its end: what counts is its last lifecycle record, its last id and folder, and its last
-    // tool call with what followed it, so reading usually stops after a few records of a thousand. The outcome is that
-    // of applying every record in order.
+    // The tail is read from its end; the outcome is that of applying every record in order.
     QList<QByteArrayView> lines;
     forEachLine(tail, tailStartsMidLine, [&](QByteArrayView line) { lines.append(line); });
-    const auto applyActivity = [&](const QJsonObject &record, AgentSessionSnapshot &target) {
-        if (provider == u"Claude Code")
-            applyClaudeActivity(record, target);
-        else if (provider == u"Codex")
-            applyCodexActivity(record, target);
-    };
-    AgentSessionSnapshot latest{.provider = provider};
-    std::optional<QJsonValue> latestLifecycleTime;
-    QList<QJsonObject> sinceLastCall;
-    bool foundCall = false;
-    for (qsizetype index = lines.size() - 1; index >= 0; --index) {
-        const bool metadataFound = latest.sessionID && latest.cwd;
-        if (latestLifecycleTime && foundCall && metadataFound)
-            break;
-        // Before Codex's last tool call, only its turns and its session's description can still matter, and each
-        // names itself.
-        if (foundCall && provider == u"Codex" && !mayMatterToCodex(lines[index], !latestLifecycleTime))
-            continue;
-        const std::optional<QJsonObject> record = parseRecord(lines[index]);
-        if (!record)
-            continue;
-        if (!latestLifecycleTime)
-            applyLifecycle(*record, provider, latest, latestLifecycleTime);
-        AgentSessionSnapshot described{.provider = provider};
-        applyMetadata(*record, provider, described);
-        if (!latest.sessionID)
-            latest.sessionID = described.sessionID;
-        if (!latest.cwd)
-            latest.cwd = described.cwd;
-        if (!foundCall) {
-            sinceLastCall.append(*record);
-            AgentSessionSnapshot fresh{.provider = provider};
-            applyActivity(*record, fresh);
-            foundCall = fresh.activity.has_value();
-        }
+    const TailReading reading = readBackwards(provider, lines);
+    if (reading.latest.sessionID)
+        snapshot.sessionID = reading.latest.sessionID;
+    if (reading.latest.cwd)
+        snapshot.cwd = reading.latest.cwd;
+    if (reading.lifecycleTime) {
+        snapshot.state = reading.latest.state;
+        lifecycleTime = reading.lifecycleTime;
     }
-    if (latest.sessionID)
-        snapshot.sessionID = latest.sessionID;
-    if (latest.cwd)
-        snapshot.cwd = latest.cwd;
-    if (latestLifecycleTime) {
-        snapshot.state = latest.state;
-        lifecycleTime = latestLifecycleTime;
-    }
-    if (foundCall)
-        for (auto record = sinceLastCall.crbegin(); record != sinceLastCall.crend(); ++record)
-            applyActivity(*record, snapshot);
+    if (reading.foundCall)
+        for (auto record = reading.sinceLastCall.crbegin(); record != reading.sinceLastCall.crend(); ++record)
+            applyActivity(provider, *record, snapshot);
     if (lifecycleTime)
         snapshot.updatedAt = AgentTimestamps::date(*lifecycleTime);
     return snapshot;

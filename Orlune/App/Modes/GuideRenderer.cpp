@@ -91,6 +91,63 @@ bool tourFlowHolds(Application &app)
     return true;
 }
 
+/// The scheme is the host's, drawn without storing an appearance.
+void applyScheme(Application &app, const QStringList &arguments)
+{
+    if (arguments.contains(u"--guide-light"_s))
+        app.appearance->theme().setDark(false);
+    else if (arguments.contains(u"--guide-dark"_s))
+        app.appearance->theme().setDark(true);
+}
+
+/// The guide's destination in a frameless window off screen; false, with the errors printed, when it fails to load.
+bool showDestination(QQuickView &view, const Application &app, QSizeF size)
+{
+    view.setFlags(Qt::FramelessWindowHint);
+    view.setColor(app.appearance->theme().window());
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setGeometry(-20000, -20000, qRound(size.width()), qRound(size.height()));
+    view.setSource(guideDestinationViewUrl());
+    if (view.status() != QQuickView::Ready) {
+        for (const auto &error : view.errors())
+            Console::printError(error.toString());
+        return false;
+    }
+    view.show();
+    return true;
+}
+
+bool settingsUnchanged(const Application &app, const QJsonObject &before)
+{
+    if (savedSettings(app.defaults) == before)
+        return true;
+    Console::printError(u"FAIL: preview changed saved settings"_s);
+    return false;
+}
+
+bool layoutVerified(Application &app, const std::optional<HighlightTourLayoutProbe::Sample> &sample,
+                    const QJsonObject &before)
+{
+    if (!layoutHolds(sample)) {
+        Console::printError(u"FAIL: missing spotlight or off-window coach for step "_s
+                            + QString::number(app.tour->coordinator.progress().step()));
+        return false;
+    }
+    if (!settingsUnchanged(app, before))
+        return false;
+    Console::print(u"PASS: measured spotlight, coach inside viewport, no saved settings changed"_s);
+    return true;
+}
+
+bool flowVerified(Application &app, const QJsonObject &before)
+{
+    if (!tourFlowHolds(app) || !settingsUnchanged(app, before))
+        return false;
+    Console::print(
+        u"PASS: real detail/creation navigation, local practice value, skip restoration and unchanged preferences"_s);
+    return true;
+}
+
 } // namespace
 
 std::optional<QSizeF> guidePreviewSize(const QString &value)
@@ -136,60 +193,28 @@ QCoro::Task<int> renderGuidePreview(Application &app, QStringList arguments)
     app.settingsViews->tourViews->probe.observe = [&sample](const HighlightTourLayoutProbe::Sample &latest) {
         sample = latest;
     };
-    // The scheme is the host's, drawn without storing an appearance.
-    if (arguments.contains(u"--guide-light"_s))
-        app.appearance->theme().setDark(false);
-    else if (arguments.contains(u"--guide-dark"_s))
-        app.appearance->theme().setDark(true);
-
+    applyScheme(app, arguments);
     // The destination opens on the Components tab; the tour's navigation moves on from there.
     app.settings->setTab(u"components"_s);
     QQuickView view;
-    view.setFlags(Qt::FramelessWindowHint);
-    view.setColor(app.appearance->theme().window());
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setGeometry(-20000, -20000, qRound(size->width()), qRound(size->height()));
-    view.setSource(guideDestinationViewUrl());
-    if (view.status() != QQuickView::Ready) {
-        for (const auto &error : view.errors())
-            Console::printError(error.toString());
+    if (!showDestination(view, app, *size))
         co_return 1;
-    }
-    view.show();
     TaskScope waits(app.clock);
     co_await waits.sleep(Seconds(0.6));
     if (arguments.contains(u"--tour-show-form"_s)) {
         app.tour->navigation.previewCreation();
         co_await waits.sleep(Seconds(0.3));
     }
-    if (arguments.contains(u"--verify-tour-layout"_s)) {
-        if (!layoutHolds(sample)) {
-            Console::printError(u"FAIL: missing spotlight or off-window coach for step "_s
-                                + QString::number(app.tour->coordinator.progress().step()));
-            co_return 1;
-        }
-        if (savedSettings(app.defaults) != before) {
-            Console::printError(u"FAIL: preview changed saved settings"_s);
-            co_return 1;
-        }
-        Console::print(u"PASS: measured spotlight, coach inside viewport, no saved settings changed"_s);
-    }
+    if (arguments.contains(u"--verify-tour-layout"_s) && !layoutVerified(app, sample, before))
+        co_return 1;
     const QImage image = view.grabWindow();
     if (image.isNull() || !image.save(path, "PNG")) {
         Console::printError(u"guide preview write failed: "_s + path);
         co_return 1;
     }
     Console::print(u"Rendered read-only guide preview"_s);
-    if (arguments.contains(u"--verify-tour-flow"_s)) {
-        if (!tourFlowHolds(app))
-            co_return 1;
-        if (savedSettings(app.defaults) != before) {
-            Console::printError(u"FAIL: preview changed saved settings"_s);
-            co_return 1;
-        }
-        Console::print(
-            u"PASS: real detail/creation navigation, local practice value, skip restoration and unchanged preferences"_s);
-    }
+    if (arguments.contains(u"--verify-tour-flow"_s) && !flowVerified(app, before))
+        co_return 1;
     view.close();
     co_return warnings.clean() ? 0 : 1;
 }

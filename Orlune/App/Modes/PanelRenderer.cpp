@@ -206,6 +206,27 @@ QCoro::Task<QImage> capturePanel(QQuickView &window, QScreen &screen, std::optio
     co_return window.grabWindow();
 }
 
+/// The panel with the settings, on the tab, component and setup sheet that the arguments name.
+void showSettings(Application &app, FluidOpen &panel, const QStringList &arguments)
+{
+    SettingsModel &model = *app.settings;
+    app.componentStore->reload();
+    if (const auto id = option(arguments, u"component"); id && ComponentCatalog::definition(*id)) {
+        model.setSelectedComponent(*id);
+        model.setDetailComponent(*id);
+    }
+    if (const auto id = option(arguments, u"setup-preview"); id && ComponentCatalog::definition(*id)) {
+        const auto requirements = ComponentPermissionPolicy::requirements(*id);
+        app.components->permissions->previewInPanel(
+            *id, requirements.empty() ? ComponentPermission::accessibility : requirements.front().permission);
+    }
+    model.setTab(option(arguments, u"tab").value_or(u"components"_s));
+    configureGuidePreview(app, arguments);
+    model.setPanelPresented(true);
+    model.setPanelSettled(true);
+    panel.showSettings(settingsViewUrl());
+}
+
 } // namespace
 
 QCoro::Task<int> renderPanelPreview(Application &app, QStringList arguments)
@@ -229,26 +250,10 @@ QCoro::Task<int> renderPanelPreview(Application &app, QStringList arguments)
     panel.configure(
         sampleMenu(), [anchor] { return std::optional(anchor); }, [](const MenuItem &) {});
 
-    SettingsModel &model = *app.settings;
-    if (arguments.contains(u"--settings"_s)) {
-        app.componentStore->reload();
-        if (const auto id = option(arguments, u"component"); id && ComponentCatalog::definition(*id)) {
-            model.setSelectedComponent(*id);
-            model.setDetailComponent(*id);
-        }
-        if (const auto id = option(arguments, u"setup-preview"); id && ComponentCatalog::definition(*id)) {
-            const auto requirements = ComponentPermissionPolicy::requirements(*id);
-            app.components->permissions->previewInPanel(
-                *id, requirements.empty() ? ComponentPermission::accessibility : requirements.front().permission);
-        }
-        model.setTab(option(arguments, u"tab").value_or(u"components"_s));
-        configureGuidePreview(app, arguments);
-        model.setPanelPresented(true);
-        model.setPanelSettled(true);
-        panel.showSettings(settingsViewUrl());
-    } else {
+    if (arguments.contains(u"--settings"_s))
+        showSettings(app, panel, arguments);
+    else
         panel.toggleMenu();
-    }
 
     TaskScope scope(app.clock);
     co_await scope.sleep(settleTime(arguments, 1.0, 0.2));

@@ -418,11 +418,6 @@ void ComponentEngine::cleaningLockEnded()
     m_settings.setCleaningLockMessage(u"Input is unlocked."_s);
 }
 
-bool ComponentEngine::isKeyboardLocked() const
-{
-    return m_accessories.cleaningLockActive();
-}
-
 QString ComponentEngine::runSelfTest() const
 {
     return CapabilityReport::run(m_context.defaults);

@@ -96,12 +96,9 @@ public:
     // The cleaning lock
     /// Locks the keyboard for cleaning, or says on the settings page why not.
     void beginCleaningLock(int seconds);
-    bool isKeyboardLocked() const;
 
     /// Writes capability.txt and gives the report; switches nothing.
     QString runSelfTest() const;
-
-    const PendingComponentEnablement &pendingProtectedEnablement() const { return m_pending; }
 
 signals:
     /// A component that needs the login item was switched.

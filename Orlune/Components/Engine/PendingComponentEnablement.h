@@ -32,7 +32,6 @@ public:
         m_requests.erase(stored);
         return true;
     }
-    bool isPending(const QString &componentID) const { return m_requests.contains(componentID); }
 
 private:
     QHash<QString, QUuid> m_requests;

@@ -75,8 +75,6 @@ public:
     void releaseAutomaticArm(const QString &owner, const QString &reason);
     /// Armed, and the owner holds a claim that counts.
     bool isAutomaticOwner(const QString &owner) const;
-    /// One owner whose claim counts, whether armed or not.
-    std::optional<QString> activeComponentOwner() const { return m_policy.anyAutomaticOwner(); }
     const ArmPolicy &policy() const { return m_policy; }
 
     // The machine.

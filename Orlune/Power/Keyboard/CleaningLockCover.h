@@ -16,7 +16,6 @@ public:
     ~CleaningLockCover();
 
     void setText(const QString &text);
-    std::size_t panelCount() const { return m_panels.size(); }
 
 private:
     CleaningLockCover() = default;

@@ -30,7 +30,6 @@ public:
     void lidClearlyOpen();
 
     const CloseChimeLatch &latch() const { return m_latch; }
-    bool isPending() const { return m_pending; }
     int attempts() const { return m_attempts; }
 
 private:

@@ -17,7 +17,6 @@ public:
 
     void tick();
     void teardown();
-    bool isAsserted() const { return m_assertion.isHeld(); }
 
 private:
     const ComponentContext &m_context;

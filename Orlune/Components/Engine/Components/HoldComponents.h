@@ -36,8 +36,6 @@ public:
     /// "Finish ..., Then Sleep" hold once: switching either on or off starts it afresh.
     void resetSnapshot(const QString &componentID);
 
-    void forgetGrace(const QString &componentID) { m_graceStarted.remove(componentID); }
-
 private:
     void hold(const QString &componentID, bool condition, Seconds grace, ArmSessionLifetime lifetime);
     bool finishWorkActive(Seconds &grace);

@@ -19,7 +19,6 @@ public:
     void lidClosed();
     void cancel() { ++m_generation; }
     void restore();
-    bool mutedByUs() const { return m_mutedByUs; }
 
 private:
     QCoro::Task<> muteAfterTheCloseSound(int generation);

@@ -58,7 +58,6 @@ public:
     bool reviewOnly() const { return m_reviewOnly; }
     bool setupPresented() const { return m_setupPresented; }
     const std::optional<QString> &pendingEnable() const { return m_pendingEnable; }
-    bool externalHandoff() const { return m_externalHandoff; }
 
     /// True when the gate takes the switch over, so that the caller must not switch the component now.
     bool interceptEnable(const QString &componentID, bool on);

@@ -11,8 +11,6 @@ public:
     int sample(std::optional<int> percent, bool closed, bool armed, bool onBattery);
     void reset() { *this = {}; }
 
-    int consumed() const { return m_consumed; }
-
 private:
     int m_consumed = 0;
     std::optional<int> m_previous;

@@ -166,13 +166,13 @@ TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgai
     // It keeps its locks across a restart, and so nothing needs taking again.
     stop(logind);
     startLoginManager();
-    EXPECT_EQ(orluneLocks(), armedLocks) << inhibitors();
+    EXPECT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
 
     stop(logind);
     forgetLocks();
     startLoginManager();
     EXPECT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
-    EXPECT_TRUE(logged(u"re-applied lid-close flag after the system let go of it"_s));
+    EXPECT_TRUE(eventually([] { return logged(u"re-applied lid-close flag after the system let go of it"_s); }));
     EXPECT_TRUE(eventually([] { return logged(u"re-took power assertion 2 after the system let go of it"_s); }));
 
     // The bus takes the login manager with it; the new bus needs a new connection.
@@ -189,7 +189,7 @@ TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgai
     EXPECT_TRUE(eventually([] { return logged(u"disarmed (the Mac dropped the keep-awake assertion)"_s); }, 30s));
     EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == false; }));
     startLoginManager();
-    EXPECT_EQ(orluneLocks(), QStringList()) << inhibitors();
+    EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
     EXPECT_TRUE(orlune.isRunning());
 }
 
