@@ -31,8 +31,6 @@ ComponentMachineHost::ComponentMachineHost(PowerEngine &power, platform::Machine
     : m_power(power)
     , m_machine(machine)
     , m_clock(clock)
-    , m_runningBundleIDs(clock,
-                         [&applications = machine.applications()] { return bundleIDsOf(applications.running()); })
     , m_notify(std::move(notify))
 {
 }
@@ -42,7 +40,7 @@ ComponentMachineHost::~ComponentMachineHost() = default;
 ComponentEnvironment ComponentMachineHost::sample()
 {
     ComponentEnvironment env;
-    env.runningBundleIDs = m_runningBundleIDs.value();
+    env.runningBundleIDs = bundleIDsOf(m_machine.applications().running());
     env.lidClosed = m_power.lidClosed();
     env.sessionActive = m_power.isArmed();
     env.onCharger = !m_power.onBattery();

@@ -2,8 +2,8 @@
 
 #include "Orlune/Components/Custom/ComponentRuntimeHost.h"
 #include "Orlune/Components/Engine/ComponentContext.h"
-#include "Platform/CachedRead.h"
 #include "Platform/Session/Applications.h"
+#include "Shared/Foundation/Clock.h"
 
 namespace orlune {
 
@@ -14,7 +14,8 @@ class Machine;
 class PowerEngine;
 
 /// The runtime's view of the real Mac: the power engine's state and owners, the running applications, the wake
-/// notice, and the notifications through the application's one door to them.
+/// notice, and the notifications through the application's one door to them. Each sample looks at the applications
+/// afresh, so that a rule judges the ones running as its tick runs.
 class ComponentMachineHost final : public ComponentRuntimeHost {
 public:
     ComponentMachineHost(PowerEngine &power, platform::Machine &machine, Clock &clock, ComponentContext::Notify notify);
@@ -36,8 +37,6 @@ private:
     PowerEngine &m_power;
     platform::Machine &m_machine;
     Clock &m_clock;
-    /// Listing the applications may block, so a tick reads what the last look found.
-    CachedRead<QSet<QString>> m_runningBundleIDs;
     ComponentContext::Notify m_notify;
 };
 
