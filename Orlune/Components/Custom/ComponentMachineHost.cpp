@@ -37,10 +37,15 @@ ComponentMachineHost::ComponentMachineHost(PowerEngine &power, platform::Machine
 
 ComponentMachineHost::~ComponentMachineHost() = default;
 
+void ComponentMachineHost::beginTick()
+{
+    m_runningBundleIDs = bundleIDsOf(m_machine.applications().running());
+}
+
 ComponentEnvironment ComponentMachineHost::sample()
 {
     ComponentEnvironment env;
-    env.runningBundleIDs = bundleIDsOf(m_machine.applications().running());
+    env.runningBundleIDs = m_runningBundleIDs;
     env.lidClosed = m_power.lidClosed();
     env.sessionActive = m_power.isArmed();
     env.onCharger = !m_power.onBattery();

@@ -14,13 +14,13 @@ class Machine;
 class PowerEngine;
 
 /// The runtime's view of the real Mac: the power engine's state and owners, the running applications, the wake
-/// notice, and the notifications through the application's one door to them. Each sample looks at the applications
-/// afresh, so that a rule judges the ones running as its tick runs.
+/// notice, and the notifications through the application's one door to them.
 class ComponentMachineHost final : public ComponentRuntimeHost {
 public:
     ComponentMachineHost(PowerEngine &power, platform::Machine &machine, Clock &clock, ComponentContext::Notify notify);
     ~ComponentMachineHost() override;
 
+    void beginTick() override;
     ComponentEnvironment sample() override;
     Date now() const override { return m_clock.now(); }
     bool isArmed() const override;
@@ -37,6 +37,7 @@ private:
     PowerEngine &m_power;
     platform::Machine &m_machine;
     Clock &m_clock;
+    QSet<QString> m_runningBundleIDs;
     ComponentContext::Notify m_notify;
 };
 
