@@ -92,7 +92,8 @@ void AppDelegate::launch(const QStringList &arguments)
 
 void AppDelegate::classifyGuideLaunch(const QStringList &arguments)
 {
-    const bool existing = GuideLaunchContext::hasExistingInstallation(m_app.defaultsKeysAtStart, m_diagnosticsExisted);
+    const bool existing =
+        GuideLaunchContext::hasExistingInstallation(m_app.defaultsAtStart.keys(), m_diagnosticsExisted);
     m_guideLaunch.wasNew = !existing;
     m_guideLaunch.context = GuideLaunchContext::fromArguments(arguments);
     m_guideLaunch.began = m_app.clock.uptime();

@@ -45,7 +45,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     : machine(machine)
     , clock(clock)
     , defaults(defaults)
-    , defaultsKeysAtStart(defaults.keys())
+    , defaultsAtStart(defaults.values())
     , notifier(std::make_unique<Notifier>())
     , liveness(std::make_unique<AppLiveness>(machine.processStartTimes(), clock))
     , power(std::make_unique<PowerEngine>(machine, clock, defaults, [this] { return appState->lowBatteryGuard(); }))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include <QJsonObject>
 
 #include <memory>
 
@@ -55,7 +55,7 @@ struct Application {
     Clock &clock;
     UserDefaults &defaults;
     /// What the user defaults held before anything of this run wrote to them: a new installation holds nothing.
-    const QStringList defaultsKeysAtStart;
+    const QJsonObject defaultsAtStart;
 
     const std::unique_ptr<Notifier> notifier;
     const std::unique_ptr<AppLiveness> liveness;

@@ -92,8 +92,8 @@ void MenuEngineSource::stopKeepAwake()
 
 void MenuEngineSource::beginCleaningLock()
 {
-    const auto seconds = m_defaults.integer(u"cleaningLock.seconds"_s).value_or(60);
-    m_engine.beginCleaningLock(int(std::clamp<qint64>(seconds, 15, 300)));
+    // The component's own seconds are for its switch.
+    m_engine.beginCleaningLock(60);
 }
 
 void MenuEngineSource::focusAgent(int pid)

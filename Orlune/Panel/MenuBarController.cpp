@@ -82,7 +82,6 @@ StatusMenuInputs MenuBarController::inputs() const
     in.keepAwakeOn = m_components.isEnabled(u"keepAwake"_s);
     in.keepingAwake = m_components.isKeepingAwake();
     in.keepAwakeMinutes = m_components.keepAwakeMinutes();
-    in.cleaningLockOn = m_components.isEnabled(u"cleaningLock"_s);
     in.capsLockIsSwitch = m_components.isEnabled(u"capsLock"_s) && m_components.isCapsLockLit();
     return in;
 }

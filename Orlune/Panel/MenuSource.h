@@ -23,6 +23,7 @@ public:
     /// None is indefinitely.
     virtual void startKeepAwake(std::optional<int> minutes) = 0;
     virtual void stopKeepAwake() = 0;
+    /// The menu's lock, for a minute.
     virtual void beginCleaningLock() = 0;
     virtual void focusAgent(int pid) = 0;
 

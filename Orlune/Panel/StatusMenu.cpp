@@ -110,8 +110,8 @@ QList<MenuItem> StatusMenu::build(const StatusMenuInputs &inputs)
         menu.append(agentStatus(inputs.agents));
     if (inputs.keepAwakeOn)
         menu.append(keepAwake(inputs));
-    if (inputs.cleaningLockOn)
-        menu.append(choice(u"Lock for Cleaning"_s, MenuAction::cleaningLock, u"tour.cleaningLock"_s));
+    // Always there: its component is on only while a lock runs, and then input is blocked.
+    menu.append(choice(u"Lock for Cleaning"_s, MenuAction::cleaningLock, u"tour.cleaningLock"_s));
     menu.append(separator());
     menu.append(choice(u"Components…"_s, MenuAction::openComponents, u"tour.components"_s));
     menu.append(choice(u"Settings…"_s, MenuAction::openSettings, u"tour.settings"_s, u","_s));

@@ -65,7 +65,6 @@ struct StatusMenuInputs {
     bool keepingAwake = false;
     /// The running hold's length in minutes; none while indefinite.
     std::optional<int> keepAwakeMinutes;
-    bool cleaningLockOn = false;
     /// The Caps Lock component is on and its light is lit.
     bool capsLockIsSwitch = false;
 };

@@ -23,6 +23,7 @@ public:
     ~UserDefaults() override;
 
     QStringList keys() const { return m_values.keys(); }
+    QJsonObject values() const { return m_values; }
     bool contains(const QString &key) const { return m_values.contains(key); }
     QJsonValue value(const QString &key) const { return m_values.value(key); }
 

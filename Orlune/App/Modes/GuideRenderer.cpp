@@ -33,14 +33,6 @@ std::optional<qint64> decimal(const std::optional<QString> &text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
-QJsonObject savedSettings(const UserDefaults &defaults)
-{
-    QJsonObject values;
-    for (const QString &key : defaults.keys())
-        values.insert(key, defaults.value(key));
-    return values;
-}
-
 bool fail(const QString &why)
 {
     Console::printError(u"FAIL: "_s + why);
@@ -117,31 +109,31 @@ bool showDestination(QQuickView &view, const Application &app, QSizeF size)
     return true;
 }
 
-bool settingsUnchanged(const Application &app, const QJsonObject &before)
+/// Against what they held before the application was built, so that nothing of this run goes unnoticed.
+bool settingsUnchanged(const Application &app)
 {
-    if (savedSettings(app.defaults) == before)
+    if (app.defaults.values() == app.defaultsAtStart)
         return true;
     Console::printError(u"FAIL: preview changed saved settings"_s);
     return false;
 }
 
-bool layoutVerified(Application &app, const std::optional<HighlightTourLayoutProbe::Sample> &sample,
-                    const QJsonObject &before)
+bool layoutVerified(Application &app, const std::optional<HighlightTourLayoutProbe::Sample> &sample)
 {
     if (!layoutHolds(sample)) {
         Console::printError(u"FAIL: missing spotlight or off-window coach for step "_s
                             + QString::number(app.tour->coordinator.progress().step()));
         return false;
     }
-    if (!settingsUnchanged(app, before))
+    if (!settingsUnchanged(app))
         return false;
     Console::print(u"PASS: measured spotlight, coach inside viewport, no saved settings changed"_s);
     return true;
 }
 
-bool flowVerified(Application &app, const QJsonObject &before)
+bool flowVerified(Application &app)
 {
-    if (!tourFlowHolds(app) || !settingsUnchanged(app, before))
+    if (!tourFlowHolds(app) || !settingsUnchanged(app))
         return false;
     Console::print(
         u"PASS: real detail/creation navigation, local practice value, skip restoration and unchanged preferences"_s);
@@ -187,7 +179,6 @@ QCoro::Task<int> renderGuidePreview(Application &app, QStringList arguments)
     const std::optional<QSizeF> size = guidePreviewSize(option(arguments, u"guide-size").value_or(u"760x560"_s));
     if (!size)
         co_return 1;
-    const QJsonObject before = savedSettings(app.defaults);
 
     std::optional<HighlightTourLayoutProbe::Sample> sample;
     app.settingsViews->tourViews->probe.observe = [&sample](const HighlightTourLayoutProbe::Sample &latest) {
@@ -205,7 +196,7 @@ QCoro::Task<int> renderGuidePreview(Application &app, QStringList arguments)
         app.tour->navigation.previewCreation();
         co_await waits.sleep(Seconds(0.3));
     }
-    if (arguments.contains(u"--verify-tour-layout"_s) && !layoutVerified(app, sample, before))
+    if (arguments.contains(u"--verify-tour-layout"_s) && !layoutVerified(app, sample))
         co_return 1;
     const QImage image = view.grabWindow();
     if (image.isNull() || !image.save(path, "PNG")) {
@@ -213,7 +204,7 @@ QCoro::Task<int> renderGuidePreview(Application &app, QStringList arguments)
         co_return 1;
     }
     Console::print(u"Rendered read-only guide preview"_s);
-    if (arguments.contains(u"--verify-tour-flow"_s) && !flowVerified(app, before))
+    if (arguments.contains(u"--verify-tour-flow"_s) && !flowVerified(app))
         co_return 1;
     view.close();
     co_return warnings.clean() ? 0 : 1;

@@ -31,18 +31,21 @@ ComponentMachineHost::ComponentMachineHost(PowerEngine &power, platform::Machine
     : m_power(power)
     , m_machine(machine)
     , m_clock(clock)
-    , m_runningBundleIDs(clock,
-                         [&applications = machine.applications()] { return bundleIDsOf(applications.running()); })
     , m_notify(std::move(notify))
 {
 }
 
 ComponentMachineHost::~ComponentMachineHost() = default;
 
+void ComponentMachineHost::beginTick()
+{
+    m_runningBundleIDs = bundleIDsOf(m_machine.applications().running());
+}
+
 ComponentEnvironment ComponentMachineHost::sample()
 {
     ComponentEnvironment env;
-    env.runningBundleIDs = m_runningBundleIDs.value();
+    env.runningBundleIDs = m_runningBundleIDs;
     env.lidClosed = m_power.lidClosed();
     env.sessionActive = m_power.isArmed();
     env.onCharger = !m_power.onBattery();

@@ -2,8 +2,8 @@
 
 #include "Orlune/Components/Custom/ComponentRuntimeHost.h"
 #include "Orlune/Components/Engine/ComponentContext.h"
-#include "Platform/CachedRead.h"
 #include "Platform/Session/Applications.h"
+#include "Shared/Foundation/Clock.h"
 
 namespace orlune {
 
@@ -20,6 +20,7 @@ public:
     ComponentMachineHost(PowerEngine &power, platform::Machine &machine, Clock &clock, ComponentContext::Notify notify);
     ~ComponentMachineHost() override;
 
+    void beginTick() override;
     ComponentEnvironment sample() override;
     Date now() const override { return m_clock.now(); }
     bool isArmed() const override;
@@ -36,8 +37,7 @@ private:
     PowerEngine &m_power;
     platform::Machine &m_machine;
     Clock &m_clock;
-    /// Listing the applications may block, so a tick reads what the last look found.
-    CachedRead<QSet<QString>> m_runningBundleIDs;
+    QSet<QString> m_runningBundleIDs;
     ComponentContext::Notify m_notify;
 };
 

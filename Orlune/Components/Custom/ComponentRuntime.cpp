@@ -124,6 +124,8 @@ void ComponentRuntime::tick()
         if (!std::ranges::any_of(enabled, [&](const ComponentSpec &c) { return c.id == id; }))
             reset(id);
     }
+    if (!enabled.isEmpty())
+        m_host.beginTick();
     for (const ComponentSpec &component : enabled)
         step(component);
 }

@@ -14,6 +14,9 @@ class ComponentRuntimeHost {
 public:
     virtual ~ComponentRuntimeHost() = default;
 
+    /// A tick begins: the running applications, slow to list, are looked at once here for all of its samples, so that
+    /// every rule of the tick judges the ones running as it starts.
+    virtual void beginTick() = 0;
     virtual ComponentEnvironment sample() = 0;
     virtual Date now() const = 0;
 

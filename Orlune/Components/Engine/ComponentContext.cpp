@@ -21,12 +21,8 @@ Date ComponentContext::now() const
 
 QSet<QString> ComponentContext::enabledIDs() const
 {
-    if (!defaults.contains(enabledKey)) {
-        const QSet<QString> standard{u"agentScreen"_s, u"agentStatus"_s, u"lidCloseSound"_s, u"capsLock"_s,
-                                     u"alwaysOnPluggedIn"_s};
-        setEnabledIDs(standard);
-        return standard;
-    }
+    if (!defaults.contains(enabledKey))
+        return {u"agentScreen"_s, u"agentStatus"_s, u"lidCloseSound"_s, u"capsLock"_s, u"alwaysOnPluggedIn"_s};
     const QStringList stored = defaults.strings(enabledKey).value_or(QStringList());
     return QSet<QString>(stored.begin(), stored.end());
 }

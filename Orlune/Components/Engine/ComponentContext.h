@@ -35,7 +35,8 @@ struct ComponentContext {
 
     Date now() const;
 
-    /// The enabled set, stored as "enabledComponentIDs". The first read of an absent set stores the default one.
+    /// The enabled set, stored as "enabledComponentIDs"; the default one while none is stored. Reading writes nothing,
+    /// so a command-line mode leaves a new installation new; the running engine stores the set when it starts.
     QSet<QString> enabledIDs() const;
     void setEnabledIDs(const QSet<QString> &ids) const;
     bool isEnabled(const QString &componentID) const { return enabledIDs().contains(componentID); }

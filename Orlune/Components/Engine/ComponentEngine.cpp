@@ -160,7 +160,8 @@ void ComponentEngine::applyComponentState(const QString &componentID, bool on)
 
     if (on) {
         if (componentID == u"cleaningLock") {
-            beginCleaningLock(std::max(m_context.intSetting(u"cleaningLock.seconds"_s, 60, 300), 15));
+            beginCleaningLock(m_requestedLockSeconds.value_or(
+                std::max(m_context.intSetting(u"cleaningLock.seconds"_s, 60, 300), 15)));
             if (!isEnabled(componentID))
                 return; // refused, and already switched off again
         }
@@ -389,7 +390,9 @@ void ComponentEngine::beginCleaningLock(int seconds)
         return;
     }
     if (!isEnabled(u"cleaningLock"_s)) {
+        m_requestedLockSeconds = seconds;
         setEnabled(u"cleaningLock"_s, true); // which comes back here
+        m_requestedLockSeconds.reset();
         return;
     }
     if (m_accessories.beginCleaningLock(seconds)) {

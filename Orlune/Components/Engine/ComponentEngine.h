@@ -94,7 +94,8 @@ public:
     KeepAwakeSnapshot keepAwakeSnapshot() const { return m_keepAwake.snapshot(); }
 
     // The cleaning lock
-    /// Locks the keyboard for cleaning, or says on the settings page why not.
+    /// Locks the keyboard for cleaning, or says on the settings page why not. The lock lasts these seconds also when it
+    /// switches the component on, whose switch alone locks for the stored ones.
     void beginCleaningLock(int seconds);
 
     /// Writes capability.txt and gives the report; switches nothing.
@@ -137,6 +138,8 @@ private:
     PendingComponentEnablement m_pending;
     bool m_finishHookInstalled = false;
     bool m_followsSystemSleep = false;
+    /// The length of a lock asked for while its component was off, for the switch to take.
+    std::optional<int> m_requestedLockSeconds;
     Timer m_timer;
     TaskScope m_tasks;
 };

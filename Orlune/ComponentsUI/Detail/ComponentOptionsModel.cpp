@@ -101,9 +101,18 @@ QVariantList scheduleRows(const UserDefaults &d, const QList<int> &daysOn)
             QVariantMap{{u"kind"_s, u"weekdays"_s}, {u"days"_s, days}}, note(noteFor(u"armOnSchedule"_s))};
 }
 
+/// The menus whose new values set something going, with the component whose rows hold them.
+const std::array<std::pair<const char16_t *, const char16_t *>, 2> followedMenus{{
+    {u"lidCloseSound", u"lidCloseSoundName"},
+    {u"keepAwake", u"keepAwake.minutes"},
+}};
+
 } // namespace
 
-ComponentOptionsModel::ComponentOptionsModel(Dependencies dependencies) : m_deps(dependencies) { }
+ComponentOptionsModel::ComponentOptionsModel(Dependencies dependencies) : m_deps(dependencies)
+{
+    connect(&m_deps.defaults, &UserDefaults::changed, this, &ComponentOptionsModel::storedValueChanged);
+}
 
 QList<int> ComponentOptionsModel::scheduleDays() const
 {
@@ -163,6 +172,45 @@ QVariantList ComponentOptionsModel::rows(const QString &id) const
 void ComponentOptionsModel::choose(const QString &key, const QVariant &value)
 {
     m_deps.defaults.set(key, QJsonValue::fromVariant(value));
+}
+
+void ComponentOptionsModel::follow(const QString &componentID)
+{
+    if (componentID.isEmpty())
+        return;
+    Followed &followed = m_followed[componentID];
+    if (followed.views++ == 0)
+        followed.selection = selection(componentID);
+}
+
+void ComponentOptionsModel::unfollow(const QString &componentID)
+{
+    const auto followed = m_followed.find(componentID);
+    if (followed != m_followed.end() && --followed->views == 0)
+        m_followed.erase(followed);
+}
+
+QVariant ComponentOptionsModel::selection(const QString &componentID) const
+{
+    const QVariantList shown = rows(componentID);
+    return shown.isEmpty() ? QVariant() : shown.first().toMap().value(u"selection"_s);
+}
+
+void ComponentOptionsModel::storedValueChanged(const QString &key)
+{
+    for (const auto &[componentID, menuKey] : followedMenus) {
+        if (key != QStringView(menuKey))
+            continue;
+        const auto followed = m_followed.find(QString::fromUtf16(componentID));
+        if (followed == m_followed.end())
+            return;
+        const QVariant now = selection(followed.key());
+        // The value as the menu shows it: removing a key that held its fallback changes nothing.
+        if (now == followed->selection)
+            return;
+        followed->selection = now;
+        changedWhileShown(key, now);
+    }
 }
 
 void ComponentOptionsModel::changedWhileShown(const QString &key, const QVariant &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QVariantList>
 
@@ -32,9 +33,11 @@ public:
 
     /// Stores a menu's or a toggle's choice.
     Q_INVOKABLE void choose(const QString &key, const QVariant &value);
-    /// What a new value sets going while its row is shown, however it changed: the chosen close sound is loaded,
-    /// and a running Keep Awake starts again for the new duration.
-    Q_INVOKABLE void changedWhileShown(const QString &key, const QVariant &value);
+    /// The component's rows are on screen, or no longer. While they are, a new value of their menu sets going what
+    /// it needs, however it changed: the chosen close sound is loaded, and a running Keep Awake starts again for the
+    /// new duration. Other writes to the defaults, and the value the rows first show, set nothing going.
+    Q_INVOKABLE void follow(const QString &componentID);
+    Q_INVOKABLE void unfollow(const QString &componentID);
     Q_INVOKABLE void setText(const QString &key, const QString &text);
     /// Switches one day of the schedule and stores the days in ascending order.
     Q_INVOKABLE void setWeekday(int day, bool on);
@@ -44,7 +47,18 @@ public:
     QList<int> scheduleDays() const;
 
 private:
+    struct Followed {
+        int views = 0;
+        QVariant selection;
+    };
+
+    QVariant selection(const QString &componentID) const;
+    void storedValueChanged(const QString &key);
+    void changedWhileShown(const QString &key, const QVariant &value);
+
     Dependencies m_deps;
+    /// By component id.
+    QHash<QString, Followed> m_followed;
 };
 
 } // namespace orlune

@@ -11,8 +11,19 @@ Column {
     property string componentID
     readonly property var layout: Options.rows(componentID)
     readonly property var live: { Detail.revision; return Options.rows(componentID) }
+    // Which rows are on the page: the model follows their values while they are.
+    readonly property string shownID: visible ? componentID : ""
+    property string followedID
     spacing: 8
     visible: layout.length > 0
+    function followShown() {
+        Options.unfollow(followedID)
+        followedID = shownID
+        Options.follow(followedID)
+    }
+    onShownIDChanged: followShown()
+    Component.onCompleted: followShown()
+    Component.onDestruction: Options.unfollow(followedID)
 
     // A text field of the rows; it shows its title while empty. Only typing writes.
     component OptionField: Item {
@@ -139,9 +150,6 @@ Column {
         id: menuRow
         Item {
             readonly property var spec: parent.spec
-            // A change of the stored value, from the menu or from elsewhere, but not the first reading.
-            readonly property var selection: spec.selection
-            onSelectionChanged: Options.changedWhileShown(spec.key, selection)
             height: menu.implicitHeight + 18
             RowShape {}
             PixelMenu {

@@ -165,14 +165,20 @@ TEST_F(OptionsTest, MenusShowTheirFallbacksAndComponentsWithoutEditorsShowNothin
     EXPECT_FALSE(options.rows(u"fanBoost"_s).isEmpty());
 }
 
-TEST_F(OptionsTest, ANewKeepAwakeDurationRestartsItOnlyWhileItIsOn)
+TEST_F(OptionsTest, ANewKeepAwakeDurationRestartsItOnlyWhileItIsOnAndItsRowIsShown)
 {
+    options.follow(u"keepAwake"_s);
     options.choose(u"keepAwake.minutes"_s, 60);
-    options.changedWhileShown(u"keepAwake.minutes"_s, 60);
     EXPECT_EQ(defaults.integer(u"keepAwake.minutes"_s), 60);
     EXPECT_FALSE(engine->isKeepingAwake());
     enable({u"keepAwake"_s});
-    options.changedWhileShown(u"keepAwake.minutes"_s, 0);
+    options.choose(u"keepAwake.minutes"_s, 0);
+    pass(3h);
+    EXPECT_TRUE(engine->isKeepingAwake()) << "restarted without a deadline";
+
+    options.unfollow(u"keepAwake"_s);
+    options.choose(u"keepAwake.minutes"_s, 60); // with the page closed only the key changes
+    pass(2h);
     EXPECT_TRUE(engine->isKeepingAwake());
 }
 

@@ -29,8 +29,8 @@ TEST(StatusMenu, OffersWhatTheStateAndTheComponentsAllow)
     StatusMenuInputs off;
     off.statusLine = u"Off. Closing the lid sleeps your Mac."_s;
     EXPECT_EQ(titles(StatusMenu::build(off)),
-              (QStringList{u"Off. Closing the lid sleeps your Mac."_s, u"—"_s, u"Arm Orlune"_s, u"—"_s,
-                           u"Components…"_s, u"Settings…"_s, u"About Orlune"_s, u"—"_s, u"Quit Orlune"_s}));
+              (QStringList{u"Off. Closing the lid sleeps your Mac."_s, u"—"_s, u"Arm Orlune"_s, u"Lock for Cleaning"_s,
+                           u"—"_s, u"Components…"_s, u"Settings…"_s, u"About Orlune"_s, u"—"_s, u"Quit Orlune"_s}));
     EXPECT_FALSE(StatusMenu::hasKeepAwakeSubmenu(StatusMenu::build(off)));
 
     StatusMenuInputs armed = off;
@@ -38,7 +38,7 @@ TEST(StatusMenu, OffersWhatTheStateAndTheComponentsAllow)
     armed.statusLine = u"Armed. Close the lid."_s;
     armed.armSource = u"homeServer"_s;
     armed.armSourceName = u"Home Server"_s;
-    armed.agentStatusOn = armed.keepAwakeOn = armed.cleaningLockOn = true;
+    armed.agentStatusOn = armed.keepAwakeOn = true;
     const auto menu = StatusMenu::build(armed);
     EXPECT_EQ(titles(menu).mid(0, 7),
               (QStringList{u"Armed. Close the lid."_s, u"Armed by Home Server"_s, u"—"_s, u"Unarm"_s,

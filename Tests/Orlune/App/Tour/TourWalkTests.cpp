@@ -5,11 +5,14 @@
 #include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Shared/Foundation/Bundle.h"
 #include "Tests/Support/App/ApplicationTest.h"
+#include "Tests/Support/Program.h"
 #include "Tests/Support/Sandbox.h"
 #include "Tests/Support/Views/VisibleItems.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -167,6 +170,19 @@ TEST_F(TourWalk, OpensOnceOnAFreshHomeWalksToItsEndThroughTheMenuAndDoesNotOpenA
     EXPECT_FALSE(guide().isPresented());
     EXPECT_TRUE(panel().isVisible());
     EXPECT_EQ(panel().route(), u"menu"_s);
+}
+
+TEST_F(TourWalk, ACommandLineModeRunBeforeTheFirstLaunchLeavesItAFirstLaunch)
+{
+    test::Program preview(Bundle::current().application(),
+                          {u"--render-ui-preview"_s, QDir::homePath() + u"/preview.png"_s, u"--component=keepAwake"_s});
+    ASSERT_EQ(preview.finish(), 0) << preview.errors();
+    defaults.reload(); // as the launch's own process reads them
+    launch();
+    clock.advance(1s);
+    if (!guide().isPresented())
+        clickStatusItem();
+    EXPECT_TRUE(guide().isPresented());
 }
 
 TEST_F(TourWalk, ReturnAloneWalksTheTourToItsEnd)

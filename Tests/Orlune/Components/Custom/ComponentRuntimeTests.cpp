@@ -325,6 +325,29 @@ TEST_F(ComponentRuntimeTest, EveryConditionIsJudgedAgainstTheMac)
     }
 }
 
+// The applications are looked at afresh each time, so a tick sees the ones running then, from the first tick on.
+TEST_F(ComponentRuntimeTest, AnApplicationCountsFromTheFirstTickAfterItStartsOrQuits)
+{
+    const QByteArray building = R"({"applications": [{"pid": 5, "bundleId": "com.example.Build"}]})";
+    const QByteArray none = R"({"applications": []})";
+    mac.change(building);
+    add(u"build"_s, R"([{"keepAwakeWhile": {"appRunning": ["com.example.Build"]}},
+        {"on": "unplugged", "when": {"appRunning": ["com.example.Build"]}, "do": [{"notify": "still building"}]}])");
+    tick();
+    EXPECT_TRUE(power.isAutomaticOwner(u"custom:build"_s)) << "on the first tick";
+
+    mac.change(none);
+    tick();
+    EXPECT_FALSE(power.isArmed());
+    EXPECT_EQ(power.lastEndReason(), u"Night Watch let go"_s);
+
+    mac.change(building);
+    mac.change(R"({"onBattery": true})");
+    tick();
+    EXPECT_TRUE(power.isAutomaticOwner(u"custom:build"_s));
+    EXPECT_TRUE(notices().contains(u"Night Watch: still building"_s)) << notices().join(u'\n');
+}
+
 TEST_F(ComponentRuntimeTest, ActionsEndTheSessionAndNotifyAtMostOnceAMinute)
 {
     add(u"acts"_s,

@@ -4,13 +4,18 @@
 
 namespace orlune::test {
 
-TEST_F(EngineTest, TheFirstReadOfAnAbsentSetStoresTheDefaultFive)
+TEST_F(EngineTest, AnAbsentSetReadsAsTheDefaultFiveAndIsStoredOnlyOnceTheEngineStarts)
 {
+    engine->stop();
     defaults.remove(u"enabledComponentIDs"_s);
-    EXPECT_EQ(
-        engine->enabledIDs(),
-        (QSet<QString>{u"agentScreen"_s, u"agentStatus"_s, u"lidCloseSound"_s, u"capsLock"_s, u"alwaysOnPluggedIn"_s}));
-    EXPECT_EQ(defaults.strings(u"enabledComponentIDs"_s)->size(), 5);
+    const QSet<QString> standard{u"agentScreen"_s, u"agentStatus"_s, u"lidCloseSound"_s, u"capsLock"_s,
+                                 u"alwaysOnPluggedIn"_s};
+    EXPECT_EQ(engine->enabledIDs(), standard);
+    EXPECT_TRUE(engine->isEnabled(u"capsLock"_s));
+    EXPECT_FALSE(defaults.contains(u"enabledComponentIDs"_s)) << "a read writes nothing";
+    engine->start();
+    const QStringList stored = defaults.strings(u"enabledComponentIDs"_s).value_or(QStringList());
+    EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()), standard);
 }
 
 TEST_F(EngineTest, AProtectedComponentWaitsForOneHelperAnswerAndALateOneChangesNothing)

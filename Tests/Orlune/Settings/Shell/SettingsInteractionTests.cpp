@@ -2,6 +2,7 @@
 #include "Orlune/Components/Custom/ComponentPrompts.h"
 #include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/Probes/Volumes.h"
+#include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/Lid/CloseSoundPlayer.h"
@@ -1088,6 +1089,22 @@ TEST_F(SettingsInteraction, ANewKeepAwakeDurationFromAnywhereRestartsItWhileItsR
     EXPECT_TRUE(engine->isKeepingAwake());
     pass(2min);
     EXPECT_FALSE(engine->isKeepingAwake());
+}
+
+TEST_F(SettingsInteraction, OtherWritesWhileTheKeepAwakePageIsOpenLeaveItsDurationRunning)
+{
+    defaults.set(u"keepAwake.minutes"_s, 60);
+    enable({u"keepAwake"_s});
+    openPage(u"keepAwake"_s);
+    pass(40min);
+    // The page's own screen chip, and a key of another component, written while the hour runs.
+    views.detail->setChoice(u"keepAwake.keepScreenOn"_s, false);
+    defaults.set(u"fanBoost.percent"_s, 80);
+    QCoreApplication::processEvents();
+    pass(19min);
+    EXPECT_TRUE(engine->isKeepingAwake());
+    pass(2min);
+    EXPECT_FALSE(engine->isKeepingAwake()) << "the hour counts from its start, not from the last write";
 }
 
 #include "SettingsInteractionTests.moc"
