@@ -160,9 +160,10 @@ void ScreenPaneModel::createScreen()
     m_settings.beginScreenPrompt(std::nullopt);
 }
 
-void ScreenPaneModel::deleteCurrent()
+void ScreenPaneModel::deleteScreen(const QString &id)
 {
-    const std::optional<CustomScreen> screen = m_store.screen(m_settings.tab());
+    const std::optional<QUuid> uuid = uuidFromText(id);
+    const std::optional<CustomScreen> screen = uuid ? m_store.screen(*uuid) : std::nullopt;
     if (!screen)
         return;
     m_store.remove(screen->id);

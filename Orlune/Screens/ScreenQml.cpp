@@ -16,7 +16,7 @@ void registerScreenQmlTypes(ScreenPaneModel &pane)
                                               [&pane](QQmlEngine *, QJSEngine *) { return &pane; });
     for (const char *view : {"CustomScreenPane", "ScreenBlock", "ScreenPromptSheet", "AddScreenCard",
                              "ScreenEditorSheet", "ScreenSectionEditor", "ScreenBlockEditor", "ScreenEditorButton",
-                             "ScreenEditorField", "ScreenIconButton", "ScreenDeleteConfirmation"})
+                             "ScreenEditorField", "ScreenIconButton"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/Screens/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 

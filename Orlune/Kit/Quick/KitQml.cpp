@@ -115,7 +115,7 @@ void registerKitQmlTypes(AppAppearance &appearance)
     shared("Kit", &functions);
     for (const char *view :
          {"PixelButton", "PixelSwitch", "PixelCheckToggle", "PixelMenu", "InlineCycleChip", "InlineValueChip",
-          "InlineChipText", "EdgeScrollView", "PixelPanel", "PixelSwitchToggle", "PixelContextMenu"})
+          "InlineChipText", "EdgeScrollView", "PixelPanel", "PixelSwitchToggle", "PixelContextMenu", "PixelAlert"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/Kit/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 

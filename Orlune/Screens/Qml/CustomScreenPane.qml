@@ -8,7 +8,6 @@ import Orlune.Screens
 Item {
     id: root
     readonly property var screen: Screens.current
-    property bool confirmDelete: false
 
     Column {
         anchors.fill: parent
@@ -25,7 +24,7 @@ Item {
                 objectName: "deleteScreen"
                 text: "Delete"
                 Accessible.name: "Delete Screen"
-                onClicked: root.confirmDelete = true
+                onClicked: deleteAlert.ask(root.screen.id)
             }
         }
         Item { width: 1; height: 8 }
@@ -113,14 +112,19 @@ Item {
         }
     }
 
-    ScreenDeleteConfirmation {
-        anchors.fill: parent
-        visible: root.confirmDelete
-        message: "The page and its files are removed. Your components and their settings stay unchanged."
-        onCancelled: root.confirmDelete = false
-        onConfirmed: {
-            root.confirmDelete = false
-            Screens.deleteCurrent()
+    // Asks about the screen shown when Delete was pressed, and removes that one whatever is shown when answered.
+    PixelAlert {
+        id: deleteAlert
+        objectName: "deleteScreenAlert"
+        property string screenID
+        function ask(id) {
+            screenID = id
+            open()
         }
+        title: "Delete this screen?"
+        message: "The page and its files are removed. Your components and their settings stay unchanged."
+        buttons: [{ text: "Cancel", role: "cancel", name: "cancelDelete" },
+                  { text: "Delete", role: "destructive", name: "confirmDelete" }]
+        onAnswered: index => { if (buttons[index].role === "destructive") Screens.deleteScreen(screenID) }
     }
 }

@@ -789,14 +789,66 @@ TEST_F(SettingsInteraction, EveryControlOfGeneralActs)
     EXPECT_EQ(copy->property("text"), u"Copied"_s);
     EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
 
-    // Deleting asks first; Cancel leaves everything as it was.
+    // Deleting asks first, over the whole window, with Delete before Cancel; Cancel leaves everything as it was.
     QQuickItem *remove = find(u"deleteOrlune"_s);
     scrollTo(remove, u"generalScroll"_s);
     click(remove, u"delete"_s);
-    ASSERT_TRUE(find(u"deleteConfirmation"_s));
+    QQuickItem *alert = find(u"deleteOrluneAlert"_s);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(find(u"alertTitle"_s, alert)->property("text"), u"Delete Orlune completely?"_s);
+    const auto left = [&](const QString &name) { return find(name, alert)->mapToScene({0, 0}).x(); };
+    EXPECT_LT(left(u"confirmDelete"_s), left(u"cancelDelete"_s));
     keepPicture(u"general-delete"_s);
-    click(withText(u"Cancel"_s, find(u"deleteConfirmation"_s)), u"Cancel"_s);
-    EXPECT_FALSE(find(u"deleteConfirmation"_s));
+    click(u"tab-about"_s);
+    EXPECT_EQ(model.tab(), u"general"_s) << "the switcher lies under the alert";
+    click(u"cancelDelete"_s);
+    EXPECT_FALSE(find(u"deleteOrluneAlert"_s));
+    EXPECT_TRUE(views.general->deleteError().isEmpty()) << "nothing was started";
+    // Delete starts the removal, which this fixture has none of, so it says so under the button.
+    click(u"deleteOrlune"_s);
+    click(u"confirmDelete"_s);
+    EXPECT_FALSE(find(u"deleteOrluneAlert"_s));
+    EXPECT_FALSE(views.general->deleteError().isEmpty());
+    EXPECT_TRUE(withText(views.general->deleteError()));
+}
+
+TEST_F(SettingsInteraction, DeletingAScreenRemovesTheOneAskedAboutWhateverIsShownWhenConfirmed)
+{
+    const auto addScreen = [](const QString &title) {
+        CustomScreen screen = CustomScreen::blank();
+        screen.title = title;
+        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+        test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id)
+                            + u"/screen.json"_s,
+                        screen.encoded());
+        return screen.id;
+    };
+    const QUuid tokyo = addScreen(u"Tokyo Clock"_s);
+    const QUuid notes = addScreen(u"Notes"_s);
+    screens.start();
+    ASSERT_EQ(screens.screens().size(), 2);
+    ASSERT_TRUE(shown(u"tab-"_s + CustomScreenRoute::tab(notes)));
+    model.setTab(CustomScreenRoute::tab(tokyo));
+
+    // Escape answers Cancel.
+    click(shown(u"deleteScreen"_s), u"Delete"_s);
+    ASSERT_TRUE(find(u"deleteScreenAlert"_s));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find(u"deleteScreenAlert"_s));
+    EXPECT_EQ(screens.screens().size(), 2);
+
+    click(u"deleteScreen"_s);
+    ASSERT_TRUE(find(u"deleteScreenAlert"_s));
+    keepPicture(u"screen-delete"_s);
+    click(u"tab-"_s + CustomScreenRoute::tab(notes));
+    EXPECT_EQ(model.tab(), CustomScreenRoute::tab(tokyo)) << "the switcher lies under the alert";
+    model.setTab(CustomScreenRoute::tab(notes)); // as a URL would, meanwhile
+    QCoreApplication::processEvents();
+    click(u"confirmDelete"_s);
+    ASSERT_EQ(screens.screens().size(), 1);
+    EXPECT_EQ(screens.screens().front().id, notes);
+    EXPECT_EQ(model.tab(), u"components"_s);
 }
 
 TEST_F(SettingsInteraction, SwitchingOnWithoutItsPermissionLeadsThroughTheSetupAndEndsOn)
