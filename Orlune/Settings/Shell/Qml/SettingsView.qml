@@ -18,8 +18,12 @@ Rectangle {
     // While the tour explains a pane, the pane starts nothing of its own.
     function paneActive(tab) { return Settings.tab === tab && root.presented && !Guide.isPresented }
 
-    // The tour's navigation brings each step's controls on screen, also when the settings appear mid-tour.
-    Component.onCompleted: TourNavigation.install()
+    // The tour's navigation brings each step's controls on screen, also when the settings appear mid-tour. A screen
+    // asked for that is not there shows the catalogue instead of an empty page.
+    Component.onCompleted: {
+        Screens.leaveMissingScreen()
+        TourNavigation.install()
+    }
     Connections {
         target: Settings
         function onPanelPresentedChanged() { if (Settings.panelPresented) TourNavigation.install() }

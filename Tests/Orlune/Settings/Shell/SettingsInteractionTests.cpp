@@ -812,6 +812,30 @@ TEST_F(SettingsInteraction, EveryControlOfGeneralActs)
     EXPECT_TRUE(withText(views.general->deleteError()));
 }
 
+TEST_F(SettingsInteraction, AScreenThatIsGoneGivesWayToTheCatalogue)
+{
+    CustomScreen screen = CustomScreen::blank();
+    screen.title = u"Desk"_s;
+    screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+    ASSERT_TRUE(screens.save(screen));
+    screens.start();
+    model.setTab(CustomScreenRoute::tab(screen.id));
+    ASSERT_TRUE(shown(u"deleteScreen"_s));
+
+    // Its folder deleted outside, it goes at the next look at the folder, and so does its page.
+    ASSERT_TRUE(QDir(screens.folderPath(screen.id)).removeRecursively());
+    clock.advance(2s);
+    EXPECT_TRUE(test::eventually([&] { return model.tab() == u"components"_s; }, 5s));
+    EXPECT_TRUE(shown(u"searchInput"_s));
+
+    // Settings built on the tab of a screen that is not there show the catalogue too.
+    model.setTab(CustomScreenRoute::tab(screen.id));
+    QQuickView another;
+    another.setSource(settingsViewUrl());
+    ASSERT_EQ(another.status(), QQuickView::Ready);
+    EXPECT_EQ(model.tab(), u"components"_s);
+}
+
 TEST_F(SettingsInteraction, DeletingAScreenRemovesTheOneAskedAboutWhateverIsShownWhenConfirmed)
 {
     const auto addScreen = [](const QString &title) {
