@@ -989,6 +989,26 @@ TEST_F(SettingsInteraction, ACardMorphsIntoItsPageAndBackAndTheCatalogueIsUsable
     EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
 }
 
+TEST_F(SettingsInteraction, ClosingAPageLeavesTheCatalogueWhereItWasScrolledAndOnlyTheFilterScrollsItUp)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    QQuickItem *list = find(u"catalogueList"_s);
+    QQuickItem *card = find(u"card-lowPowerWhileClosed"_s);
+    ASSERT_TRUE(morph && list && card);
+    scrollTo(card);
+    const double scrolled = list->property("contentY").toDouble();
+    ASSERT_GT(scrolled, 200);
+    click(card, u"card"_s, {30, 120});
+    ASSERT_EQ(model.detailComponent(), u"lowPowerWhileClosed"_s);
+    ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
+    EXPECT_EQ(list->property("contentY").toDouble(), scrolled);
+
+    click(u"chipOn"_s);
+    EXPECT_EQ(list->property("contentY").toDouble(), 0);
+}
+
 TEST_F(SettingsInteraction, EscapeAtOnceEndsTheMorphAndLeavesTheCatalogueUsable)
 {
     QQuickItem *morph = find(u"cardMorph"_s);
