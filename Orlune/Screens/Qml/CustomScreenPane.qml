@@ -8,11 +8,13 @@ import Orlune.Screens
 Item {
     id: root
     readonly property var screen: Screens.current
+    /// The page starts below the shell's header, which grows when the screen's subtitle wraps.
+    property real headerBottom: 82
 
     Column {
         anchors.fill: parent
         spacing: 0
-        Item { width: 1; height: 82 }
+        Item { id: strip; width: 1; height: Math.max(82, root.headerBottom) }
         Row {
             visible: root.screen.exists
             anchors.right: parent.right
@@ -30,7 +32,7 @@ Item {
         Item { width: 1; height: 8 }
         Loader {
             width: parent.width
-            height: parent.height - 120
+            height: parent.height - strip.height - 38
             active: root.screen.exists
             sourceComponent: !root.screen.compiled ? nativeContent : root.screen.libraryReady ? hosted : missing
         }

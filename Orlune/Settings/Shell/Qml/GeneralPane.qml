@@ -9,6 +9,8 @@ FocusScope {
     id: root
     property bool paneActive: false
     property bool helperCheckPending: true
+    /// The panes start below the shell's header, which grows when its subtitle wraps.
+    property real headerBottom: 82
     readonly property var appState: General.appState
 
     // The first check that completes while the pane is on screen ends "Checking helper…".
@@ -52,7 +54,7 @@ FocusScope {
             tourButton.forceActiveFocus()
     }
 
-    Item { id: strip; width: parent.width; height: 82 }
+    Item { id: strip; width: parent.width; height: Math.max(82, root.headerBottom) }
     EdgeScrollView {
         id: scroll
         objectName: "generalScroll"

@@ -812,6 +812,45 @@ TEST_F(SettingsInteraction, EveryControlOfGeneralActs)
     EXPECT_TRUE(withText(views.general->deleteError()));
 }
 
+TEST_F(SettingsInteraction, AtThePanelsWidthASubtitleOfTwoLinesStaysClearOfThePane)
+{
+    CustomScreen screen = CustomScreen::blank();
+    screen.title = u"Desk"_s;
+    screen.subtitle = u"Everything to look at before the lid closes and the desk is left for the night"_s;
+    screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+    ASSERT_TRUE(screens.save(screen));
+    screens.start();
+    view.resize(720, 560); // the panel's settings
+    QCoreApplication::processEvents();
+
+    const struct {
+        QString tab;
+        QString firstBelow; // the first thing of the pane under the header
+        double gap;
+    } panes[] = {
+        {u"general"_s, u"APPEARANCE"_s, 8},
+        {CustomScreenRoute::tab(screen.id), u"editWithAgent"_s, 0},
+    };
+    for (const auto &pane : panes) {
+        SCOPED_TRACE(pane.tab.toStdString());
+        model.setTab(pane.tab);
+        QQuickItem *below = shown(pane.firstBelow);
+        QQuickItem *subtitle = find(u"paneSubtitle"_s);
+        ASSERT_TRUE(below && subtitle);
+        ASSERT_GE(subtitle->property("lineCount").toInt(), 2) << "it wraps at this width";
+        const auto bottom = [&] { return subtitle->mapToScene({0, subtitle->height()}).y(); };
+        const auto top = [&] { return below->mapToScene({0, 0}).y(); };
+        EXPECT_TRUE(test::eventually([&] { return top() >= bottom() + pane.gap; })) << top() << " under " << bottom();
+        keepPicture(u"narrow-"_s + pane.tab.section(u':', 0, 0));
+    }
+    // What scrolls under the header is cut off before the subtitle.
+    model.setTab(u"general"_s);
+    QQuickItem *scroll = find(u"generalScroll"_s);
+    QQuickItem *subtitle = find(u"paneSubtitle"_s);
+    ASSERT_TRUE(scroll && subtitle);
+    EXPECT_GE(scroll->mapToScene({0, 0}).y(), subtitle->mapToScene({0, subtitle->height()}).y());
+}
+
 TEST_F(SettingsInteraction, AScreenThatIsGoneGivesWayToTheCatalogue)
 {
     CustomScreen screen = CustomScreen::blank();
