@@ -177,12 +177,11 @@ FocusScope {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 12
                         readonly property bool busy: root.helperCheckPending || Permissions.checking
-                        Text {
+                        PixelProgressIndicator {
+                            objectName: "helperProgress"
                             visible: helperControl.busy
+                            running: helperControl.busy
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "…"
-                            font: PixelType.body(13, PixelType.Semibold)
-                            color: Theme.textSecondary
                         }
                         Symbol {
                             visible: !helperControl.busy && !Permissions.helperNeedsApproval

@@ -812,6 +812,23 @@ TEST_F(SettingsInteraction, EveryControlOfGeneralActs)
     EXPECT_TRUE(withText(views.general->deleteError()));
 }
 
+TEST_F(SettingsInteraction, TheHelperCheckShowsAProgressIndicatorUntilItsFirstAnswer)
+{
+    model.setPanelPresented(false); // the check waits for the pane to be on screen
+    click(u"tab-general"_s);
+    scrollTo(find(u"helperTitle"_s), u"generalScroll"_s);
+    EXPECT_EQ(find(u"helperTitle"_s)->property("text"), u"Checking helper…"_s);
+    QQuickItem *progress = find(u"helperProgress"_s);
+    ASSERT_TRUE(progress);
+    const int step = progress->property("step").toInt();
+    EXPECT_TRUE(test::eventually([&] { return progress->property("step").toInt() != step; })) << "it moves";
+    keepPicture(u"general-helper-check"_s);
+
+    model.setPanelPresented(true);
+    EXPECT_TRUE(test::eventually([&] { return find(u"helperTitle"_s)->property("text") != u"Checking helper…"_s; }));
+    EXPECT_FALSE(find(u"helperProgress"_s));
+}
+
 TEST_F(SettingsInteraction, AtThePanelsWidthASubtitleOfTwoLinesStaysClearOfThePane)
 {
     CustomScreen screen = CustomScreen::blank();
@@ -904,6 +921,11 @@ TEST_F(SettingsInteraction, DeletingAScreenRemovesTheOneAskedAboutWhateverIsShow
     click(u"deleteScreen"_s);
     ASSERT_TRUE(find(u"deleteScreenAlert"_s));
     keepPicture(u"screen-delete"_s);
+    AppAppearance &appearance = test::TestAppearance::shared().appearance;
+    const AppearanceChoice before = appearance.choice();
+    appearance.setChoice(AppearanceChoice::dark);
+    keepPicture(u"screen-delete-dark"_s);
+    appearance.setChoice(before);
     click(u"tab-"_s + CustomScreenRoute::tab(notes));
     EXPECT_EQ(model.tab(), CustomScreenRoute::tab(tokyo)) << "the switcher lies under the alert";
     model.setTab(CustomScreenRoute::tab(notes)); // as a URL would, meanwhile
