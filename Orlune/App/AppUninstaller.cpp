@@ -15,6 +15,7 @@
 #include "Platform/Machine.h"
 #include "Platform/Services/LoginItemService.h"
 #include "Platform/Services/ServiceManager.h"
+#include "Platform/Session/Permissions.h"
 #include "Shared/Foundation/Bundle.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
@@ -121,6 +122,8 @@ QCoro::Task<std::optional<QString>> AppUninstaller::deleteEverything(Application
     (void)app.machine.loginItem().unregisterItem();
 
     const QString identifier = Bundle::identifier().isEmpty() ? u"orlune.app"_s : Bundle::identifier();
+    if (const Result<> reset = app.machine.permissions().resetAll(identifier); !reset)
+        Diagnostics::log(u"delete orlune: privacy permissions not reset: "_s + reset.error().message);
     removeTree(UserFolders::support());
     removeUserFiles(identifier);
     const QString bundle = Bundle::current().path();

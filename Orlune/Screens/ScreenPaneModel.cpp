@@ -59,6 +59,7 @@ ScreenPaneModel::ScreenPaneModel(CustomScreenStore &store, SettingsModel &settin
     , m_clock(clock)
     , m_tourShown(std::move(tourShown))
 {
+    connect(&store, &CustomScreenStore::changed, this, &ScreenPaneModel::leaveMissingScreen);
     connect(&store, &CustomScreenStore::changed, this, &ScreenPaneModel::changed);
     connect(&settings, &SettingsModel::tabChanged, this, &ScreenPaneModel::changed);
     connect(&settings, &SettingsModel::showScreenPromptChanged, this, &ScreenPaneModel::presentPromptSheet);
@@ -160,13 +161,20 @@ void ScreenPaneModel::createScreen()
     m_settings.beginScreenPrompt(std::nullopt);
 }
 
-void ScreenPaneModel::deleteCurrent()
+void ScreenPaneModel::deleteScreen(const QString &id)
 {
-    const std::optional<CustomScreen> screen = m_store.screen(m_settings.tab());
+    const std::optional<QUuid> uuid = uuidFromText(id);
+    const std::optional<CustomScreen> screen = uuid ? m_store.screen(*uuid) : std::nullopt;
     if (!screen)
         return;
     m_store.remove(screen->id);
     m_settings.setTab(u"components"_s);
+}
+
+void ScreenPaneModel::leaveMissingScreen()
+{
+    if (CustomScreenRoute::id(m_settings.tab()) && !m_store.screen(m_settings.tab()))
+        m_settings.setTab(u"components"_s);
 }
 
 QQuickItem *ScreenPaneModel::showCompiled(QQuickItem *host)

@@ -14,9 +14,9 @@ void registerScreenQmlTypes(ScreenPaneModel &pane)
     QJSEngine::setObjectOwnership(&pane, QJSEngine::CppOwnership);
     qmlRegisterSingletonType<ScreenPaneModel>(uri, 1, 0, "Screens",
                                               [&pane](QQmlEngine *, QJSEngine *) { return &pane; });
-    for (const char *view : {"CustomScreenPane", "ScreenBlock", "ScreenPromptSheet", "AddScreenCard",
-                             "ScreenEditorSheet", "ScreenSectionEditor", "ScreenBlockEditor", "ScreenEditorButton",
-                             "ScreenEditorField", "ScreenIconButton", "ScreenDeleteConfirmation"})
+    for (const char *view :
+         {"CustomScreenPane", "ScreenBlock", "ScreenPromptSheet", "AddScreenCard", "ScreenEditorSheet",
+          "ScreenSectionEditor", "ScreenBlockEditor", "ScreenEditorButton", "ScreenEditorField", "ScreenIconButton"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/Screens/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 

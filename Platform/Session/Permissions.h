@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Shared/Foundation/Result.h"
+
+#include <QString>
 #include <QUrl>
 
 namespace orlune::platform {
@@ -21,6 +24,10 @@ public:
 
     /// Shows the place where the user grants a permission; false when it could not be shown.
     virtual bool openSettings(const QUrl &destination) = 0;
+
+    /// Forgets every permission the user granted the application of that identifier, as when it is removed, so that a
+    /// new installation asks again. A failure says why nothing was reset, also where the system keeps no such grants.
+    virtual Result<> resetAll(const QString &applicationID) = 0;
 };
 
 } // namespace orlune::platform

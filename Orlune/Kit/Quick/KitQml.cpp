@@ -113,9 +113,9 @@ void registerKitQmlTypes(AppAppearance &appearance)
     shared("PixelType", &fonts);
     static KitFunctions functions;
     shared("Kit", &functions);
-    for (const char *view :
-         {"PixelButton", "PixelSwitch", "PixelCheckToggle", "PixelMenu", "InlineCycleChip", "InlineValueChip",
-          "InlineChipText", "EdgeScrollView", "PixelPanel", "PixelSwitchToggle", "PixelContextMenu"})
+    for (const char *view : {"PixelButton", "PixelSwitch", "PixelCheckToggle", "PixelMenu", "InlineCycleChip",
+                             "InlineValueChip", "InlineChipText", "EdgeScrollView", "PixelPanel", "PixelSwitchToggle",
+                             "PixelContextMenu", "PixelAlert", "PixelProgressIndicator"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/Kit/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 

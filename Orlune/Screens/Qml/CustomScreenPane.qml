@@ -8,12 +8,13 @@ import Orlune.Screens
 Item {
     id: root
     readonly property var screen: Screens.current
-    property bool confirmDelete: false
+    /// The page starts below the shell's header, which grows when the screen's subtitle wraps.
+    property real headerBottom: 82
 
     Column {
         anchors.fill: parent
         spacing: 0
-        Item { width: 1; height: 82 }
+        Item { id: strip; width: 1; height: Math.max(82, root.headerBottom) }
         Row {
             visible: root.screen.exists
             anchors.right: parent.right
@@ -25,13 +26,13 @@ Item {
                 objectName: "deleteScreen"
                 text: "Delete"
                 Accessible.name: "Delete Screen"
-                onClicked: root.confirmDelete = true
+                onClicked: deleteAlert.ask(root.screen.id)
             }
         }
         Item { width: 1; height: 8 }
         Loader {
             width: parent.width
-            height: parent.height - 120
+            height: parent.height - strip.height - 38
             active: root.screen.exists
             sourceComponent: !root.screen.compiled ? nativeContent : root.screen.libraryReady ? hosted : missing
         }
@@ -113,14 +114,19 @@ Item {
         }
     }
 
-    ScreenDeleteConfirmation {
-        anchors.fill: parent
-        visible: root.confirmDelete
-        message: "The page and its files are removed. Your components and their settings stay unchanged."
-        onCancelled: root.confirmDelete = false
-        onConfirmed: {
-            root.confirmDelete = false
-            Screens.deleteCurrent()
+    // Asks about the screen shown when Delete was pressed, and removes that one whatever is shown when answered.
+    PixelAlert {
+        id: deleteAlert
+        objectName: "deleteScreenAlert"
+        property string screenID
+        function ask(id) {
+            screenID = id
+            open()
         }
+        title: "Delete this screen?"
+        message: "The page and its files are removed. Your components and their settings stay unchanged."
+        buttons: [{ text: "Cancel", role: "cancel", name: "cancelDelete" },
+                  { text: "Delete", role: "destructive", name: "confirmDelete" }]
+        onAnswered: index => { if (buttons[index].role === "destructive") Screens.deleteScreen(screenID) }
     }
 }

@@ -8,7 +8,6 @@ FocusScope {
     required property QtObject sheet
     // The tallest the scrolling body may grow before it scrolls.
     property real bodyCap: 480
-    property bool confirmDelete: false
     signal close
 
     implicitWidth: 540
@@ -158,7 +157,7 @@ FocusScope {
                 y: 14
                 visible: root.sheet.saved
                 text: "Delete…"
-                onClicked: root.confirmDelete = true
+                onClicked: deleteAlert.open()
             }
             Row {
                 y: 14
@@ -176,13 +175,16 @@ FocusScope {
         }
     }
 
-    ScreenDeleteConfirmation {
-        anchors.fill: parent
-        visible: root.confirmDelete
+    PixelAlert {
+        id: deleteAlert
+        objectName: "deleteScreenAlert"
+        title: "Delete this screen?"
         message: "The page is removed. Your components and their settings stay unchanged."
-        onCancelled: root.confirmDelete = false
-        onConfirmed: {
-            root.confirmDelete = false
+        buttons: [{ text: "Cancel", role: "cancel", name: "cancelDelete" },
+                  { text: "Delete", role: "destructive", name: "confirmDelete" }]
+        onAnswered: index => {
+            if (buttons[index].role !== "destructive")
+                return
             root.sheet.remove()
             root.close()
         }

@@ -12,10 +12,13 @@ namespace {
 
 const QString setupPendingNotice = u"Finish the setup window to turn this on."_s;
 
-/// Every assignment publishes, also of an equal value, as observers count on it.
+/// Publishes only a change: observers act on each publication (the catalogue scrolls to its top on a new filter),
+/// so an equal value set again must reach none of them.
 template<typename T, typename Signal>
 void assign(SettingsModel *model, T &field, T value, Signal changed)
 {
+    if (field == value)
+        return;
     field = std::move(value);
     emit(model->*changed)();
 }
@@ -173,7 +176,11 @@ int SettingsModel::onCount() const
 void SettingsModel::beginScreenEditor(std::optional<QUuid> screen)
 {
     setShowMakeYourOwn(false);
+    // The editor of another screen, asked for while one is shown, is a new sheet.
+    const bool another = m_screenEditor && m_screenEditorID != screen;
     m_screenEditorID = screen;
+    if (another)
+        emit showScreenEditorChanged();
     setScreenEditor(true);
 }
 
@@ -187,7 +194,10 @@ void SettingsModel::beginScreenPrompt(std::optional<QUuid> screen)
 {
     setShowMakeYourOwn(false);
     setScreenEditor(false);
+    const bool another = m_screenPrompt && m_screenPromptID != screen;
     m_screenPromptID = screen;
+    if (another)
+        emit showScreenPromptChanged();
     setScreenPrompt(true);
 }
 

@@ -18,6 +18,8 @@ public:
     void requestLocationAuthorization() override { }
     /// There is nothing to grant here, so there is no place to show.
     bool openSettings(const QUrl &) override { return false; }
+    /// Nothing was granted, so nothing is kept to forget.
+    Result<> resetAll(const QString &applicationID) override;
 
 private:
     std::function<bool()> m_wifiAvailable;

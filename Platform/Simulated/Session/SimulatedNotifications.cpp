@@ -105,6 +105,19 @@ bool SimulatedPermissions::openSettings(const QUrl &destination)
     return true;
 }
 
+Result<> SimulatedPermissions::resetAll(const QString &applicationID)
+{
+    if (m_mac.fails(u"permissions.reset"_s))
+        return Failure{u"The privacy permissions could not be reset."_s};
+    m_mac.update([](QJsonObject &state) {
+        state[u"accessibilityTrusted"_s] = false;
+        state[u"locationAuthorization"_s] = u"notDetermined"_s;
+        state[u"notificationAuthorization"_s] = u"notDetermined"_s;
+    });
+    m_mac.record(u"permissions.reset"_s, {{u"application"_s, applicationID}});
+    return {};
+}
+
 QCoro::Task<SleepRequest::Answer> SimulatedSleepRequest::sleepNow()
 {
     SimulatedMac &mac = m_mac;

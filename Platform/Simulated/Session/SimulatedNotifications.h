@@ -33,6 +33,8 @@ public:
     Location locationAuthorization() const override;
     void requestLocationAuthorization() override;
     bool openSettings(const QUrl &destination) override;
+    /// Accessibility, Location and Notifications go back to not yet asked.
+    Result<> resetAll(const QString &applicationID) override;
 
 private:
     SimulatedMac &m_mac;

@@ -64,6 +64,23 @@ TEST_F(AppRemoval, WithoutAHelperRemovesEveryFileOfOrlunes)
     EXPECT_FALSE(mac.value(u"agentLoaded").toBool());
     ASSERT_EQ(mac.effects(u"movedToTrash"_s).size(), 1);
     EXPECT_EQ(mac.effects(u"movedToTrash"_s)[0][u"path"_s].toString(), Bundle::current().path());
+    // Every permission it was granted is forgotten, so that a new installation asks again.
+    ASSERT_EQ(mac.effects(u"permissions.reset"_s).size(), 1);
+    EXPECT_EQ(mac.effects(u"permissions.reset"_s)[0][u"application"_s].toString(),
+              Bundle::identifier().isEmpty() ? u"orlune.app"_s : Bundle::identifier());
+    EXPECT_FALSE(mac.value(u"accessibilityTrusted"_s).toBool(true));
+    EXPECT_EQ(mac.value(u"locationAuthorization"_s).toString(), u"notDetermined"_s);
+    EXPECT_EQ(mac.value(u"notificationAuthorization"_s).toString(), u"notDetermined"_s);
+}
+
+TEST_F(AppRemoval, PermissionsThatCannotBeResetStopNothing)
+{
+    launch();
+    mac.setFault(u"permissions.reset"_s, u"fail"_s);
+    EXPECT_EQ(deleteEverything(), std::nullopt);
+    EXPECT_TRUE(mac.effects(u"permissions.reset"_s).isEmpty());
+    EXPECT_FALSE(QFile::exists(UserFolders::support()));
+    EXPECT_EQ(mac.effects(u"movedToTrash"_s).size(), 1);
 }
 
 TEST_F(AppRemoval, RemovesTheHelperAfterItPutBackEverySetting)

@@ -5,7 +5,9 @@ import Orlune.Settings
 // What Orlune is, on one page of fixed text.
 Item {
     id: root
-    Item { id: strip; width: parent.width; height: 82 }
+    /// The panes start below the shell's header, which grows when its subtitle wraps.
+    property real headerBottom: 82
+    Item { id: strip; width: parent.width; height: Math.max(82, root.headerBottom) }
     EdgeScrollView {
         id: scroll
         anchors { top: strip.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }

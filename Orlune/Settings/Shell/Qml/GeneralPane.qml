@@ -9,7 +9,8 @@ FocusScope {
     id: root
     property bool paneActive: false
     property bool helperCheckPending: true
-    property bool confirmDelete: false
+    /// The panes start below the shell's header, which grows when its subtitle wraps.
+    property real headerBottom: 82
     readonly property var appState: General.appState
 
     // The first check that completes while the pane is on screen ends "Checking helper…".
@@ -53,7 +54,7 @@ FocusScope {
             tourButton.forceActiveFocus()
     }
 
-    Item { id: strip; width: parent.width; height: 82 }
+    Item { id: strip; width: parent.width; height: Math.max(82, root.headerBottom) }
     EdgeScrollView {
         id: scroll
         objectName: "generalScroll"
@@ -176,12 +177,11 @@ FocusScope {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 12
                         readonly property bool busy: root.helperCheckPending || Permissions.checking
-                        Text {
+                        PixelProgressIndicator {
+                            objectName: "helperProgress"
                             visible: helperControl.busy
+                            running: helperControl.busy
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "…"
-                            font: PixelType.body(13, PixelType.Semibold)
-                            color: Theme.textSecondary
                         }
                         Symbol {
                             visible: !helperControl.busy && !Permissions.helperNeedsApproval
@@ -282,26 +282,6 @@ FocusScope {
                             color: "#ff9500"
                             wrapMode: Text.WordWrap
                         }
-                        Column {
-                            objectName: "deleteConfirmation"
-                            visible: root.confirmDelete
-                            width: parent.width
-                            spacing: 8
-                            topPadding: 8
-                            Text { text: "Delete Orlune completely?"; font: PixelType.body(13, PixelType.Semibold); color: Theme.ink }
-                            Text {
-                                width: parent.width
-                                text: "Orlune restores the system settings it changed, removes its helper and permissions, and quits. macOS may ask for your administrator password."
-                                font: PixelType.body(11.5)
-                                color: Theme.textSecondary
-                                wrapMode: Text.WordWrap
-                            }
-                            Row {
-                                spacing: 8
-                                PixelButton { objectName: "confirmDelete"; text: "Delete"; prominent: true; onClicked: { root.confirmDelete = false; General.deleteEverything() } }
-                                PixelButton { text: "Cancel"; onClicked: root.confirmDelete = false }
-                            }
-                        }
                     }
                     PixelButton {
                         id: deleteButton
@@ -311,10 +291,19 @@ FocusScope {
                         y: 14
                         enabled: !General.deleting
                         text: General.deleting ? "Deleting…" : "Delete Orlune…"
-                        onClicked: root.confirmDelete = true
+                        onClicked: deleteAlert.open()
                     }
                 }
             }
         }
+    }
+
+    PixelAlert {
+        id: deleteAlert
+        objectName: "deleteOrluneAlert"
+        title: "Delete Orlune completely?"
+        message: "Orlune restores the system settings it changed, removes its helper and permissions, and quits. macOS may ask for your administrator password."
+        buttons: [{ text: "Delete", role: "destructive", name: "confirmDelete" }, { text: "Cancel", role: "cancel", name: "cancelDelete" }]
+        onAnswered: index => { if (buttons[index].role === "destructive") General.deleteEverything() }
     }
 }

@@ -14,12 +14,18 @@ Rectangle {
     implicitHeight: 560
     readonly property bool blocked: Settings.anyModalPresented || Permissions.setupPresented
     readonly property bool presented: Settings.panelPresented
+    // Where the header ends: a subtitle that wraps makes it taller, and the panes below start lower.
+    readonly property real headerBottom: header.y + header.height
 
     // While the tour explains a pane, the pane starts nothing of its own.
     function paneActive(tab) { return Settings.tab === tab && root.presented && !Guide.isPresented }
 
-    // The tour's navigation brings each step's controls on screen, also when the settings appear mid-tour.
-    Component.onCompleted: TourNavigation.install()
+    // The tour's navigation brings each step's controls on screen, also when the settings appear mid-tour. A screen
+    // asked for that is not there shows the catalogue instead of an empty page.
+    Component.onCompleted: {
+        Screens.leaveMissingScreen()
+        TourNavigation.install()
+    }
     Connections {
         target: Settings
         function onPanelPresentedChanged() { if (Settings.panelPresented) TourNavigation.install() }
@@ -49,6 +55,7 @@ Rectangle {
         }
         GeneralPane {
             anchors.fill: parent
+            headerBottom: root.headerBottom
             transform: Translate { x: 10 * (1 - generalSlide.value) }
             visible: Settings.tab === "general"
             enabled: visible
@@ -57,18 +64,21 @@ Rectangle {
         }
         AboutPane {
             anchors.fill: parent
+            headerBottom: root.headerBottom
             transform: Translate { x: 10 * (1 - aboutSlide.value) }
             visible: Settings.tab === "about"
             enabled: visible
         }
         CustomScreenPane {
             anchors.fill: parent
+            headerBottom: root.headerBottom
             transform: Translate { x: 10 * (1 - screenSlide.value) }
             visible: Settings.tab.startsWith("screen:")
             enabled: visible
         }
     }
     PaneHeader {
+        id: header
         x: 28
         y: 36
         width: root.width - 56 - 340

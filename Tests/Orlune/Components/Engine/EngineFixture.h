@@ -208,6 +208,7 @@ public:
     Location locationAuthorization() const override { return Location::authorizedAlways; }
     void requestLocationAuthorization() override { }
     bool openSettings(const QUrl &) override { return true; }
+    Result<> resetAll(const QString &) override { return {}; }
 
     bool trusted = true;
 };

@@ -25,6 +25,7 @@ public:
         opened.append(destination);
         return opens;
     }
+    Result<> resetAll(const QString &) override { return {}; }
 
     bool trusted = false;
     Location location = Location::notDetermined;

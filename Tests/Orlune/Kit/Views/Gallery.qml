@@ -25,6 +25,7 @@ Rectangle {
             PixelButton { text: "Disabled"; enabled: false }
             PixelCheckToggle { text: "Battery"; checked: true }
             PixelCheckToggle { text: "Charger" }
+            PixelProgressIndicator { anchors.verticalCenter: parent.verticalCenter }
         }
         Row {
             spacing: 14

@@ -60,6 +60,38 @@ TEST_F(SettingsModelTest, SwitchingOnAndOffGoesThroughTheEngineAndIsCounted)
     EXPECT_GE(published, 2);
 }
 
+TEST_F(SettingsModelTest, OnlyAChangePublishes)
+{
+    const QUuid desk = QUuid::createUuid();
+    model.beginScreenPrompt(desk);
+    const std::vector<std::pair<const char *, std::function<void()>>> sameAgain = {
+        {"tab", [&] { model.setTab(model.tab()); }},
+        {"query", [&] { model.setQuery(model.query()); }},
+        {"filter", [&] { model.setShowOnOnly(model.showOnOnly()); }},
+        {"detail", [&] { model.setDetailComponent(model.detailComponent()); }},
+        {"panel", [&] { model.setPanelPresented(model.panelPresented()); }},
+        {"notice", [&] { model.setEnablementNotice(model.enablementNotice()); }},
+        {"enabled", [&] { model.refresh(); }},
+        {"prompt", [&] { model.beginScreenPrompt(desk); }},
+    };
+    int published = 0;
+    for (auto signal : {&SettingsModel::tabChanged, &SettingsModel::queryChanged, &SettingsModel::showOnOnlyChanged,
+                        &SettingsModel::detailComponentChanged, &SettingsModel::panelPresentedChanged,
+                        &SettingsModel::enablementNoticeChanged, &SettingsModel::enabledChanged,
+                        &SettingsModel::showScreenPromptChanged})
+        QObject::connect(&model, signal, [&] { ++published; });
+    for (const auto &[what, set] : sameAgain) {
+        set();
+        EXPECT_EQ(published, 0) << what;
+    }
+
+    // A change does publish, and so does the prompt of another screen while one is shown: it is a new sheet.
+    model.setShowOnOnly(!model.showOnOnly());
+    EXPECT_EQ(published, 1);
+    model.beginScreenPrompt(QUuid::createUuid());
+    EXPECT_EQ(published, 2);
+}
+
 TEST_F(SettingsModelTest, SwitchesDoNothingWhileTheTourIsShown)
 {
     model.setEnablementNotice(u"kept"_s);

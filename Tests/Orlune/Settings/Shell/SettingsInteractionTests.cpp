@@ -790,14 +790,151 @@ TEST_F(SettingsInteraction, EveryControlOfGeneralActs)
     EXPECT_EQ(copy->property("text"), u"Copied"_s);
     EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
 
-    // Deleting asks first; Cancel leaves everything as it was.
+    // Deleting asks first, over the whole window, with Delete before Cancel; Cancel leaves everything as it was.
     QQuickItem *remove = find(u"deleteOrlune"_s);
     scrollTo(remove, u"generalScroll"_s);
     click(remove, u"delete"_s);
-    ASSERT_TRUE(find(u"deleteConfirmation"_s));
+    QQuickItem *alert = find(u"deleteOrluneAlert"_s);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(find(u"alertTitle"_s, alert)->property("text"), u"Delete Orlune completely?"_s);
+    const auto left = [&](const QString &name) { return find(name, alert)->mapToScene({0, 0}).x(); };
+    EXPECT_LT(left(u"confirmDelete"_s), left(u"cancelDelete"_s));
     keepPicture(u"general-delete"_s);
-    click(withText(u"Cancel"_s, find(u"deleteConfirmation"_s)), u"Cancel"_s);
-    EXPECT_FALSE(find(u"deleteConfirmation"_s));
+    click(u"tab-about"_s);
+    EXPECT_EQ(model.tab(), u"general"_s) << "the switcher lies under the alert";
+    click(u"cancelDelete"_s);
+    EXPECT_FALSE(find(u"deleteOrluneAlert"_s));
+    EXPECT_TRUE(views.general->deleteError().isEmpty()) << "nothing was started";
+    // Delete starts the removal, which this fixture has none of, so it says so under the button.
+    click(u"deleteOrlune"_s);
+    click(u"confirmDelete"_s);
+    EXPECT_FALSE(find(u"deleteOrluneAlert"_s));
+    EXPECT_FALSE(views.general->deleteError().isEmpty());
+    EXPECT_TRUE(withText(views.general->deleteError()));
+}
+
+TEST_F(SettingsInteraction, TheHelperCheckShowsAProgressIndicatorUntilItsFirstAnswer)
+{
+    model.setPanelPresented(false); // the check waits for the pane to be on screen
+    click(u"tab-general"_s);
+    scrollTo(find(u"helperTitle"_s), u"generalScroll"_s);
+    EXPECT_EQ(find(u"helperTitle"_s)->property("text"), u"Checking helper…"_s);
+    QQuickItem *progress = find(u"helperProgress"_s);
+    ASSERT_TRUE(progress);
+    const int step = progress->property("step").toInt();
+    EXPECT_TRUE(test::eventually([&] { return progress->property("step").toInt() != step; })) << "it moves";
+    keepPicture(u"general-helper-check"_s);
+
+    model.setPanelPresented(true);
+    EXPECT_TRUE(test::eventually([&] { return find(u"helperTitle"_s)->property("text") != u"Checking helper…"_s; }));
+    EXPECT_FALSE(find(u"helperProgress"_s));
+}
+
+TEST_F(SettingsInteraction, AtThePanelsWidthASubtitleOfTwoLinesStaysClearOfThePane)
+{
+    CustomScreen screen = CustomScreen::blank();
+    screen.title = u"Desk"_s;
+    screen.subtitle = u"Everything to look at before the lid closes and the desk is left for the night"_s;
+    screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+    ASSERT_TRUE(screens.save(screen));
+    screens.start();
+    view.resize(720, 560); // the panel's settings
+    QCoreApplication::processEvents();
+
+    const struct {
+        QString tab;
+        QString firstBelow; // the first thing of the pane under the header
+        double gap;
+    } panes[] = {
+        {u"general"_s, u"APPEARANCE"_s, 8},
+        {CustomScreenRoute::tab(screen.id), u"editWithAgent"_s, 0},
+    };
+    for (const auto &pane : panes) {
+        SCOPED_TRACE(pane.tab.toStdString());
+        model.setTab(pane.tab);
+        QQuickItem *below = shown(pane.firstBelow);
+        QQuickItem *subtitle = find(u"paneSubtitle"_s);
+        ASSERT_TRUE(below && subtitle);
+        ASSERT_GE(subtitle->property("lineCount").toInt(), 2) << "it wraps at this width";
+        const auto bottom = [&] { return subtitle->mapToScene({0, subtitle->height()}).y(); };
+        const auto top = [&] { return below->mapToScene({0, 0}).y(); };
+        EXPECT_TRUE(test::eventually([&] { return top() >= bottom() + pane.gap; })) << top() << " under " << bottom();
+        keepPicture(u"narrow-"_s + pane.tab.section(u':', 0, 0));
+    }
+    // What scrolls under the header is cut off before the subtitle.
+    model.setTab(u"general"_s);
+    QQuickItem *scroll = find(u"generalScroll"_s);
+    QQuickItem *subtitle = find(u"paneSubtitle"_s);
+    ASSERT_TRUE(scroll && subtitle);
+    EXPECT_GE(scroll->mapToScene({0, 0}).y(), subtitle->mapToScene({0, subtitle->height()}).y());
+}
+
+TEST_F(SettingsInteraction, AScreenThatIsGoneGivesWayToTheCatalogue)
+{
+    CustomScreen screen = CustomScreen::blank();
+    screen.title = u"Desk"_s;
+    screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+    ASSERT_TRUE(screens.save(screen));
+    screens.start();
+    model.setTab(CustomScreenRoute::tab(screen.id));
+    ASSERT_TRUE(shown(u"deleteScreen"_s));
+
+    // Its folder deleted outside, it goes at the next look at the folder, and so does its page.
+    ASSERT_TRUE(QDir(screens.folderPath(screen.id)).removeRecursively());
+    clock.advance(2s);
+    EXPECT_TRUE(test::eventually([&] { return model.tab() == u"components"_s; }, 5s));
+    EXPECT_TRUE(shown(u"searchInput"_s));
+
+    // Settings built on the tab of a screen that is not there show the catalogue too.
+    model.setTab(CustomScreenRoute::tab(screen.id));
+    QQuickView another;
+    another.setSource(settingsViewUrl());
+    ASSERT_EQ(another.status(), QQuickView::Ready);
+    EXPECT_EQ(model.tab(), u"components"_s);
+}
+
+TEST_F(SettingsInteraction, DeletingAScreenRemovesTheOneAskedAboutWhateverIsShownWhenConfirmed)
+{
+    const auto addScreen = [](const QString &title) {
+        CustomScreen screen = CustomScreen::blank();
+        screen.title = title;
+        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+        test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id)
+                            + u"/screen.json"_s,
+                        screen.encoded());
+        return screen.id;
+    };
+    const QUuid tokyo = addScreen(u"Tokyo Clock"_s);
+    const QUuid notes = addScreen(u"Notes"_s);
+    screens.start();
+    ASSERT_EQ(screens.screens().size(), 2);
+    ASSERT_TRUE(shown(u"tab-"_s + CustomScreenRoute::tab(notes)));
+    model.setTab(CustomScreenRoute::tab(tokyo));
+
+    // Escape answers Cancel.
+    click(shown(u"deleteScreen"_s), u"Delete"_s);
+    ASSERT_TRUE(find(u"deleteScreenAlert"_s));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find(u"deleteScreenAlert"_s));
+    EXPECT_EQ(screens.screens().size(), 2);
+
+    click(u"deleteScreen"_s);
+    ASSERT_TRUE(find(u"deleteScreenAlert"_s));
+    keepPicture(u"screen-delete"_s);
+    AppAppearance &appearance = test::TestAppearance::shared().appearance;
+    const AppearanceChoice before = appearance.choice();
+    appearance.setChoice(AppearanceChoice::dark);
+    keepPicture(u"screen-delete-dark"_s);
+    appearance.setChoice(before);
+    click(u"tab-"_s + CustomScreenRoute::tab(notes));
+    EXPECT_EQ(model.tab(), CustomScreenRoute::tab(tokyo)) << "the switcher lies under the alert";
+    model.setTab(CustomScreenRoute::tab(notes)); // as a URL would, meanwhile
+    QCoreApplication::processEvents();
+    click(u"confirmDelete"_s);
+    ASSERT_EQ(screens.screens().size(), 1);
+    EXPECT_EQ(screens.screens().front().id, notes);
+    EXPECT_EQ(model.tab(), u"components"_s);
 }
 
 TEST_F(SettingsInteraction, SwitchingOnWithoutItsPermissionLeadsThroughTheSetupAndEndsOn)
@@ -912,6 +1049,26 @@ TEST_F(SettingsInteraction, ACardMorphsIntoItsPageAndBackAndTheCatalogueIsUsable
     ASSERT_TRUE(test::eventually([&] { return laidOut(find(u"card-agentStatus"_s)); }));
     click(u"card-agentStatus"_s, {30, 120});
     EXPECT_EQ(model.detailComponent(), u"agentStatus"_s);
+}
+
+TEST_F(SettingsInteraction, ClosingAPageLeavesTheCatalogueWhereItWasScrolledAndOnlyTheFilterScrollsItUp)
+{
+    QQuickItem *morph = find(u"cardMorph"_s);
+    QQuickItem *list = find(u"catalogueList"_s);
+    QQuickItem *card = find(u"card-lowPowerWhileClosed"_s);
+    ASSERT_TRUE(morph && list && card);
+    scrollTo(card);
+    const double scrolled = list->property("contentY").toDouble();
+    ASSERT_GT(scrolled, 200);
+    click(card, u"card"_s, {30, 120});
+    ASSERT_EQ(model.detailComponent(), u"lowPowerWhileClosed"_s);
+    ASSERT_TRUE(test::eventually([&] { return !morphing(morph); }));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !model.detailComponent() && !morphing(morph); }));
+    EXPECT_EQ(list->property("contentY").toDouble(), scrolled);
+
+    click(u"chipOn"_s);
+    EXPECT_EQ(list->property("contentY").toDouble(), 0);
 }
 
 TEST_F(SettingsInteraction, EscapeAtOnceEndsTheMorphAndLeavesTheCatalogueUsable)

@@ -34,12 +34,13 @@ struct Rendered {
     QString output;
 };
 
-/// Runs the application's settings renderer and reads back what it drew. With ORLUNE_RENDER_DIR set the pictures
-/// are kept there, to be looked at.
-Rendered render(const QStringList &options, const QString &name, const QMap<QString, QString> &environment = {})
+/// Runs the application's settings renderer, or another of its renderers, and reads back what it drew. With
+/// ORLUNE_RENDER_DIR set the pictures are kept there, to be looked at.
+Rendered render(const QStringList &options, const QString &name, const QMap<QString, QString> &environment = {},
+                const QString &renderer = u"--render-ui-preview"_s)
 {
     const QString path = QDir::homePath() + u'/' + name + u".png"_s;
-    Program orlune(Bundle::current().application(), QStringList{u"--render-ui-preview"_s, path} + options, environment);
+    Program orlune(Bundle::current().application(), QStringList{renderer, path} + options, environment);
     const int status = orlune.finish();
     const QImage image(path);
     if (!picturesFolder().isEmpty())
@@ -58,7 +59,7 @@ void expectCleanPicture(const Rendered &rendered, QSize points)
 
 } // namespace
 
-TEST(SettingsRenderer, DrawsEveryPaneWideAndCompactInBothAppearances)
+TEST(SettingsRenderer, DrawsEveryPaneWideCompactAndInThePanelInBothAppearances)
 {
     const TestMac mac;
     for (const QString &appearance : {u"light"_s, u"dark"_s}) {
@@ -69,6 +70,10 @@ TEST(SettingsRenderer, DrawsEveryPaneWideAndCompactInBothAppearances)
             expectCleanPicture(
                 render({u"--tab="_s + tab, u"--compact"_s}, tab + u"-compact-"_s + appearance, environment),
                 {860, 760});
+            // The panel shows the settings narrower still.
+            expectCleanPicture(render({u"--settings"_s, u"--tab="_s + tab}, tab + u"-panel-"_s + appearance,
+                                      environment, u"--render-panel-preview"_s),
+                               {720, 560});
         }
     }
 }

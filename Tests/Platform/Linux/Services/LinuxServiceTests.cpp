@@ -211,6 +211,7 @@ TEST(LinuxServices, WithoutAnyServiceEverythingIsUnknownAtOnce)
     EXPECT_EQ(wifi.savedNetworks(), std::nullopt);
     EXPECT_EQ(platform::LinuxPermissions([&] { return wifi.isAvailable(); }).locationAuthorization(),
               platform::Permissions::Location::denied);
+    EXPECT_FALSE(platform::LinuxPermissions([] { return true; }).resetAll(u"orlune.app"_s)) << "nothing to reset";
     EXPECT_FALSE(bluetooth.isControllable());
     bluetooth.setOn(false);
     EXPECT_TRUE(volumes.volumes().isEmpty());
