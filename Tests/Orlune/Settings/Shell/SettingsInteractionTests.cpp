@@ -63,6 +63,18 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
 
+    /// A screen with a status block, written where the screen store finds it.
+    static CustomScreen addScreen(const QString &title)
+    {
+        CustomScreen screen = CustomScreen::blank();
+        screen.title = title;
+        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+        test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id)
+                            + u"/screen.json"_s,
+                        screen.encoded());
+        return screen;
+    }
+
     /// The first visible item of that name, in the tree of items as drawn.
     QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
     {
@@ -193,15 +205,6 @@ TEST_F(SettingsInteraction, TheSwitcherShowsOnePaneAtATime)
     EXPECT_EQ(find(u"caption"_s)->property("text"), Bundle::version());
 
     // A custom screen's tab sits between the catalogue and General.
-    const auto addScreen = [](const QString &title) {
-        CustomScreen screen = CustomScreen::blank();
-        screen.title = title;
-        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
-        test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id)
-                            + u"/screen.json"_s,
-                        screen.encoded());
-        return screen;
-    };
     const CustomScreen screen = addScreen(u"<i>Builds</i>"_s);
     screens.start();
     ASSERT_EQ(screens.screens().size(), 1);
@@ -895,17 +898,8 @@ TEST_F(SettingsInteraction, AScreenThatIsGoneGivesWayToTheCatalogue)
 
 TEST_F(SettingsInteraction, DeletingAScreenRemovesTheOneAskedAboutWhateverIsShownWhenConfirmed)
 {
-    const auto addScreen = [](const QString &title) {
-        CustomScreen screen = CustomScreen::blank();
-        screen.title = title;
-        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
-        test::writeFile(QDir::homePath() + u"/support/Screens/screens/"_s + lowerUuidText(screen.id)
-                            + u"/screen.json"_s,
-                        screen.encoded());
-        return screen.id;
-    };
-    const QUuid tokyo = addScreen(u"Tokyo Clock"_s);
-    const QUuid notes = addScreen(u"Notes"_s);
+    const QUuid tokyo = addScreen(u"Tokyo Clock"_s).id;
+    const QUuid notes = addScreen(u"Notes"_s).id;
     screens.start();
     ASSERT_EQ(screens.screens().size(), 2);
     ASSERT_TRUE(shown(u"tab-"_s + CustomScreenRoute::tab(notes)));
