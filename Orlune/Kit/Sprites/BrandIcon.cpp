@@ -20,10 +20,10 @@ constexpr std::array<const char *, 11> pixelRows{".....1.....", ".1...1...1.", "
 void drawLayer(QPainter &painter, int side, int cell, QPointF offset, const QColor &colour)
 {
     const int margin = (side - 11 * cell) / 2;
-    for (const QPoint &cell11 : glyphCells())
-        painter.fillRect(QRectF(margin + (cell11.x() - 1 + offset.x()) * cell,
-                                margin + (cell11.y() - 1 - offset.y()) * cell, cell, cell),
-                         colour);
+    for (const QPoint &lit : glyphCells())
+        painter.fillRect(
+            QRectF(margin + (lit.x() - 1 + offset.x()) * cell, margin + (lit.y() - 1 - offset.y()) * cell, cell, cell),
+            colour);
 }
 
 } // namespace
