@@ -34,16 +34,31 @@ bool hasDisplay()
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+enum class Drawing { none, onScreen, offscreen };
+
 /// Qt is shown none of our arguments, so it can neither act on one nor take it away.
-std::unique_ptr<QCoreApplication> makeQtApplication(bool draws, char **argv)
+std::unique_ptr<QCoreApplication> makeQtApplication(Drawing drawing, char **argv)
 {
     static int programNameOnly = 1;
-    if (!draws)
+    if (drawing == Drawing::none)
         return std::make_unique<QCoreApplication>(programNameOnly, argv);
-    if (!hasDisplay())
+    if (drawing == Drawing::offscreen || !hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setQuitOnLastWindowClosed(false);
     return std::make_unique<QApplication>(programNameOnly, argv);
+}
+
+Drawing drawingFor(Mode::Kind kind)
+{
+    switch (kind) {
+    case Mode::Kind::console:
+        return Drawing::none;
+    case Mode::Kind::renderer:
+        return Drawing::offscreen;
+    case Mode::Kind::screenRenderer:
+        return Drawing::onScreen;
+    }
+    return Drawing::none;
 }
 
 UserDefaults &migrated(UserDefaults &defaults)
@@ -72,7 +87,7 @@ struct Assembly {
 
 [[noreturn]] void runMode(const Mode &mode, const QStringList &arguments, char **argv)
 {
-    const auto qt = makeQtApplication(mode.kind == Mode::Kind::renderer, argv);
+    const auto qt = makeQtApplication(drawingFor(mode.kind), argv);
     Assembly assembly;
     TaskScope tasks(assembly.clock);
     tasks.start([&]() -> QCoro::Task<> { endProcess(co_await mode.run(assembly.app, arguments)); });
@@ -83,7 +98,7 @@ struct Assembly {
                                         char **argv)
 {
     TerminationSignals::block();
-    const auto qt = makeQtApplication(hasDisplay(), argv);
+    const auto qt = makeQtApplication(hasDisplay() ? Drawing::onScreen : Drawing::none, argv);
     Assembly assembly;
     AppDelegate delegate(assembly.app);
     const TerminationSignals termination;

@@ -8,11 +8,21 @@
 #include "Orlune/Support/Diagnostics.h"
 #include "Shared/Foundation/Text.h"
 
+#include <QCursor>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace orlune {
+
+namespace {
+
+/// The points of a status item, for a frame around the place where it was clicked.
+constexpr QSize statusItemSize(24, 24);
+/// The side in pixels of the image that StatusNotifierItem hosts show.
+constexpr int traySize = 22;
+
+} // namespace
 
 MenuBarController::MenuBarController(PowerEngine &power, MenuSource &components, AppAppearance &appearance,
                                      MenuActions actions)
@@ -45,8 +55,11 @@ bool MenuBarController::makeStatusItem()
     m_statusItem = std::make_unique<QSystemTrayIcon>();
     m_statusItem->setToolTip(u"Orlune"_s);
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
-            togglePanel();
+        if (why != QSystemTrayIcon::Trigger && why != QSystemTrayIcon::DoubleClick)
+            return;
+        // Over StatusNotifierItem Qt keeps the click's place to itself, and the pointer is still on the item.
+        m_clickedAt = QCursor::pos();
+        togglePanel();
     });
     m_shownLight.reset();
     updateMark();
@@ -66,7 +79,14 @@ std::optional<QRect> MenuBarController::anchorFrame() const
     if (!m_statusItem)
         return std::nullopt;
     const QRect frame = m_statusItem->geometry();
-    return frame.isValid() && !frame.isEmpty() ? std::optional(frame) : std::nullopt;
+    if (frame.isValid() && !frame.isEmpty())
+        return frame;
+    if (!m_clickedAt)
+        return std::nullopt;
+    // Where the tray gives no frame, the item is where it was last clicked, an item's size around that point.
+    QRect clicked(QPoint(), statusItemSize);
+    clicked.moveCenter(*m_clickedAt);
+    return clicked;
 }
 
 StatusMenuInputs MenuBarController::inputs() const
@@ -114,6 +134,8 @@ void MenuBarController::updateMark()
     QIcon icon;
     for (double scale : {1.0, 2.0})
         icon.addPixmap(QPixmap::fromImage(BrandIcon::statusImage(StatusMenu::tint(light), scale)));
+    // The tray asks for this size too; drawn for it, its pixels stay whole.
+    icon.addPixmap(QPixmap::fromImage(BrandIcon::statusImageOfSide(StatusMenu::tint(light), traySize)));
     m_statusItem->setIcon(icon);
 }
 

@@ -4,9 +4,11 @@
 #include "Orlune/Panel/GlassPolicy.h"
 
 #include <QObject>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSystemTrayIcon;
 class QTimer;
@@ -69,6 +71,8 @@ private:
     int m_retryCount = 0;
     QList<MenuItem> m_menu;
     std::optional<AgentLight> m_shownLight;
+    /// Where the pointer was at the last click on the status item.
+    std::optional<QPoint> m_clickedAt;
     bool m_interacted = false;
 };
 

@@ -82,7 +82,9 @@ QString text(const std::optional<CustomScreen> &screen, const std::optional<QUui
         {u"icons"_s, CustomScreen::icons().join(u", "_s)},
         {u"fonts source"_s, u"Orlune/Kit/Theme/PixelType.cpp"_s},
         {u"pixel controls source"_s, u"Orlune/Kit/Qml"_s},
-        {u"settings source"_s, u"Orlune/Kit/Theme/Theme.cpp"_s},
+        {u"settings source"_s,
+         u"Orlune/Kit/Theme/Theme.cpp, Orlune/ComponentsUI/Qml/ComponentCard.qml, "
+         "Orlune/Kit/Qml/PixelSwitch.qml, Orlune/Settings/Shell/Qml/GeneralPane.qml"_s},
         {u"screen page source"_s, u"Orlune/Screens"_s},
         {u"appearance source"_s, u"Orlune/Kit/Theme/AppAppearance.cpp"_s},
         {u"glass source"_s, u"Orlune/Panel/GlassPolicy.h"_s},

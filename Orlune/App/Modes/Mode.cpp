@@ -27,7 +27,7 @@ const std::initializer_list<Mode> modes{
     {u"--render-permission-preview", Mode::Kind::renderer, renderPermissionPreviews},
     {u"--render-morph-frames", Mode::Kind::renderer, renderMorphFrames},
     {u"--render-guide-preview", Mode::Kind::renderer, renderGuidePreview},
-    {u"--render-panel-preview", Mode::Kind::renderer, renderPanelPreview},
+    {u"--render-panel-preview", Mode::Kind::screenRenderer, renderPanelPreview},
     {u"--test-close-sound", Mode::Kind::console, testCloseSound},
 };
 
@@ -37,7 +37,7 @@ const Mode *Mode::selectedBy(const QStringList &arguments)
 {
     for (const Mode &mode : modes) {
         const qsizetype position = arguments.indexOf(mode.flag);
-        const bool lacksItsPath = mode.kind == Kind::renderer && position == arguments.size() - 1;
+        const bool lacksItsPath = mode.kind != Kind::console && position == arguments.size() - 1;
         if (position >= 0 && !lacksItsPath)
             return &mode;
     }

@@ -11,8 +11,10 @@ struct Application;
 struct Mode {
     enum class Kind {
         console,
-        /// Draws, off screen if need be, and needs a path after its flag.
+        /// Draws offscreen, whatever display the session has, and needs a path after its flag.
         renderer,
+        /// Shows the real panel on the session's screen, offscreen only where there is none; needs a path too.
+        screenRenderer,
     };
 
     /// The first mode of the list whose flag is among the arguments, or null for a normal launch.

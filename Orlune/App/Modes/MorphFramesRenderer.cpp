@@ -2,7 +2,6 @@
 
 #include "Orlune/App/Application.h"
 #include "Orlune/App/Modes/RendererSupport.h"
-#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
 #include "Orlune/ComponentsUI/Morph/CardMorphGeometry.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -34,7 +33,6 @@ QCoro::Task<int> renderMorphFrames(Application &app, QStringList arguments)
         Console::printError(u"No such component: "_s + id);
         co_return 1;
     }
-    app.componentStore->reload();
     SettingsModel &model = *app.settings;
     model.setTab(u"components"_s);
     model.setShowMakeYourOwn(false);

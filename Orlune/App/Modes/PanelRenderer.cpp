@@ -3,7 +3,6 @@
 #include "Orlune/App/Application.h"
 #include "Orlune/App/Modes/GuideRenderer.h"
 #include "Orlune/App/Modes/RendererSupport.h"
-#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
@@ -210,7 +209,6 @@ QCoro::Task<QImage> capturePanel(QQuickView &window, QScreen &screen, std::optio
 void showSettings(Application &app, FluidOpen &panel, const QStringList &arguments)
 {
     SettingsModel &model = *app.settings;
-    app.componentStore->reload();
     if (const auto id = option(arguments, u"component"); id && ComponentCatalog::definition(*id)) {
         model.setSelectedComponent(*id);
         model.setDetailComponent(*id);

@@ -1,6 +1,7 @@
 #include "Orlune/App/Modes/RendererSupport.h"
 
 #include "Orlune/App/Application.h"
+#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Screens/CustomScreenStore.h"
@@ -83,6 +84,8 @@ void prepareDrawing(Application &app, bool withFonts)
     if (withFonts)
         PixelType::registerBundledFonts();
     app.settingsViews->registerQmlTypes();
+    // The views show the user's own components and screens beside the built-in ones.
+    app.componentStore->reload();
     app.screens->start();
 }
 

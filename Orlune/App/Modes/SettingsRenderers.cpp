@@ -4,7 +4,6 @@
 
 #include "Orlune/App/Application.h"
 #include "Orlune/App/Modes/RendererSupport.h"
-#include "Orlune/Components/Custom/ComponentStore.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
@@ -25,7 +24,6 @@ QCoro::Task<int> renderSettingsPreview(Application &app, QStringList arguments)
     WarningWatch warnings;
     prepareDrawing(app);
     SettingsModel &model = *app.settings;
-    app.componentStore->reload();
     const bool compact = arguments.contains(u"--compact"_s);
     const int width = compact ? 860 : 1040;
     model.setShowOnOnly(arguments.contains(u"--on-only"_s));

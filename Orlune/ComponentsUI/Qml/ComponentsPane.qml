@@ -14,6 +14,7 @@ FocusScope {
     // The cards that make something new show only in the whole catalogue, not in a search or the On filter.
     readonly property bool offersCreation: Settings.query.length === 0 && !Settings.showOnOnly
     readonly property var groups: { Settings.enabled; Settings.query; Settings.showOnOnly; return Settings.visibleGroups() }
+    property bool tourOpenedSheet: false
 
     CardMorphNavigation {
         id: navigation
@@ -38,9 +39,11 @@ FocusScope {
         target: Settings
         function onShowOnOnlyChanged() { list.contentY = 0 }
         function onShowMakeYourOwnAtLaunchChanged() { root.openAskedSheet() }
-        // Focus goes back to the card that opened the sheet.
+        // Focus goes back to the card that opened the sheet; a sheet that the tour opened was not opened there.
         function onShowMakeYourOwnChanged() {
-            if (!Settings.showMakeYourOwn)
+            if (Settings.showMakeYourOwn)
+                root.tourOpenedSheet = Guide.isPresented
+            else if (!root.tourOpenedSheet)
                 Qt.callLater(() => { if (makeYourOwnCard.visible) makeYourOwnCard.forceActiveFocus() })
         }
     }

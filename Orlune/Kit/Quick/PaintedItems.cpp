@@ -282,12 +282,17 @@ void MorphingTextItem::setText(const QString &text)
         return;
     }
     m_completion.stop();
+    const bool was = m_animator->animating();
     m_animator->update(text, displayNow(), m_reduceMotion);
     if (m_animator->animating()) {
         m_frames.start();
         m_completion.start(int(std::max(m_animator->duration().count(), 0.0) * 1000));
-        emit animatingChanged();
+    } else {
+        // A text that cannot morph swaps at once, also in the middle of a morph.
+        m_frames.stop();
     }
+    if (was != m_animator->animating() || m_animator->animating())
+        emit animatingChanged();
     resize();
     update();
 }

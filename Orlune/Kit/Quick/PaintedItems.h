@@ -170,6 +170,8 @@ public:
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduce);
     bool animating() const { return m_animator && m_animator->animating(); }
+    /// The frame timer runs; it must stop whenever the morph does.
+    bool repainting() const { return m_frames.isActive(); }
 
 signals:
     void textChanged();

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 
 namespace orlune::BrandIcon {
@@ -15,11 +16,14 @@ constexpr std::array<const char *, 11> pixelRows{".....1.....", ".1...1...1.", "
                                                  ".1.......1.", "1....1....1", ".1.......1.", "..1111111..",
                                                  "..1.....1..", ".1...1...1.", ".....1....."};
 
-void drawLayer(QPainter &painter, QPointF offset, const QColor &colour)
+/// The mark in cells of `cell` pixels, centred in an image `side` pixels square; `offset` is in cells.
+void drawLayer(QPainter &painter, int side, int cell, QPointF offset, const QColor &colour)
 {
-    // The image is drawn y-up, like the menu bar's: row 1 is the top, so its cell sits at y = 22 from the bottom.
-    for (const QPoint &cell : glyphCells())
-        painter.fillRect(QRectF(cell.x() * 2 + offset.x(), 26 - ((12 - cell.y()) * 2 + offset.y()) - 2, 2, 2), colour);
+    const int margin = (side - 11 * cell) / 2;
+    for (const QPoint &lit : glyphCells())
+        painter.fillRect(
+            QRectF(margin + (lit.x() - 1 + offset.x()) * cell, margin + (lit.y() - 1 - offset.y()) * cell, cell, cell),
+            colour);
 }
 
 } // namespace
@@ -36,17 +40,26 @@ QList<QPoint> glyphCells()
 
 QImage statusImage(const std::optional<QColor> &color, double scale)
 {
-    QImage image(QSize(26, 26) * scale, QImage::Format_ARGB32_Premultiplied);
+    QImage image = statusImageOfSide(color, qRound(26 * scale));
     image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QImage statusImageOfSide(const std::optional<QColor> &color, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    // Whole pixels a cell, as many as fit, so that no edge of the mark is drawn half lit.
+    const int cell = std::max(1, side / 11);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (color) {
-        for (const QPointF offset : {QPointF(0.5, 0), QPointF(-0.5, 0), QPointF(0, 0.5), QPointF(0, -0.5),
-                                     QPointF(0.5, 0.5), QPointF(0.5, -0.5), QPointF(-0.5, 0.5), QPointF(-0.5, -0.5)})
-            drawLayer(painter, offset, *color);
+        // The halo: a quarter of a cell, which is half a point at the mark's own size.
+        for (const QPointF offset : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1), QPointF(1, 1),
+                                     QPointF(1, -1), QPointF(-1, 1), QPointF(-1, -1)})
+            drawLayer(painter, side, cell, offset / 4, *color);
     }
-    drawLayer(painter, {0, 0}, Qt::white);
+    drawLayer(painter, side, cell, {0, 0}, Qt::white);
     return image;
 }
 

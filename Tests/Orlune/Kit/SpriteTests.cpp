@@ -170,6 +170,30 @@ TEST(BrandIcon, DrawsTheMarkWhiteWithAnOptionalHalo)
     EXPECT_GE(icon->width(), 128);
 }
 
+// Each size a tray asks for is drawn for that size: whole pixels a cell, the mark in the middle, no pixel half lit.
+TEST(BrandIcon, DrawsEachSizeInWholePixels)
+{
+    const struct {
+        int side;
+        QRect mark;
+    } cases[] = {{16, {2, 2, 11, 11}}, {22, {0, 0, 22, 22}}, {26, {2, 2, 22, 22}}, {52, {4, 4, 44, 44}}};
+    for (const auto &[side, mark] : cases) {
+        const QImage image = BrandIcon::statusImageOfSide(std::nullopt, side);
+        EXPECT_EQ(image.size(), QSize(side, side));
+        QRect lit;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                EXPECT_TRUE(alpha == 0 || alpha == 255) << side << ": " << x << ',' << y;
+                if (alpha)
+                    lit |= QRect(x, y, 1, 1);
+            }
+        }
+        EXPECT_EQ(lit, mark) << side;
+    }
+    EXPECT_EQ(BrandIcon::statusImage(std::nullopt, 1), BrandIcon::statusImageOfSide(std::nullopt, 26));
+}
+
 TEST(CustomComponentSprite, ReadsTheGridOfAnIconFile)
 {
     const QString row(32, u'n');

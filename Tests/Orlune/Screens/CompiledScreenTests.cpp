@@ -17,6 +17,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 
 namespace orlune::test {
 
@@ -121,6 +122,42 @@ TEST_F(CompiledScreenTest, AScreenBuiltFromThePromptShowsItsView)
     const auto again = show(screen);
     EXPECT_FALSE(again->failure());
     EXPECT_EQ(loader.openedCount(), 1);
+}
+
+// A screen that sets its fonts as the prompt says gets the faces the host draws with, the bold ones included.
+TEST_F(CompiledScreenTest, TheFontsThePromptNamesAreTheOnesAScreenGets)
+{
+    const QString prompt = ScreenPrompt::text(std::nullopt, QUuid::createUuid(), {}, store.screensFolder());
+    QStringList families;
+    static const QRegularExpression quoted(u"\"(OrlunePixel[^\"]*)\""_s);
+    for (const QRegularExpressionMatch &match : quoted.globalMatch(prompt)) {
+        if (!families.contains(match.captured(1)))
+            families << match.captured(1);
+    }
+    EXPECT_EQ(families, (QStringList{u"OrlunePixel"_s, u"OrlunePixel8"_s, u"OrlunePixelMono"_s}));
+    const QString boldRecipe = between(prompt, u"chosen by style name:\n"_s, u"\n  Use that"_s);
+    ASSERT_TRUE(boldRecipe.contains(u"QStringLiteral(\"OrlunePixel\")"_s)) << boldRecipe;
+
+    // The view answers with the face each name and each bold recipe resolves to, inside the loaded library.
+    QString probe = u"public:\n    MyScreenView()\n    {\n        QStringList faces;\n"_s;
+    for (const QString &family : families) {
+        probe += u"        faces << QFontInfo(QFont(QStringLiteral(\""_s + family + u"\"))).family();\n"_s;
+        probe += u"        {\n"_s + QString(boldRecipe).replace(u"\"OrlunePixel\""_s, u'"' + family + u'"')
+            + u"\n            const QFontInfo info(bold);\n"
+              "            faces << info.family() + u'/' + info.styleName();\n        }\n"_s;
+    }
+    probe += u"        setProperty(\"faces\", faces);\n    }\n"_s;
+    const CustomScreen screen = build(u"Fonts"_s, [&](QString &source) {
+        source.replace(u"#include <QPainter>"_s, u"#include <QFontInfo>\n#include <QPainter>"_s);
+        source.replace(u"public:\n"_s, probe);
+    });
+    ASSERT_TRUE(screen.swift);
+    const auto view = show(screen);
+    ASSERT_FALSE(view->failure()) << *view->failure();
+    QStringList expected;
+    for (const QString &family : families)
+        expected << family << family + u"/Bold"_s;
+    EXPECT_EQ(view->content()->property("faces").toStringList(), expected);
 }
 
 TEST_F(CompiledScreenTest, EachFailedStepGivesItsOwnCard)

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace orlune::test {
 
 namespace {
@@ -59,6 +64,24 @@ TEST(ScreenPrompt, AnExistingScreenKeepsItsIdAndClassAndShowsItsJson)
     EXPECT_TRUE(prompt.endsWith(u"\nCurrent screen JSON (preserve its id and class):\n"_s
                                 + QString::fromUtf8(screen.encoded())));
     EXPECT_FALSE(CustomScreenStore::compiledPartProblem({u"Screen.dylib"_s, ScreenPrompt::className(id)}));
+}
+
+// An agent that reads the sources the prompt names finds each thing it is sent to look at.
+TEST(ScreenPrompt, TheSourcesItNamesAreTheFilesThatDefineThem)
+{
+    const QString prompt = ScreenPrompt::text(std::nullopt, id, {}, folder);
+    QStringList named;
+    static const QRegularExpression path(u"(?<![/\\w])Orlune/[A-Za-z/]+(\\.[a-z]+)?"_s);
+    for (const QRegularExpressionMatch &match : path.globalMatch(prompt))
+        named << match.captured();
+    for (const QString &file : named)
+        EXPECT_TRUE(QFileInfo::exists(u"" ORLUNE_SOURCE_TREE "/"_s + file)) << file;
+    for (const QString &type : {u"PixelType"_s, u"Theme"_s, u"ComponentCard"_s, u"PixelSwitch"_s, u"GeneralPane"_s,
+                                u"AppAppearance"_s, u"GlassPolicy"_s}) {
+        EXPECT_TRUE(std::ranges::any_of(named, [&](const QString &file) {
+            return QFileInfo(file).completeBaseName() == type;
+        })) << type.toStdString();
+    }
 }
 
 } // namespace orlune::test

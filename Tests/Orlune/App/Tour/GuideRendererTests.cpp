@@ -77,6 +77,36 @@ TEST(GuideRenderer, TheFlowGoesThroughTheRealNavigationAndChangesNoSavedSetting)
     EXPECT_EQ(json(readFile(homePath(u"Library/Preferences/orlune.app.json"_s))), json(saved));
 }
 
+// The preview is the catalogue as the user has it: their own components are counted and shown in it.
+TEST(GuideRenderer, ShowsTheCustomComponentsOnDisk)
+{
+    const TestMac mac;
+    const auto renderSteps = [](const QString &name) {
+        QList<QImage> images;
+        for (const int step : {0, 5}) {
+            const Rendered rendered = render({u"--onboarding-preview="_s + QString::number(step), u"--guide-light"_s},
+                                             u"guide-%1-%2"_s.arg(name).arg(step));
+            EXPECT_EQ(rendered.status, 0) << rendered.errors;
+            images.append(rendered.image);
+        }
+        return images;
+    };
+    const QList<QImage> without = renderSteps(u"builtin"_s);
+    for (const QString &id : {u"night-watch"_s, u"desk-lamp"_s}) {
+        writeFile(supportPath(u"Components/components/"_s + id + u"/component.json"_s),
+                  u"{\"format\": 1, \"id\": \"%1\", \"name\": \"%1\", \"tagline\": \"Holds the Mac awake\", "
+                  "\"description\": \"Holds the Mac awake on the charger.\", "
+                  "\"rules\": [{\"keepAwakeWhile\": \"onCharger\"}]}"_s.arg(id)
+                      .toUtf8());
+    }
+    const QList<QImage> with = renderSteps(u"custom"_s);
+    ASSERT_EQ(with.size(), without.size());
+    for (qsizetype shown = 0; shown < with.size(); ++shown) {
+        ASSERT_FALSE(with[shown].isNull());
+        EXPECT_TRUE(with[shown] != without[shown]) << "step " << (shown == 0 ? "welcome" : "addComponent");
+    }
+}
+
 TEST(GuideRenderer, NeedsAStepAndASizeItCanDraw)
 {
     const TestMac mac;

@@ -331,6 +331,39 @@ TEST_F(TourWalk, MenuStepsLightTheirRowsOpenTheDurationsAndRunNothing)
     EXPECT_TRUE(litRows().isEmpty());
 }
 
+// The forms the tour opens and closes were not the user's doing: when the tour is over, no card keeps the focus
+// that a closing form gives back to the card that opened it.
+TEST_F(TourWalk, TheFormsTheTourOpensLeaveNoFocusOnTheirCards)
+{
+    launch();
+    startTour();
+    const struct {
+        HighlightTourStep step;
+        Qt::Key leave;
+    } cases[] = {{HighlightTourStep::addComponent, Qt::Key_Return},
+                 {HighlightTourStep::addComponent, Qt::Key_Escape},
+                 {HighlightTourStep::addScreen, Qt::Key_Escape}};
+    for (const auto &[step, leave] : cases) {
+        SCOPED_TRACE(step.rawValue().toStdString() + (leave == Qt::Key_Escape ? " Escape" : " Return"));
+        if (!guide().isPresented())
+            startTour();
+        guide().go(step);
+        settle();
+        click(u"tourShowForm"_s);
+        ASSERT_TRUE(guide().creationPreviewOpened());
+        // Return goes on to the next step, which closes the form; Escape leaves the tour with the form open.
+        key(leave);
+        if (guide().isPresented())
+            key(Qt::Key_Escape);
+        ASSERT_FALSE(guide().isPresented());
+        settle();
+        for (const QString &card : {u"makeYourOwnCard"_s, u"addScreenCard"_s}) {
+            QQuickItem *item = find(card);
+            EXPECT_TRUE(!item || !item->hasActiveFocus()) << card.toStdString();
+        }
+    }
+}
+
 int main(int argc, char **argv)
 {
     test::prepareTests(argc, argv);

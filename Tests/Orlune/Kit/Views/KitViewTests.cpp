@@ -73,6 +73,26 @@ TEST(KitViews, AMorphRunsOnlyWhileItMoves)
     EXPECT_FALSE(text.animating());
     text.setText(u"About"_s);
     EXPECT_FALSE(text.animating()) << "under Reduce Motion the text swaps at once";
+    EXPECT_FALSE(text.repainting());
+}
+
+// A text that cannot morph, arriving mid-morph, ends the morph and its repainting with it.
+TEST(KitViews, ASwapInTheMiddleOfAMorphStopsRepainting)
+{
+    registerKitQmlTypes(kit().appearance);
+    for (const QString &swapped : {u"Général"_s, u"Components…"_s, u"Tab\there"_s}) {
+        MorphingTextItem text;
+        text.setFont(PixelType::font(PixelType::display(19)));
+        text.setText(u"Components"_s);
+        text.setText(u"General"_s);
+        ASSERT_TRUE(text.animating());
+        EXPECT_TRUE(text.repainting());
+        text.setText(swapped);
+        EXPECT_FALSE(text.animating()) << swapped.toStdString();
+        EXPECT_FALSE(text.repainting()) << swapped.toStdString();
+        text.setText(u"About"_s);
+        EXPECT_FALSE(text.repainting()) << "from a text that cannot morph the next one swaps too";
+    }
 }
 
 TEST(KitViews, ASpriteTicksOnlyWhenItsLoopCanShow)
