@@ -71,6 +71,8 @@ public:
     virtual AppLayout appLayout() const = 0;
     virtual bool isExecutable(const QString &path) const = 0;
     virtual bool exists(const QString &path) const = 0;
+    /// Where a symbolic link finally leads; nothing for a path that is no link or leads nowhere.
+    virtual std::optional<QString> linkTarget(const QString &path) const = 0;
     /// The identifier in an app bundle's description, or nothing.
     virtual std::optional<QString> bundleIdentifier(const QString &bundlePath) const = 0;
     /// Where other applications keep their support files ("Library/Application Support" on a Mac).

@@ -59,6 +59,55 @@ TEST(AgentRecognition, CommandLineAgentsByExecutableOrScript)
     }
 }
 
+TEST(AgentRecognition, ScriptsRunByARuntimeAreTheirTools)
+{
+    FakeProcesses machine;
+    machine.links = {
+        {u"/usr/local/bin/my-claude"_s, u"/usr/lib/node_modules/@anthropic-ai/claude-code/cli.js"_s},
+        {u"/usr/local/bin/codex"_s, u"/usr/lib/node_modules/@openai/codex/bin/codex.js"_s},
+        {u"/usr/local/bin/tool"_s, u"/usr/lib/node_modules/tool/cli.js"_s},
+    };
+    const QString cursorAgent = u"/home/u/.local/share/cursor-agent/versions/2025.09.17-abc"_s;
+    struct Case {
+        QStringList arguments;
+        std::optional<QString> provider;
+        std::optional<QString> session = {};
+    };
+    const Case cases[] = {
+        // A script whose first line finds node on the path runs as node, with the script's path as it was typed.
+        {{u"node"_s, u"/usr/local/bin/qwen"_s, u"-p"_s, u"fix it"_s}, u"Qwen Code"_s},
+        {{u"node"_s, u"/w/node_modules/.bin/pi"_s}, u"Pi"_s},
+        {{u"node"_s, u"/usr/local/bin/claude"_s, u"--resume"_s, u"abc_1"_s}, u"Claude Code"_s, u"abc_1"_s},
+        {{u"node"_s, u"--no-warnings"_s, u"/opt/kilo/kilocode.mjs"_s}, u"Kilo"_s},
+        {{u"bun"_s, u"/x/amp.cjs"_s}, u"Amp"_s},
+        {{u"node"_s, u"/usr/local/bin/my-claude"_s}, u"Claude Code"_s},
+        {{u"node"_s, u"/usr/local/bin/codex"_s, u"--full-auto"_s}, u"Codex"_s},
+        {{u"node"_s, u"/usr/local/bin/codex"_s, u"app-server"_s}, std::nullopt},
+        {{cursorAgent + u"/node"_s, cursorAgent + u"/index.js"_s}, u"Cursor Agent"_s},
+        {{u"python3"_s, u"/usr/local/bin/aider"_s, u"--model"_s, u"x"_s}, u"Aider"_s},
+        {{u"/opt/venv/bin/python"_s, u"/opt/venv/bin/aider"_s}, u"Aider"_s},
+        // Python runs many scripts; only Aider's is an agent's.
+        {{u"python3"_s, u"/usr/local/bin/qwen"_s}, std::nullopt},
+        // The package that Qwen Code starts again under itself is part of that one agent, not a second one.
+        {{u"node"_s, u"--max-old-space-size=8192"_s, u"/usr/lib/node_modules/@qwen-code/qwen-code/cli.js"_s},
+         std::nullopt},
+        {{u"node"_s, u"/usr/local/bin/tool"_s}, std::nullopt},
+        {{u"node"_s, u"/home/pi/site/server.js"_s}, std::nullopt},
+        {{u"node"_s, u"/srv/amp/a/b/c/server.js"_s}, std::nullopt},
+        {{u"node"_s, u"server.js"_s, u"qwen"_s}, std::nullopt},
+        {{u"node"_s, u"-e"_s, u"1"_s, u"2"_s, u"/usr/local/bin/qwen"_s}, std::nullopt},
+    };
+    for (const Case &test : cases) {
+        const std::optional<ProcessRecognition> found =
+            recognise(test.arguments.first().section(u'/', -1), test.arguments, machine);
+        ASSERT_EQ(found ? std::optional(found->provider) : std::nullopt, test.provider) << test.arguments.join(u' ');
+        if (found) {
+            EXPECT_EQ(found->sessionID, test.session) << test.arguments.join(u' ');
+            EXPECT_TRUE(found->isLauncher) << test.arguments.join(u' ');
+        }
+    }
+}
+
 TEST(AgentRecognition, DesktopAppsByTheirBundle)
 {
     FakeProcesses machine;
