@@ -64,7 +64,7 @@ QList<AgentThread> AgentScanner::scan(Date now)
     if (found.isEmpty())
         return {};
 
-    const QList<AgentSessionSnapshot> snapshots = m_sessionFiles.snapshots(m_home, found);
+    const QList<AgentSessionSnapshot> snapshots = m_sessionFiles.snapshots(m_home, found, m_environment);
     const bool claudeRuns =
         std::ranges::any_of(found, [](const auto &process) { return process.provider == u"Claude Code"; });
     const ClaudeRegistrySnapshot registry = claudeRuns
