@@ -185,10 +185,21 @@ std::optional<QList<ProcessUsage>> LinuxProcessList::usage()
 
 QHash<int, quint64> LinuxProcessList::countedOfEndedChildren(const Ticks &before, const Ticks &now)
 {
-    QHash<int, quint64> counted;
+    QHash<int, int> endedParents;
     for (auto run = before.byRun.cbegin(); run != before.byRun.cend(); ++run)
         if (!now.byRun.contains(run.key()))
-            counted[run->parentPid] += run->ticks;
+            endedParents.insert(run.key().pid, run->parentPid);
+    // A child's time passes to its parent when it is waited for, and on with the parent's own, so what was seen of a
+    // whole branch that ended is the nearest remaining ancestor's.
+    QHash<int, quint64> counted;
+    for (auto run = before.byRun.cbegin(); run != before.byRun.cend(); ++run) {
+        if (now.byRun.contains(run.key()))
+            continue;
+        int ancestor = run->parentPid;
+        for (int steps = 0; endedParents.contains(ancestor) && steps < endedParents.size(); ++steps)
+            ancestor = endedParents.value(ancestor);
+        counted[ancestor] += run->ticks;
+    }
     return counted;
 }
 

@@ -78,24 +78,26 @@ TEST(LinuxProcessList, CpuUseIsTheChangeSinceTheLastReading)
     // Then only what changed since counts: its own time, and that of children it waited for meanwhile.
     proc.add(11, "pi", 'S', 1, 2, QByteArray("pi\0", 3), 100);
     proc.add(12, "make", 'R', 10, 70000, QByteArray("make\0", 5));
+    proc.add(13, "cc1", 'R', 12, 30000, QByteArray("cc1\0", 4));
     ASSERT_TRUE(processes.processes());
-    EXPECT_EQ(busy(processes), (QList<int>{11, 12})) << "a lifetime of work says nothing of now";
-    EXPECT_EQ(processes.tree()->size(), 3);
+    EXPECT_EQ(busy(processes), (QList<int>{11, 12, 13})) << "a lifetime of work says nothing of now";
+    EXPECT_EQ(processes.tree()->size(), 4);
     EXPECT_EQ(processes.parentOf(12), 10);
     EXPECT_EQ(processes.parentOf(99), std::nullopt);
 
-    // A child that ended, first unwaited and then waited for, adds to its parent only what was not seen of it.
-    proc.add(12, "make", 'Z', 10, 70050, "");
+    // A branch that ended, first unwaited and then waited for, adds to its parent only what was not seen of it.
+    QDir(proc.root + u"/13"_s).removeRecursively();
+    proc.add(12, "make", 'Z', 10, 70050, "", 30000);
     ASSERT_TRUE(processes.processes());
     EXPECT_EQ(processes.tree()->size(), 2) << "an ended process is listed to no one";
     EXPECT_TRUE(busy(processes).isEmpty());
     QDir(proc.root + u"/12"_s).removeRecursively();
-    proc.add(10, "aider", 'S', 1, 1000, QByteArray("aider\0", 6), 70050);
+    proc.add(10, "aider", 'S', 1, 1000, QByteArray("aider\0", 6), 100050);
     ASSERT_TRUE(processes.processes());
     EXPECT_TRUE(busy(processes).isEmpty());
 
     // The job probes list the same processes in between; the next scan still sees the work since its last one.
-    proc.add(10, "aider", 'R', 1, 1100, QByteArray("aider\0", 6), 70050);
+    proc.add(10, "aider", 'R', 1, 1100, QByteArray("aider\0", 6), 100050);
     ASSERT_TRUE(processes.processes());
     ASSERT_TRUE(processes.processes());
     EXPECT_EQ(busy(processes), QList<int>{10});
