@@ -87,8 +87,8 @@ QList<AgentProcessDescriptor> AgentScanner::candidates(Date now)
     const std::optional<QList<platform::ListedProcess>> listing = m_machine->processes();
     if (!listing)
         return {};
-    QList<AgentProcessDescriptor> found =
-        AgentBackgroundScanner::distinct(AgentBackgroundScanner::parseProcesses(*listing, now, *m_machine));
+    QList<AgentProcessDescriptor> found = AgentBackgroundScanner::distinct(
+        AgentBackgroundScanner::parseProcesses(*listing, now, *m_machine, &m_recognised));
     // The lowest pids, which are the longest-running agents as often as not.
     if (found.size() > AgentBackgroundScanner::processLimit)
         found.resize(AgentBackgroundScanner::processLimit);

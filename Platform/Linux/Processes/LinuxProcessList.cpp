@@ -38,6 +38,10 @@ QByteArray readSmall(int folder, const char *name, qsizetype limit)
         if (count <= 0)
             break;
         bytes.append(buffer, count);
+        // These files give all that they hold as long as there is room for it, so a short read is the end: one
+        // read less for each of the hundreds of processes of every scan.
+        if (size_t(count) < sizeof buffer)
+            break;
     }
     return bytes;
 }

@@ -165,6 +165,31 @@ TEST(AgentBackgroundScanner, ListingKeepsOneViewOfEachAgent)
     EXPECT_EQ(found.first().startedAt, now - 5s);
 }
 
+TEST(AgentBackgroundScanner, AProcessIsRecognisedAgainOnceItsCommandLineChanges)
+{
+    FakeProcesses machine;
+    machine.run(10, {u"/bin/sh"_s, u"-c"_s, u"claude"_s});
+    machine.run(11, {u"claude"_s});
+    AgentBackgroundScanner::RecognitionMemory memory;
+    const auto ids = [&] {
+        QStringList seen;
+        for (const AgentProcessDescriptor &process :
+             AgentBackgroundScanner::parseProcesses(*machine.listing, dateSince1970(2e9), machine, &memory))
+            seen.append(AgentThread::makeID(process.provider, process.pid));
+        return seen;
+    };
+    EXPECT_EQ(ids(), QStringList{u"Claude Code-11"_s});
+    EXPECT_EQ(ids(), QStringList{u"Claude Code-11"_s});
+    // The shell runs the tool in its own place; the other process ends and its pid comes back as something else.
+    (*machine.listing)[0].arguments = {u"claude"_s};
+    (*machine.listing)[0].command = u"claude"_s;
+    (*machine.listing)[1].arguments = {u"vim"_s};
+    (*machine.listing)[1].command = u"vim"_s;
+    (*machine.listing)[1].kernelName = u"vim"_s;
+    EXPECT_EQ(ids(), QStringList{u"Claude Code-10"_s});
+    EXPECT_EQ(memory.size(), 2);
+}
+
 TEST(AgentBackgroundScanner, BusyTreesCountAnAppsWorkButNotTheAppItself)
 {
     const QString cursor = u"/Applications/Cursor.app/Contents/MacOS/Cursor"_s;
