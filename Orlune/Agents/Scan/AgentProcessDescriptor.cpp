@@ -107,7 +107,8 @@ std::optional<QString> providerOfScript(const QString &runtime, const QString &s
         return named && only.contains(lastComponent(script).toLower()) ? named : std::nullopt;
     if (named)
         return named;
-    if (const std::optional<QString> target = machine.linkTarget(script))
+    // A relative path is the process's own folder's, which this one's is not.
+    if (const std::optional<QString> target = script.startsWith(u'/') ? machine.linkTarget(script) : std::nullopt)
         if (const std::optional<QString> package = providerOfPackageScript(*target))
             return package;
     return providerOfScriptFolder(script);

@@ -66,6 +66,7 @@ TEST(AgentRecognition, ScriptsRunByARuntimeAreTheirTools)
         {u"/usr/local/bin/my-claude"_s, u"/usr/lib/node_modules/@anthropic-ai/claude-code/cli.js"_s},
         {u"/usr/local/bin/codex"_s, u"/usr/lib/node_modules/@openai/codex/bin/codex.js"_s},
         {u"/usr/local/bin/tool"_s, u"/usr/lib/node_modules/tool/cli.js"_s},
+        {u"bin/my-claude"_s, u"/usr/lib/node_modules/@anthropic-ai/claude-code/cli.js"_s},
     };
     const QString cursorAgent = u"/home/u/.local/share/cursor-agent/versions/2025.09.17-abc"_s;
     struct Case {
@@ -95,6 +96,8 @@ TEST(AgentRecognition, ScriptsRunByARuntimeAreTheirTools)
         {{u"node"_s, u"/home/pi/site/server.js"_s}, std::nullopt},
         {{u"node"_s, u"/srv/amp/a/b/c/server.js"_s}, std::nullopt},
         {{u"node"_s, u"server.js"_s, u"qwen"_s}, std::nullopt},
+        {{u"node"_s, u"bin/my-claude"_s}, std::nullopt},
+        {{u"python3"_s, u"-m"_s, u"aider"_s}, u"Aider"_s},
         {{u"node"_s, u"-e"_s, u"1"_s, u"2"_s, u"/usr/local/bin/qwen"_s}, std::nullopt},
     };
     for (const Case &test : cases) {
