@@ -209,7 +209,9 @@ TEST(InstalledAgents, EachIsOneAgentThatWorksWhileItsCommandRuns)
     monitorScan();
     EXPECT_EQ(monitor.workingCount(), 5) << "held a while after the work";
     waitForAWindow();
-    EXPECT_EQ(states(scanner.scan(Date::clock::now())).filter(u" working"_s), QStringList{});
+    QStringList resting = all(AgentTaskState::unknown);
+    resting.replace(1, u"Claude Code "_s + AgentTaskStates::rawValue(AgentTaskState::idle));
+    EXPECT_EQ(states(scanner.scan(Date::clock::now())), resting) << "its transcript speaks for Claude Code";
     clock.advance(AgentMonitor::recentlyBusyHold + AgentMonitor::interval);
     EXPECT_EQ(monitor.workingCount(), 0);
     ASSERT_EQ(monitor.threads().size(), 1) << "the others are no longer counted";
