@@ -64,7 +64,7 @@ QList<AgentThread> AgentScanner::scan(Date now)
     if (found.isEmpty())
         return {};
 
-    const QList<AgentSessionSnapshot> snapshots = m_sessionFiles.snapshots(m_home, found);
+    const QList<AgentSessionSnapshot> snapshots = m_sessionFiles.snapshots(m_home, found, m_environment);
     const bool claudeRuns =
         std::ranges::any_of(found, [](const auto &process) { return process.provider == u"Claude Code"; });
     const ClaudeRegistrySnapshot registry = claudeRuns
@@ -87,8 +87,8 @@ QList<AgentProcessDescriptor> AgentScanner::candidates(Date now)
     const std::optional<QList<platform::ListedProcess>> listing = m_machine->processes();
     if (!listing)
         return {};
-    QList<AgentProcessDescriptor> found =
-        AgentBackgroundScanner::distinct(AgentBackgroundScanner::parseProcesses(*listing, now, *m_machine));
+    QList<AgentProcessDescriptor> found = AgentBackgroundScanner::distinct(
+        AgentBackgroundScanner::parseProcesses(*listing, now, *m_machine, &m_recognised));
     // The lowest pids, which are the longest-running agents as often as not.
     if (found.size() > AgentBackgroundScanner::processLimit)
         found.resize(AgentBackgroundScanner::processLimit);

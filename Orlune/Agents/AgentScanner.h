@@ -48,6 +48,7 @@ private:
     QProcessEnvironment m_environment;
     std::mutex m_scanning;
     AgentSessionFiles m_sessionFiles;
+    AgentBackgroundScanner::RecognitionMemory m_recognised;
     AgentAppSessionState m_apps;
 };
 

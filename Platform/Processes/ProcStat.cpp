@@ -31,6 +31,7 @@ std::optional<ProcStat> ProcStat::parse(QByteArrayView record)
     stat.state = fields[0][0];
     stat.parentPid = int(number(fields[1]));
     stat.cpuTicks = number(fields[11]) + number(fields[12]);
+    stat.childTicks = number(fields[13]) + number(fields[14]);
     stat.startTicks = number(fields[19]);
     return stat;
 }

@@ -14,6 +14,8 @@ struct ProcStat {
     int parentPid = 0;
     /// Time on the CPU, user and system, in clock ticks.
     quint64 cpuTicks = 0;
+    /// The same of the children that it has waited for, once they ended.
+    quint64 childTicks = 0;
     /// In clock ticks since boot.
     quint64 startTicks = 0;
 

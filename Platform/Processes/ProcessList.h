@@ -56,8 +56,9 @@ public:
 
     /// Every process but zombies, read anew. Nothing when the listing cannot be read at all.
     virtual std::optional<QList<ListedProcess>> processes() = 0;
-    /// CPU use between the readings that this and the previous call saw, or over a new process's life. Listings
-    /// taken in between by other readers do not shorten that window.
+    /// CPU use between the readings that this and the previous call saw, or over a new process's life; the children
+    /// that a process waited for in between count as its own. Listings taken in between by other readers do not
+    /// shorten that window.
     virtual std::optional<QList<ProcessUsage>> usage() = 0;
     virtual std::optional<QList<ProcessParent>> tree() = 0;
     /// One quick read; nothing when the process cannot be read.
@@ -71,6 +72,8 @@ public:
     virtual AppLayout appLayout() const = 0;
     virtual bool isExecutable(const QString &path) const = 0;
     virtual bool exists(const QString &path) const = 0;
+    /// Where a symbolic link finally leads; nothing for a path that is no link or leads nowhere.
+    virtual std::optional<QString> linkTarget(const QString &path) const = 0;
     /// The identifier in an app bundle's description, or nothing.
     virtual std::optional<QString> bundleIdentifier(const QString &bundlePath) const = 0;
     /// Where other applications keep their support files ("Library/Application Support" on a Mac).

@@ -19,8 +19,8 @@ namespace orlune::test {
 
 namespace {
 
-// What one scan every 5 s meets on a busy laptop: 400 processes, and enough running agents and history that all 96
-// transcripts are read whole from their tails.
+// What one scan every 5 s meets on a busy laptop: 400 processes, some of them node running scripts, and enough running
+// agents and history that all 96 transcripts are read whole from their tails.
 constexpr int processCount = 400;
 constexpr int transcriptCount = 96;
 
@@ -47,7 +47,8 @@ void measureCpu(benchmark::State &state, Work work)
     }
 }
 
-/// A /proc of 400 processes, among them one Claude Code and one Codex, and their transcripts.
+/// A /proc of 400 processes, among them one Claude Code, one Codex and one Qwen Code that node runs, with a
+/// child, and the transcripts.
 struct Workload {
     Workload()
     {
@@ -59,12 +60,16 @@ struct Workload {
                 name = "claude", cmdline = QByteArray("claude\0", 7);
             else if (pid == 101)
                 name = "codex", cmdline = QByteArray("codex\0", 6);
+            else if (pid == 102)
+                name = "node", cmdline = QByteArray("node\0/usr/local/bin/qwen\0", 25);
+            else if (pid < 140)
+                name = "node", cmdline = QByteArray("node\0/srv/app/server.js\0--port\0", 31);
             else
                 cmdline = QByteArray(cmdline.constData(), 84);
             const QString folder = proc + u'/' + QString::number(pid);
             writeFile(folder + u"/stat"_s,
-                      QByteArray::number(pid) + " (" + name + ") S 1 0 0 0 0 0 0 0 0 0 " + QByteArray::number(pid * 10)
-                          + " 0 0 0 20 0 1 0 5000 0 0\n");
+                      QByteArray::number(pid) + " (" + name + ") S " + (pid == 103 ? "102" : "1")
+                          + " 0 0 0 0 0 0 0 0 0 " + QByteArray::number(pid * 10) + " 0 0 0 20 0 1 0 5000 0 0\n");
             writeFile(folder + u"/cmdline"_s, cmdline);
             QFile::link(QDir::homePath(), folder + u"/cwd"_s);
         }
@@ -139,7 +144,7 @@ void OnePsListing(benchmark::State &state)
 }
 BENCHMARK(OnePsListing)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Every 5 s on battery: at most half of the above.
+// Every 5 s on battery: at most 0.3 of the above.
 void ScanWithNothingChanged(benchmark::State &state)
 {
     const std::unique_ptr<AgentScanner> scanner = workload().scanner();

@@ -6,41 +6,60 @@ namespace orlune {
 
 namespace {
 
-std::optional<AgentProcessDescriptor> describe(const platform::ListedProcess &process, const ProcessLine &line,
-                                               Date now, const platform::ProcessList &machine)
+std::optional<ProcessRecognition> recognise(const platform::ListedProcess &process,
+                                            const platform::ProcessList &machine)
 {
-    const std::optional<ProcessRecognition> recognised = AgentRecognition::recognize(line, machine);
-    if (!recognised)
-        return std::nullopt;
-    return AgentProcessDescriptor{.pid = process.pid,
-                                  .provider = recognised->provider,
-                                  .sessionID = recognised->sessionID,
-                                  .cwd = std::nullopt,
-                                  .startedAt = now - Seconds(process.elapsedSeconds),
-                                  .parentPID = process.parentPid,
-                                  .isLauncher = recognised->isLauncher,
-                                  .isApp = recognised->isApp,
-                                  .appName = recognised->appName,
-                                  .bundle = recognised->bundle};
+    std::optional<ProcessRecognition> recognised =
+        AgentRecognition::recognize(ProcessLine::make(process.command, process.arguments), machine);
+    // A tool installed as a script runs under its interpreter's name, and the kernel's name is the script's.
+    if (!recognised && !process.kernelName.isEmpty() && process.kernelName != process.command)
+        recognised = AgentRecognition::recognize(ProcessLine::make(process.kernelName, process.arguments), machine);
+    return recognised;
+}
+
+std::optional<ProcessRecognition> recognise(const platform::ListedProcess &process,
+                                            const platform::ProcessList &machine,
+                                            const AgentBackgroundScanner::RecognitionMemory &before,
+                                            AgentBackgroundScanner::RecognitionMemory &now)
+{
+    const auto known = before.constFind(process.pid);
+    const bool unchanged = known != before.cend() && known->command == process.command
+        && known->kernelName == process.kernelName && known->arguments == process.arguments;
+    std::optional<ProcessRecognition> recognised = unchanged ? known->recognition : recognise(process, machine);
+    now.insert(process.pid, {process.command, process.kernelName, process.arguments, recognised});
+    return recognised;
 }
 
 } // namespace
 
 QList<AgentProcessDescriptor> AgentBackgroundScanner::parseProcesses(const QList<platform::ListedProcess> &listing,
-                                                                     Date now, const platform::ProcessList &machine)
+                                                                     Date now, const platform::ProcessList &machine,
+                                                                     RecognitionMemory *memory)
 {
+    RecognitionMemory remembered;
+    if (memory)
+        remembered.reserve(listing.size());
     QList<AgentProcessDescriptor> found;
     for (const platform::ListedProcess &process : listing) {
         if (process.pid < 1)
             continue;
-        std::optional<AgentProcessDescriptor> agent =
-            describe(process, ProcessLine::make(process.command, process.arguments), now, machine);
-        // A tool installed as a script runs under its interpreter's name, and the kernel's name is the script's.
-        if (!agent && !process.kernelName.isEmpty() && process.kernelName != process.command)
-            agent = describe(process, ProcessLine::make(process.kernelName, process.arguments), now, machine);
-        if (agent)
-            found.append(std::move(*agent));
+        const std::optional<ProcessRecognition> recognised =
+            memory ? recognise(process, machine, *memory, remembered) : recognise(process, machine);
+        if (!recognised)
+            continue;
+        found.append({.pid = process.pid,
+                      .provider = recognised->provider,
+                      .sessionID = recognised->sessionID,
+                      .cwd = std::nullopt,
+                      .startedAt = now - Seconds(process.elapsedSeconds),
+                      .parentPID = process.parentPid,
+                      .isLauncher = recognised->isLauncher,
+                      .isApp = recognised->isApp,
+                      .appName = recognised->appName,
+                      .bundle = recognised->bundle});
     }
+    if (memory)
+        *memory = std::move(remembered);
     std::ranges::stable_sort(found, {}, &AgentProcessDescriptor::pid);
     return found;
 }

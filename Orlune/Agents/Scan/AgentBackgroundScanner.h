@@ -17,9 +17,19 @@ constexpr int processLimit = 24;
 constexpr double busyThreshold = 5.0;
 constexpr int treeLimit = 512;
 
-/// The agent processes of a listing, by ascending pid.
+/// What recognition made of each process of the last listing. A process whose command line has not changed since is
+/// not recognised again: that is most of a scan in which nothing changed.
+struct RecognisedProcess {
+    QString command;
+    QString kernelName;
+    QStringList arguments;
+    std::optional<ProcessRecognition> recognition;
+};
+using RecognitionMemory = QHash<qint32, RecognisedProcess>;
+
+/// The agent processes of a listing, by ascending pid. With a memory, it is consulted and left holding this listing.
 QList<AgentProcessDescriptor> parseProcesses(const QList<platform::ListedProcess> &listing, Date now,
-                                             const platform::ProcessList &machine);
+                                             const platform::ProcessList &machine, RecognitionMemory *memory = nullptr);
 /// Without launchers whose agent is listed too, and without an app's own child processes.
 QList<AgentProcessDescriptor> distinct(const QList<AgentProcessDescriptor> &processes);
 

@@ -11,6 +11,13 @@ namespace orlune {
 namespace {
 
 const QStringList launchers{u"node"_s, u"nodejs"_s, u"bun"_s};
+// Interpreters that run an agent's script, and the tools whose scripts they run.
+const QHash<QString, QStringList> scriptRunners{
+    {u"node"_s, {}}, {u"nodejs"_s, {}}, {u"bun"_s, {}}, {u"python"_s, {u"aider"_s}}, {u"python3"_s, {u"aider"_s}},
+};
+const QStringList scriptEndings{u".js"_s, u".mjs"_s, u".cjs"_s};
+// A script within this many folders of one named after a tool is that tool's, as in tool/versions/1.2/index.js.
+constexpr int scriptFolderDepth = 3;
 const QStringList codexValueOptions{u"-c"_s, u"--config"_s,  u"-m"_s, u"--model"_s,   u"-C"_s, u"--cd"_s,
                                     u"-p"_s, u"--profile"_s, u"-s"_s, u"--sandbox"_s, u"-a"_s, u"--ask-for-approval"_s,
                                     u"-i"_s, u"--image"_s};
@@ -26,7 +33,85 @@ QString lastComponent(const QString &path)
 
 bool isLauncher(const QString &executable)
 {
-    return launchers.contains(lastComponent(executable));
+    return scriptRunners.contains(lastComponent(executable));
+}
+
+/// A tool's own executable name, in any case, to its provider.
+std::optional<QString> providerOfName(const QString &executable)
+{
+    const QString name = lastComponent(executable).toLower();
+    if (name == u"claude" || name == u"claude.exe")
+        return u"Claude Code"_s;
+    if (name == u"codex")
+        return u"Codex"_s;
+    if (const auto tool = AgentProcessDescriptor::processOnlyProviders().constFind(name);
+        tool != AgentProcessDescriptor::processOnlyProviders().cend())
+        return *tool;
+    return std::nullopt;
+}
+
+std::optional<QString> providerOfPackageScript(const QString &path)
+{
+    if (path.endsWith(u"/@anthropic-ai/claude-code/cli.js"))
+        return u"Claude Code"_s;
+    if (path.endsWith(u"/@openai/codex/bin/codex.js"))
+        return u"Codex"_s;
+    return std::nullopt;
+}
+
+/// The index of the script that a runtime runs: the first argument after the runtime's own that is no option.
+std::optional<qsizetype> scriptIndex(const QStringList &arguments)
+{
+    for (qsizetype index = 1; index < std::min<qsizetype>(4, arguments.size()); ++index)
+        if (!arguments[index].isEmpty() && !arguments[index].startsWith(u'-'))
+            return index;
+    return std::nullopt;
+}
+
+QString withoutScriptEnding(const QString &name)
+{
+    for (const QString &ending : scriptEndings)
+        if (name.size() > ending.size() && name.endsWith(ending))
+            return name.chopped(ending.size());
+    return name;
+}
+
+// A user's own folder, as /home/pi, names a person rather than a tool.
+bool isHomeFolder(const QStringList &components, qsizetype index)
+{
+    return index == 2 && components[0].isEmpty() && (components[1] == u"home" || components[1] == u"Users");
+}
+
+std::optional<QString> providerOfScriptFolder(const QString &script)
+{
+    const QStringList components = script.split(u'/');
+    const qsizetype last = components.size() - 1;
+    for (qsizetype index = last - 1; index >= 0 && index >= last - scriptFolderDepth; --index) {
+        if (isHomeFolder(components, index))
+            continue;
+        if (const auto tool = AgentProcessDescriptor::processOnlyProviders().constFind(components[index].toLower());
+            tool != AgentProcessDescriptor::processOnlyProviders().cend())
+            return *tool;
+    }
+    return std::nullopt;
+}
+
+/// The tool whose script a runtime runs: known by the script's name, by the package that a linked script lies in,
+/// or by the tool's folder around it.
+std::optional<QString> providerOfScript(const QString &runtime, const QString &script,
+                                        const platform::ProcessList &machine)
+{
+    const QStringList &only = scriptRunners.value(lastComponent(runtime));
+    const std::optional<QString> named = providerOfName(withoutScriptEnding(lastComponent(script)));
+    if (!only.isEmpty())
+        return named && only.contains(lastComponent(script).toLower()) ? named : std::nullopt;
+    if (named)
+        return named;
+    // A relative path is the process's own folder's, which this one's is not.
+    if (const std::optional<QString> target = script.startsWith(u'/') ? machine.linkTarget(script) : std::nullopt)
+        if (const std::optional<QString> package = providerOfPackageScript(*target))
+            return package;
+    return providerOfScriptFolder(script);
 }
 
 bool validSessionID(const QString &text)
@@ -158,21 +243,13 @@ const QSet<QString> &AgentProcessDescriptor::processOnlyProviderNames()
 
 std::optional<QString> AgentProcessDescriptor::providerFor(const QString &executable, const QStringList &arguments)
 {
-    const QString name = lastComponent(executable).toLower();
-    if (name == u"claude" || name == u"claude.exe")
-        return u"Claude Code"_s;
-    if (name == u"codex")
-        return u"Codex"_s;
-    if (const auto tool = processOnlyProviders().constFind(name); tool != processOnlyProviders().cend())
-        return *tool;
-    if (!launchers.contains(name))
+    if (std::optional<QString> named = providerOfName(executable))
+        return named;
+    if (!launchers.contains(lastComponent(executable).toLower()))
         return std::nullopt;
-    for (const QString &argument : arguments.mid(0, 4)) {
-        if (argument.endsWith(u"/@anthropic-ai/claude-code/cli.js"))
-            return u"Claude Code"_s;
-        if (argument.endsWith(u"/@openai/codex/bin/codex.js"))
-            return u"Codex"_s;
-    }
+    for (const QString &argument : arguments.mid(0, 4))
+        if (std::optional<QString> package = providerOfPackageScript(argument))
+            return package;
     return std::nullopt;
 }
 
@@ -223,6 +300,10 @@ std::optional<ProcessRecognition> AgentRecognition::recognize(const ProcessLine 
         if (splitPathGuard(line, machine))
             return std::nullopt;
         std::optional<QString> provider = AgentProcessDescriptor::providerFor(executable, line.arguments);
+        // Installed as a script whose first line finds the runtime on the path, a tool runs under the runtime's name.
+        if (!provider && isLauncher(executable))
+            if (const std::optional<qsizetype> script = scriptIndex(line.arguments))
+                provider = providerOfScript(executable, line.arguments[*script], machine);
         if (!provider)
             return std::nullopt;
         recognised.provider = *provider;
@@ -237,11 +318,15 @@ std::optional<ProcessRecognition> AgentRecognition::recognize(const ProcessLine 
     if (recognised.provider == u"Codex") {
         QStringList codexArguments = line.arguments;
         if (isLauncher(executable)) {
-            for (qsizetype index = 0; index < std::min<qsizetype>(4, codexArguments.size()); ++index)
-                if (codexArguments[index].endsWith(u"/codex.js")) {
-                    codexArguments = codexArguments.mid(index);
-                    break;
-                }
+            // The subcommand follows the script, which a linked one names only by the tool's name.
+            std::optional<qsizetype> script;
+            for (qsizetype index = 0; index < std::min<qsizetype>(4, codexArguments.size()) && !script; ++index)
+                if (codexArguments[index].endsWith(u"/codex.js"))
+                    script = index;
+            if (!script)
+                script = scriptIndex(codexArguments);
+            if (script)
+                codexArguments = codexArguments.mid(*script);
         }
         const std::optional<QString> subcommand = codexSubcommand(codexArguments);
         if (subcommand == u"app-server" || subcommand == u"exec-server")

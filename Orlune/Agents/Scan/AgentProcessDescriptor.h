@@ -25,7 +25,7 @@ struct AgentProcessDescriptor {
     std::optional<QString> cwd;
     std::optional<Date> startedAt;
     std::optional<qint32> parentPID;
-    /// A runtime (node, bun) that runs the agent's script.
+    /// A runtime (node, bun, python) that runs the agent's script.
     bool isLauncher = false;
     bool isApp = false;
     std::optional<QString> appName;

@@ -6,6 +6,8 @@
 #include "Shared/Foundation/Json.h"
 #include "Shared/Foundation/Text.h"
 
+#include <QDir>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -370,8 +372,27 @@ AgentSessionSnapshot AgentTaskAdapter::snapshot(const QString &provider, QByteAr
     return snapshot;
 }
 
+namespace {
+
+/// The folder that a tool's variable names, when it names one, then the usual one, each with the given subfolder.
+QStringList transcriptRoots(const QProcessEnvironment &environment, const QString &variable, const QString &usual,
+                            const QString &subfolder)
+{
+    QStringList roots;
+    const QString configured = environment.value(variable).trimmed();
+    if (configured.startsWith(u'/'))
+        roots.append(QDir::cleanPath(configured + u'/' + subfolder));
+    const QString standard = QDir::cleanPath(usual + u'/' + subfolder);
+    if (!roots.contains(standard))
+        roots.append(standard);
+    return roots;
+}
+
+} // namespace
+
 QList<AgentSessionSnapshot> AgentSessionFiles::snapshots(const QString &home,
-                                                         const QList<AgentProcessDescriptor> &processes)
+                                                         const QList<AgentProcessDescriptor> &processes,
+                                                         const QProcessEnvironment &environment)
 {
     const auto runs = [&](std::initializer_list<QStringView> providers) {
         return std::ranges::any_of(processes, [&](const AgentProcessDescriptor &process) {
@@ -380,20 +401,23 @@ QList<AgentSessionSnapshot> AgentSessionFiles::snapshots(const QString &home,
     };
     QList<AgentSessionSnapshot> all;
     if (runs({u"Claude Code", u"Claude"}))
-        all += read(home + u"/.claude/projects"_s, u"Claude Code"_s, 1);
+        all += read(transcriptRoots(environment, u"CLAUDE_CONFIG_DIR"_s, home + u"/.claude"_s, u"projects"_s),
+                    u"Claude Code"_s, 1);
     if (runs({u"Codex", u"Codex App"}))
-        all += read(home + u"/.codex/sessions"_s, u"Codex"_s, 3);
+        all += read(transcriptRoots(environment, u"CODEX_HOME"_s, home + u"/.codex"_s, u"sessions"_s), u"Codex"_s, 3);
     m_known = std::exchange(m_seen, {});
     return all;
 }
 
-QList<AgentSessionSnapshot> AgentSessionFiles::read(const QString &root, const QString &provider, int maxDepth)
+QList<AgentSessionSnapshot> AgentSessionFiles::read(const QStringList &roots, const QString &provider, int maxDepth)
 {
     // Newest first, so that a long history cannot use up the limits before the running session's folder.
     const DirectoryWalk::Limits limits{
         .directories = directoryLimit, .entries = entryLimit, .maxDepth = maxDepth, .newestFirst = true};
-    QList<DirectoryWalk::File> files = DirectoryWalk::files(
-        root, limits, [](const QString &name) { return name.endsWith(u".jsonl") && name.size() > 6; });
+    QList<DirectoryWalk::File> files;
+    for (const QString &root : roots)
+        files += DirectoryWalk::files(root, limits,
+                                      [](const QString &name) { return name.endsWith(u".jsonl") && name.size() > 6; });
     std::ranges::stable_sort(files, std::greater{},
                              [](const DirectoryWalk::File &file) { return file.status.modifiedSince1970; });
     if (files.size() > fileLimit)
@@ -415,9 +439,9 @@ QList<AgentSessionSnapshot> AgentSessionFiles::read(const QString &root, const Q
 
 std::optional<AgentSessionSnapshot> AgentSessionFiles::readFile(const QString &path, const QString &provider)
 {
-    const FileDescriptor file = FileDescriptor::open(path, O_RDONLY | O_NOFOLLOW);
+    const FileDescriptor file = FileDescriptor::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     struct stat status = {};
-    if (!file || ::fstat(file.get(), &status) != 0)
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     const qint64 size = status.st_size;
     std::optional<QByteArray> header = readAt(file.get(), 0, headerLimit);

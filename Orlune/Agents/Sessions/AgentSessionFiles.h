@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 
 #include <functional>
 
@@ -41,10 +42,13 @@ public:
     static constexpr int directoryLimit = 128;
     static constexpr int entryLimit = 4096;
 
-    /// Claude Code's first, then Codex's, each newest file first; only the roots of agents that run.
-    QList<AgentSessionSnapshot> snapshots(const QString &home, const QList<AgentProcessDescriptor> &processes);
+    /// Claude Code's first, then Codex's, each newest file first; only the roots of agents that run. Each tool's own
+    /// variable (CLAUDE_CONFIG_DIR, CODEX_HOME) moves its folder, and the usual one is read as well.
+    QList<AgentSessionSnapshot> snapshots(const QString &home, const QList<AgentProcessDescriptor> &processes,
+                                          const QProcessEnvironment &environment = {});
 
-    QList<AgentSessionSnapshot> read(const QString &root, const QString &provider, int maxDepth);
+    /// The newest files of all the roots together.
+    QList<AgentSessionSnapshot> read(const QStringList &roots, const QString &provider, int maxDepth);
 
     /// One file, read afresh.
     static std::optional<AgentSessionSnapshot> readFile(const QString &path, const QString &provider);

@@ -38,6 +38,10 @@ QByteArray readSmall(int folder, const char *name, qsizetype limit)
         if (count <= 0)
             break;
         bytes.append(buffer, count);
+        // These files give all that they hold as long as there is room for it, so a short read is the end: one
+        // read less for each of the hundreds of processes of every scan.
+        if (size_t(count) < sizeof buffer)
+            break;
     }
     return bytes;
 }
@@ -80,7 +84,7 @@ std::optional<LinuxProcessList::Pass> LinuxProcessList::readPass()
     DIR *root = ::opendir(QFile::encodeName(m_procRoot).constData());
     if (!root)
         return std::nullopt;
-    Pass pass{std::chrono::steady_clock::now(), {}};
+    Pass pass{std::chrono::steady_clock::now(), secondsSinceBoot(m_procRoot), {}};
     QHash<Key, std::pair<QString, QStringList>> commandLines;
     while (const dirent *entry = ::readdir(root)) {
         char *end = nullptr;
@@ -91,7 +95,7 @@ std::optional<LinuxProcessList::Pass> LinuxProcessList::readPass()
         const QByteArray folder = QByteArray(entry->d_name) + '/';
         const std::optional<ProcStat> stat =
             ProcStat::parse(readSmall(::dirfd(root), (folder + "stat").constData(), 4096));
-        if (!stat || stat->state == 'Z')
+        if (!stat)
             continue;
         const Key key{int(pid), stat->startTicks};
         // The arguments of a run seldom change, and reading them is half the cost of a listing; the name changes
@@ -102,7 +106,8 @@ std::optional<LinuxProcessList::Pass> LinuxProcessList::readPass()
             : std::pair(stat->name,
                         splitArguments(readSmall(::dirfd(root), (folder + "cmdline").constData(), commandLineLimit)));
         commandLines.insert(key, commandLine);
-        pass.samples.append({key, stat->parentPid, stat->cpuTicks, stat->name, std::move(commandLine.second)});
+        pass.samples.append({key, stat->parentPid, stat->cpuTicks, stat->childTicks, stat->state == 'Z', stat->name,
+                             std::move(commandLine.second)});
     }
     ::closedir(root);
     m_commandLines = std::move(commandLines);
@@ -132,16 +137,18 @@ std::optional<QList<ListedProcess>> LinuxProcessList::processes()
     const Pass *pass = refresh();
     if (!pass)
         return std::nullopt;
-    const double now = secondsSinceBoot(m_procRoot);
     QList<ListedProcess> listed;
     listed.reserve(pass->samples.size());
-    for (const Sample &sample : pass->samples)
+    for (const Sample &sample : pass->samples) {
+        if (sample.ended)
+            continue;
         listed.append({.pid = sample.key.pid,
                        .parentPid = sample.parentPid,
-                       .elapsedSeconds = std::max(0.0, now - double(sample.key.startTicks) / double(m_ticksPerSecond)),
+                       .elapsedSeconds = std::max(0.0, pass->secondsSinceBoot - startSeconds(sample)),
                        .command = commandOf(sample.kernelName, sample.arguments),
                        .kernelName = sample.kernelName,
                        .arguments = sample.arguments});
+    }
     return listed;
 }
 
@@ -155,21 +162,56 @@ std::optional<QList<ProcessUsage>> LinuxProcessList::usage()
         m_usageBefore = std::move(m_usageNow);
         m_usageNow = {pass->at, {}};
         for (const Sample &sample : pass->samples)
-            m_usageNow.byRun.insert(sample.key, sample.cpuTicks);
+            m_usageNow.byRun.insert(sample.key, {sample.cpuTicks + sample.childTicks, sample.parentPid});
     }
-    const QHash<Key, quint64> &previousTicks = m_usageBefore.byRun;
+    const QHash<int, quint64> endedChildren = countedOfEndedChildren(m_usageBefore, m_usageNow);
     const double window = std::chrono::duration<double>(pass->at - m_usageBefore.at).count();
     QList<ProcessUsage> usage;
     for (const Sample &sample : pass->samples) {
-        // The change since the last reading, never the lifetime average: a tool that rested for an hour and now
-        // spins is busy now. A run first seen now has no earlier reading and counts as resting until the next.
-        const auto before = previousTicks.constFind(sample.key);
-        const double percent = before == previousTicks.cend() || window <= 0 || sample.cpuTicks < *before
-            ? 0
-            : double(sample.cpuTicks - *before) / double(m_ticksPerSecond) / window * 100;
+        if (sample.ended)
+            continue;
+        // The change since the last reading, so that a tool that rested for an hour and now spins is busy now. The
+        // children that it waited for meanwhile count too, less what the last reading had already seen of them: a
+        // run of short commands is work even though none of them is there when the listing is taken.
+        const auto before = m_usageBefore.byRun.constFind(sample.key);
+        double percent = 0;
+        if (before == m_usageBefore.byRun.cend()) {
+            percent = percentSinceStart(sample, pass->secondsSinceBoot);
+        } else if (window > 0) {
+            const quint64 counted = before->ticks + endedChildren.value(sample.key.pid);
+            const quint64 ticks = sample.cpuTicks + sample.childTicks;
+            percent = ticks > counted ? double(ticks - counted) / double(m_ticksPerSecond) / window * 100 : 0;
+        }
         usage.append({sample.key.pid, sample.parentPid, percent, commandOf(sample.kernelName, sample.arguments)});
     }
     return usage;
+}
+
+QHash<int, quint64> LinuxProcessList::countedOfEndedChildren(const Ticks &before, const Ticks &now)
+{
+    QHash<int, int> endedParents;
+    for (auto run = before.byRun.cbegin(); run != before.byRun.cend(); ++run)
+        if (!now.byRun.contains(run.key()))
+            endedParents.insert(run.key().pid, run->parentPid);
+    // A child's time passes to its parent when it is waited for, and on with the parent's own, so what was seen of a
+    // whole branch that ended is the nearest remaining ancestor's.
+    QHash<int, quint64> counted;
+    for (auto run = before.byRun.cbegin(); run != before.byRun.cend(); ++run) {
+        if (now.byRun.contains(run.key()))
+            continue;
+        int ancestor = run->parentPid;
+        for (int steps = 0; endedParents.contains(ancestor) && steps < endedParents.size(); ++steps)
+            ancestor = endedParents.value(ancestor);
+        counted[ancestor] += run->ticks;
+    }
+    return counted;
+}
+
+// A run seen for the first time has no earlier reading; its average so far is what is known of it.
+double LinuxProcessList::percentSinceStart(const Sample &sample, double secondsSinceBoot) const
+{
+    const double age = secondsSinceBoot - startSeconds(sample);
+    return age > 0 ? double(sample.cpuTicks) / double(m_ticksPerSecond) / age * 100 : 0;
 }
 
 std::optional<QList<ProcessParent>> LinuxProcessList::tree()
@@ -180,7 +222,8 @@ std::optional<QList<ProcessParent>> LinuxProcessList::tree()
         return std::nullopt;
     QList<ProcessParent> tree;
     for (const Sample &sample : pass->samples)
-        tree.append({sample.key.pid, sample.parentPid, sample.kernelName});
+        if (!sample.ended)
+            tree.append({sample.key.pid, sample.parentPid, sample.kernelName});
     return tree;
 }
 
@@ -227,6 +270,13 @@ bool LinuxProcessList::isExecutable(const QString &path) const
 bool LinuxProcessList::exists(const QString &path) const
 {
     return QFileInfo::exists(path);
+}
+
+std::optional<QString> LinuxProcessList::linkTarget(const QString &path) const
+{
+    const QFileInfo file(path);
+    const QString target = file.isSymLink() ? file.canonicalFilePath() : QString();
+    return target.isEmpty() ? std::nullopt : std::optional(target);
 }
 
 QString LinuxProcessList::applicationSupport() const

@@ -25,6 +25,7 @@ public:
     AppLayout appLayout() const override { return AppLayout::electronFolders; }
     bool isExecutable(const QString &path) const override;
     bool exists(const QString &path) const override;
+    std::optional<QString> linkTarget(const QString &path) const override;
     std::optional<QString> bundleIdentifier(const QString &) const override { return std::nullopt; }
     QString applicationSupport() const override;
 
@@ -41,19 +42,31 @@ private:
         Key key;
         int parentPid;
         quint64 cpuTicks;
+        quint64 childTicks;
+        /// Ended, and not yet waited for: listed to no one, but its time is not yet its parent's.
+        bool ended;
         QString kernelName;
         QStringList arguments;
     };
     struct Pass {
         std::chrono::steady_clock::time_point at;
+        double secondsSinceBoot;
         QList<Sample> samples;
     };
 
-    /// The CPU time of every run at one reading.
+    /// The CPU time of every run at one reading, its own and that of the children it waited for.
     struct Ticks {
         std::chrono::steady_clock::time_point at;
-        QHash<Key, quint64> byRun;
+        struct Run {
+            quint64 ticks;
+            int parentPid;
+        };
+        QHash<Key, Run> byRun;
     };
+    /// The CPU time of each run's children that ended since the last reading, as far as that reading had seen it.
+    static QHash<int, quint64> countedOfEndedChildren(const Ticks &before, const Ticks &now);
+    double percentSinceStart(const Sample &sample, double secondsSinceBoot) const;
+    double startSeconds(const Sample &sample) const { return double(sample.key.startTicks) / double(m_ticksPerSecond); }
 
     std::optional<Pass> readPass();
     /// A new reading.

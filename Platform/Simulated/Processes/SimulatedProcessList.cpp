@@ -117,6 +117,13 @@ bool SimulatedProcessList::exists(const QString &path) const
     return isExecutable(path) || QFileInfo::exists(path);
 }
 
+std::optional<QString> SimulatedProcessList::linkTarget(const QString &path) const
+{
+    const QFileInfo file(path);
+    const QString target = file.isSymLink() ? file.canonicalFilePath() : QString();
+    return target.isEmpty() ? std::nullopt : std::optional(target);
+}
+
 std::optional<QString> SimulatedProcessList::bundleIdentifier(const QString &bundlePath) const
 {
     return Json::string(m_mac.value(u"bundles").toObject().value(bundlePath));

@@ -21,6 +21,7 @@ public:
     AppLayout appLayout() const override { return AppLayout::bundles; }
     bool isExecutable(const QString &path) const override;
     bool exists(const QString &path) const override;
+    std::optional<QString> linkTarget(const QString &path) const override;
     std::optional<QString> bundleIdentifier(const QString &bundlePath) const override;
     QString applicationSupport() const override;
 

@@ -25,6 +25,10 @@ public:
     platform::AppLayout appLayout() const override { return layout; }
     bool isExecutable(const QString &path) const override { return executableFiles.contains(path); }
     bool exists(const QString &path) const override { return existing.contains(path); }
+    std::optional<QString> linkTarget(const QString &path) const override
+    {
+        return links.contains(path) ? std::optional(links.value(path)) : std::nullopt;
+    }
     std::optional<QString> bundleIdentifier(const QString &bundle) const override { return identifiers.value(bundle); }
     QString applicationSupport() const override { return support; }
 
@@ -50,6 +54,7 @@ public:
     platform::AppLayout layout = platform::AppLayout::bundles;
     QSet<QString> executableFiles;
     QSet<QString> existing;
+    QHash<QString, QString> links;
     QHash<QString, QString> identifiers;
     QString support;
 };

@@ -11,13 +11,15 @@ namespace {
 struct FakeProc {
     FakeProc() { writeFile(root + u"/uptime"_s, "1000.00 4000.00\n"); }
 
-    void add(int pid, const QByteArray &name, char state, int parent, quint64 cpuTicks, const QByteArray &cmdline)
+    void add(int pid, const QByteArray &name, char state, int parent, quint64 cpuTicks, const QByteArray &cmdline,
+             quint64 childTicks = 0)
     {
         const QString folder = root + u'/' + QString::number(pid);
         // From the state on; the start, in ticks since boot, is the twentieth.
         writeFile(folder + u"/stat"_s,
                   QByteArray::number(pid) + " (" + name + ") " + state + ' ' + QByteArray::number(parent)
-                      + " 0 0 0 0 0 0 0 0 0 " + QByteArray::number(cpuTicks) + " 0 0 0 20 0 1 0 90000 0 0\n");
+                      + " 0 0 0 0 0 0 0 0 0 " + QByteArray::number(cpuTicks) + " 0 " + QByteArray::number(childTicks)
+                      + " 0 20 0 1 0 90000 0 0\n");
         writeFile(folder + u"/cmdline"_s, cmdline);
     }
 
@@ -57,31 +59,48 @@ TEST(LinuxProcessList, ListsRunsWithTheirTrueArguments)
 
 TEST(LinuxProcessList, CpuUseIsTheChangeSinceTheLastReading)
 {
+    const auto busy = [](platform::LinuxProcessList &processes) {
+        QList<int> pids;
+        for (const platform::ProcessUsage &process : processes.usage().value_or(QList<platform::ProcessUsage>()))
+            if (process.cpuPercent > 5)
+                pids.append(process.pid);
+        std::ranges::sort(pids);
+        return pids;
+    };
+    // Each run started 100 s ago. A run seen for the first time counts its average so far.
     FakeProc proc;
-    proc.add(10, "aider", 'R', 1, 50000, QByteArray("aider\0", 6));
+    proc.add(10, "aider", 'S', 1, 1000, QByteArray("aider\0", 6));
+    proc.add(11, "pi", 'S', 1, 2, QByteArray("pi\0", 3));
     platform::LinuxProcessList processes(proc.root);
     ASSERT_TRUE(processes.processes());
-    EXPECT_EQ(processes.usage()->first().cpuPercent, 0) << "a lifetime of work says nothing of now";
+    EXPECT_EQ(busy(processes), QList<int>{10});
 
-    proc.add(10, "aider", 'R', 1, 50100, QByteArray("aider\0", 6));
-    proc.add(11, "make", 'R', 10, 70000, QByteArray("make\0", 5));
+    // Then only what changed since counts: its own time, and that of children it waited for meanwhile.
+    proc.add(11, "pi", 'S', 1, 2, QByteArray("pi\0", 3), 100);
+    proc.add(12, "make", 'R', 10, 70000, QByteArray("make\0", 5));
+    proc.add(13, "cc1", 'R', 12, 30000, QByteArray("cc1\0", 4));
     ASSERT_TRUE(processes.processes());
-    const QList<platform::ProcessUsage> usage = *processes.usage();
-    ASSERT_EQ(usage.size(), 2);
-    for (const platform::ProcessUsage &process : usage)
-        EXPECT_EQ(process.cpuPercent > 5, process.pid == 10) << process.pid;
-    EXPECT_EQ(processes.tree()->size(), 2);
-    EXPECT_EQ(processes.parentOf(11), 10);
+    EXPECT_EQ(busy(processes), (QList<int>{11, 12, 13})) << "a lifetime of work says nothing of now";
+    EXPECT_EQ(processes.tree()->size(), 4);
+    EXPECT_EQ(processes.parentOf(12), 10);
     EXPECT_EQ(processes.parentOf(99), std::nullopt);
 
+    // A branch that ended, first unwaited and then waited for, adds to its parent only what was not seen of it.
+    QDir(proc.root + u"/13"_s).removeRecursively();
+    proc.add(12, "make", 'Z', 10, 70050, "", 30000);
+    ASSERT_TRUE(processes.processes());
+    EXPECT_EQ(processes.tree()->size(), 2) << "an ended process is listed to no one";
+    EXPECT_TRUE(busy(processes).isEmpty());
+    QDir(proc.root + u"/12"_s).removeRecursively();
+    proc.add(10, "aider", 'S', 1, 1000, QByteArray("aider\0", 6), 100050);
+    ASSERT_TRUE(processes.processes());
+    EXPECT_TRUE(busy(processes).isEmpty());
+
     // The job probes list the same processes in between; the next scan still sees the work since its last one.
-    proc.add(10, "aider", 'R', 1, 50200, QByteArray("aider\0", 6));
+    proc.add(10, "aider", 'R', 1, 1100, QByteArray("aider\0", 6), 100050);
     ASSERT_TRUE(processes.processes());
     ASSERT_TRUE(processes.processes());
-    const QList<platform::ProcessUsage> since = processes.usage().value_or(QList<platform::ProcessUsage>());
-    ASSERT_EQ(since.size(), 2);
-    for (const platform::ProcessUsage &process : since)
-        EXPECT_EQ(process.cpuPercent > 5, process.pid == 10) << process.pid;
+    EXPECT_EQ(busy(processes), QList<int>{10});
 }
 
 } // namespace orlune::test

@@ -59,6 +59,58 @@ TEST(AgentRecognition, CommandLineAgentsByExecutableOrScript)
     }
 }
 
+TEST(AgentRecognition, ScriptsRunByARuntimeAreTheirTools)
+{
+    FakeProcesses machine;
+    machine.links = {
+        {u"/usr/local/bin/my-claude"_s, u"/usr/lib/node_modules/@anthropic-ai/claude-code/cli.js"_s},
+        {u"/usr/local/bin/codex"_s, u"/usr/lib/node_modules/@openai/codex/bin/codex.js"_s},
+        {u"/usr/local/bin/tool"_s, u"/usr/lib/node_modules/tool/cli.js"_s},
+        {u"bin/my-claude"_s, u"/usr/lib/node_modules/@anthropic-ai/claude-code/cli.js"_s},
+    };
+    const QString cursorAgent = u"/home/u/.local/share/cursor-agent/versions/2025.09.17-abc"_s;
+    struct Case {
+        QStringList arguments;
+        std::optional<QString> provider;
+        std::optional<QString> session = {};
+    };
+    const Case cases[] = {
+        // A script whose first line finds node on the path runs as node, with the script's path as it was typed.
+        {{u"node"_s, u"/usr/local/bin/qwen"_s, u"-p"_s, u"fix it"_s}, u"Qwen Code"_s},
+        {{u"node"_s, u"/w/node_modules/.bin/pi"_s}, u"Pi"_s},
+        {{u"node"_s, u"/usr/local/bin/claude"_s, u"--resume"_s, u"abc_1"_s}, u"Claude Code"_s, u"abc_1"_s},
+        {{u"node"_s, u"--no-warnings"_s, u"/opt/kilo/kilocode.mjs"_s}, u"Kilo"_s},
+        {{u"bun"_s, u"/x/amp.cjs"_s}, u"Amp"_s},
+        {{u"node"_s, u"/usr/local/bin/my-claude"_s}, u"Claude Code"_s},
+        {{u"node"_s, u"/usr/local/bin/codex"_s, u"--full-auto"_s}, u"Codex"_s},
+        {{u"node"_s, u"/usr/local/bin/codex"_s, u"app-server"_s}, std::nullopt},
+        {{cursorAgent + u"/node"_s, cursorAgent + u"/index.js"_s}, u"Cursor Agent"_s},
+        {{u"python3"_s, u"/usr/local/bin/aider"_s, u"--model"_s, u"x"_s}, u"Aider"_s},
+        {{u"/opt/venv/bin/python"_s, u"/opt/venv/bin/aider"_s}, u"Aider"_s},
+        // Python runs many scripts; only Aider's is an agent's.
+        {{u"python3"_s, u"/usr/local/bin/qwen"_s}, std::nullopt},
+        // The package that Qwen Code starts again under itself is part of that one agent, not a second one.
+        {{u"node"_s, u"--max-old-space-size=8192"_s, u"/usr/lib/node_modules/@qwen-code/qwen-code/cli.js"_s},
+         std::nullopt},
+        {{u"node"_s, u"/usr/local/bin/tool"_s}, std::nullopt},
+        {{u"node"_s, u"/home/pi/site/server.js"_s}, std::nullopt},
+        {{u"node"_s, u"/srv/amp/a/b/c/server.js"_s}, std::nullopt},
+        {{u"node"_s, u"server.js"_s, u"qwen"_s}, std::nullopt},
+        {{u"node"_s, u"bin/my-claude"_s}, std::nullopt},
+        {{u"python3"_s, u"-m"_s, u"aider"_s}, u"Aider"_s},
+        {{u"node"_s, u"-e"_s, u"1"_s, u"2"_s, u"/usr/local/bin/qwen"_s}, std::nullopt},
+    };
+    for (const Case &test : cases) {
+        const std::optional<ProcessRecognition> found =
+            recognise(test.arguments.first().section(u'/', -1), test.arguments, machine);
+        ASSERT_EQ(found ? std::optional(found->provider) : std::nullopt, test.provider) << test.arguments.join(u' ');
+        if (found) {
+            EXPECT_EQ(found->sessionID, test.session) << test.arguments.join(u' ');
+            EXPECT_TRUE(found->isLauncher) << test.arguments.join(u' ');
+        }
+    }
+}
+
 TEST(AgentRecognition, DesktopAppsByTheirBundle)
 {
     FakeProcesses machine;
@@ -114,6 +166,31 @@ TEST(AgentBackgroundScanner, ListingKeepsOneViewOfEachAgent)
         seen.append(AgentThread::makeID(process.provider, process.pid));
     EXPECT_EQ(seen, (QStringList{u"Claude Code-31"_s, u"Cursor-40"_s, u"OpenCode-50"_s}));
     EXPECT_EQ(found.first().startedAt, now - 5s);
+}
+
+TEST(AgentBackgroundScanner, AProcessIsRecognisedAgainOnceItsCommandLineChanges)
+{
+    FakeProcesses machine;
+    machine.run(10, {u"/bin/sh"_s, u"-c"_s, u"claude"_s});
+    machine.run(11, {u"claude"_s});
+    AgentBackgroundScanner::RecognitionMemory memory;
+    const auto ids = [&] {
+        QStringList seen;
+        for (const AgentProcessDescriptor &process :
+             AgentBackgroundScanner::parseProcesses(*machine.listing, dateSince1970(2e9), machine, &memory))
+            seen.append(AgentThread::makeID(process.provider, process.pid));
+        return seen;
+    };
+    EXPECT_EQ(ids(), QStringList{u"Claude Code-11"_s});
+    EXPECT_EQ(ids(), QStringList{u"Claude Code-11"_s});
+    // The shell runs the tool in its own place; the other process ends and its pid comes back as something else.
+    (*machine.listing)[0].arguments = {u"claude"_s};
+    (*machine.listing)[0].command = u"claude"_s;
+    (*machine.listing)[1].arguments = {u"vim"_s};
+    (*machine.listing)[1].command = u"vim"_s;
+    (*machine.listing)[1].kernelName = u"vim"_s;
+    EXPECT_EQ(ids(), QStringList{u"Claude Code-10"_s});
+    EXPECT_EQ(memory.size(), 2);
 }
 
 TEST(AgentBackgroundScanner, BusyTreesCountAnAppsWorkButNotTheAppItself)

@@ -7,12 +7,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orlune::test {
 
 namespace {
 
 struct Scan {
-    Scan() { machine->support = homePath(u"Library/Application Support"_s); }
+    explicit Scan(const QProcessEnvironment &environment = {}) : scanner(machine, QDir::homePath(), environment)
+    {
+        machine->support = homePath(u"Library/Application Support"_s);
+    }
 
     QList<AgentThread> threads() { return scanner.scan(clock.now()); }
     AgentThread thread(const QString &id)
@@ -26,12 +35,25 @@ struct Scan {
 
     ManualClock clock;
     std::shared_ptr<FakeProcesses> machine = std::make_shared<FakeProcesses>();
-    AgentScanner scanner{machine, QDir::homePath(), QProcessEnvironment()};
+    AgentScanner scanner;
 };
 
 QByteArray record(const QString &text)
 {
     return text.toUtf8() + '\n';
+}
+
+QByteArray claudeRecord(const char *type, const QString &cwd, Date at)
+{
+    return record(
+        uR"({"type":"%1","cwd":"%2","timestamp":"%3"})"_s.arg(QString::fromLatin1(type), cwd, Iso8601::format(at)));
+}
+
+QByteArray codexRecords(const char *event, const QString &cwd, Date at)
+{
+    return record(uR"({"type":"session_meta","payload":{"cwd":"%1"}})"_s.arg(cwd))
+        + record(uR"({"type":"event_msg","timestamp":"%1","payload":{"type":"%2"}})"_s.arg(Iso8601::format(at),
+                                                                                           QString::fromLatin1(event)));
 }
 
 } // namespace
@@ -78,6 +100,98 @@ TEST(AgentScan, ClaudeCodeFromItsTranscriptAndTheIndex)
     const AgentThread claimed = scan.thread(u"Claude Code-502"_s);
     EXPECT_EQ(claimed.state, AgentTaskState::waiting) << "with no transcript, the index's claim decides";
     EXPECT_EQ(claimed.displayName, u"Claude Code — session er99"_s);
+}
+
+TEST(AgentScan, TranscriptsAreReadWhereTheToolsVariablesMoveThem)
+{
+    QProcessEnvironment environment;
+    environment.insert(u"CLAUDE_CONFIG_DIR"_s, homePath(u"config/claude"_s));
+    environment.insert(u"CODEX_HOME"_s, homePath(u"config/codex"_s));
+    Scan scan(environment);
+    const Date now = scan.clock.now();
+    struct Case {
+        const char *claudeType;
+        const char *codexEvent;
+        AgentTaskState state;
+    };
+    const Case cases[] = {
+        {"user", "task_started", AgentTaskState::working},
+        {"approval_request", "exec_approval_request", AgentTaskState::waiting},
+        {"system", "task_complete", AgentTaskState::idle},
+    };
+    for (int index = 0; index < 3; ++index) {
+        const Case &test = cases[index];
+        const QString folder = u"/w/%1"_s.arg(index);
+        scan.machine->run(100 + index, {u"claude"_s}, folder);
+        scan.machine->run(200 + index, {u"codex"_s}, folder);
+        QByteArray claude = claudeRecord(test.claudeType, folder, now - 5s);
+        if (test.state == AgentTaskState::idle)
+            claude.replace("\"system\"", "\"system\",\"subtype\":\"turn_duration\"");
+        writeFile(homePath(u"config/claude/projects/p%1/s.jsonl"_s.arg(index)), claude);
+        writeFile(homePath(u"config/codex/sessions/2026/01/0%1/s.jsonl"_s.arg(index + 1)),
+                  codexRecords(test.codexEvent, folder, now - 5s));
+    }
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(scan.thread(u"Claude Code-%1"_s.arg(100 + index)).state, cases[index].state) << index;
+        EXPECT_EQ(scan.thread(u"Codex-%1"_s.arg(200 + index)).state, cases[index].state) << index;
+    }
+
+    // The usual folders are still read, for the tools started without the variables.
+    scan.machine->run(300, {u"claude"_s}, u"/w/usual"_s);
+    writeFile(homePath(u".claude/projects/u/s.jsonl"_s), claudeRecord("user", u"/w/usual"_s, now - 5s));
+    EXPECT_EQ(scan.thread(u"Claude Code-300"_s).state, AgentTaskState::working);
+}
+
+TEST(AgentScan, APipeWhereASessionFileBelongsHoldsNothingUp)
+{
+    Scan scan;
+    const Date now = scan.clock.now();
+    const QString kiro = u"/Applications/Kiro.app/Contents/MacOS/Kiro"_s;
+    const QString harness = u"/Applications/DeepSeek Harness.app/Contents/MacOS/DeepSeek Harness"_s;
+    const QString decoder = homePath(u"Harness"_s);
+    writeFile(decoder, "#!/bin/sh\nexec cat \"$3\"\n", 0755);
+    scan.machine->executableFiles = {kiro, harness};
+    scan.machine->executables.insert(61, decoder);
+    scan.machine->run(50, {u"claude"_s}, u"/w/a"_s);
+    scan.machine->run(51, {u"codex"_s}, u"/w/b"_s);
+    scan.machine->run(60, {kiro});
+    scan.machine->run(61, {harness});
+
+    writeFile(homePath(u".claude/projects/p/s.jsonl"_s), claudeRecord("user", u"/w/a"_s, now - 5s));
+    writeFile(homePath(u".codex/sessions/2026/01/01/s.jsonl"_s), codexRecords("task_started", u"/w/b"_s, now - 5s));
+    writeFile(homePath(u".kiro/sessions/w/sess_1/messages.jsonl"_s),
+              R"({"payload":{"type":"turn_start"}})"
+              "\n");
+    writeFile(homePath(u".dsh/sessions/p/session-1/session.v4.jsonl.zstd"_s), "approval/asked\n");
+    const QStringList pipes{
+        homePath(u".claude/projects/p/pipe.jsonl"_s),
+        homePath(u".codex/sessions/2026/01/01/pipe.jsonl"_s),
+        homePath(u".kiro/sessions/w/sess_2/messages.jsonl"_s),
+        homePath(u".dsh/sessions/p/session-2/session.v4.jsonl.zstd"_s),
+    };
+    for (const QString &pipe : pipes) {
+        QDir().mkpath(QFileInfo(pipe).path());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << pipe;
+    }
+
+    for (int round = 0; round < 2; ++round) {
+        std::future<QList<AgentThread>> scanning = std::async(std::launch::async, [&] { return scan.threads(); });
+        const bool finished = scanning.wait_for(20s) == std::future_status::ready;
+        // A scan stuck on a pipe is let go, so that the test can end.
+        for (const QString &pipe : pipes)
+            if (const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK); writer >= 0)
+                ::close(writer);
+        ASSERT_TRUE(finished) << "the scan waits on a pipe";
+        QHash<QString, AgentTaskState> states;
+        for (const AgentThread &thread : scanning.get())
+            states.insert(thread.id, thread.state);
+        EXPECT_EQ(states,
+                  (QHash<QString, AgentTaskState>{{u"Claude Code-50"_s, AgentTaskState::working},
+                                                  {u"Codex-51"_s, AgentTaskState::working},
+                                                  {u"Kiro-60"_s, AgentTaskState::working},
+                                                  {u"DeepSeek Harness-61"_s, AgentTaskState::waiting}}))
+            << round;
+    }
 }
 
 TEST(AgentScan, CpuDecidesForToolsWithoutTranscripts)

@@ -3,7 +3,12 @@
 #include "Platform/Processes/ProcessList.h"
 #include "Shared/Foundation/Text.h"
 
+#include "Shared/Foundation/FileDescriptor.h"
+
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace orlune {
 
@@ -37,8 +42,13 @@ AgentTaskState AgentAppSessionState::combined(const QList<AgentTaskState> &state
 
 std::optional<QString> AgentAppSessionState::tail(const QString &path, qint64 bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or device in a session's place would hold the scan at its opening.
+    const FileDescriptor descriptor = FileDescriptor::open(path, O_RDONLY | O_NONBLOCK);
+    struct stat status = {};
+    if (!descriptor || ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    QFile file;
+    if (!file.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return std::nullopt;
     const qint64 size = file.size();
     const qint64 start = size > bytes ? size - bytes : 0;

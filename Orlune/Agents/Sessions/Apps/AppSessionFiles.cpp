@@ -41,7 +41,8 @@ QList<Candidate> sessionFiles(const QString &root, const QString &prefix, const 
             if (!inner.startsWith(prefix))
                 continue;
             const QFileInfo file(root + u'/' + outer + u'/' + inner + u'/' + name);
-            if (file.exists() && file.lastModified().isValid())
+            // Only a regular file can be read without waiting on whatever is at its other end.
+            if (file.isFile() && file.lastModified().isValid())
                 found.append({file.filePath(), file.lastModified(), file.size()});
         }
     }

@@ -1,0 +1,242 @@
+#include "Orlune/Agents/AgentMonitor.h"
+#include "Orlune/Agents/AgentScanner.h"
+#include "Orlune/Support/UserDefaults.h"
+#include "Platform/Linux/Processes/LinuxProcessList.h"
+#include "Platform/Processes/ProcStat.h"
+#include "Tests/Support/ManualClock.h"
+#include "Tests/Support/Namespaces.h"
+#include "Tests/Support/Program.h"
+#include "Tests/Support/Testing.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace orlune::test {
+
+namespace {
+
+// Stands in for a tool's code: runs the command it is given below itself, then rests. Qwen Code starts itself again
+// under a second node, and Kilo's script starts its native program, which does the work.
+constexpr char nodeAgent[] = R"js(#!/usr/bin/env node
+const { spawn } = require('child_process');
+const path = require('path');
+const command = process.argv[process.argv.length - 1];
+if (process.env.AGENT_DIR) process.chdir(process.env.AGENT_DIR);
+if (process.env.AGENT_RELAUNCH && !process.env.RELAUNCHED) {
+  spawn(process.execPath, ['--max-old-space-size=8192', __filename, ...process.argv.slice(2)],
+        { stdio: 'ignore', env: { ...process.env, RELAUNCHED: '1' } });
+} else if (process.env.AGENT_NATIVE) {
+  spawn(path.join(__dirname, 'bin', 'kilo'), ['-c', command + '; while :; do sleep 1000; done'], { stdio: 'ignore' });
+} else {
+  spawn('/bin/sh', ['-c', command], { stdio: 'ignore' });
+}
+setInterval(() => {}, 1 << 30);
+)js";
+
+constexpr char pythonAgent[] = R"py(#!/usr/bin/env python3
+import subprocess, sys, time
+subprocess.Popen(['/bin/sh', '-c', sys.argv[-1]])
+while True:
+    time.sleep(1000)
+)py";
+
+/// Tools laid out as their installers lay them out, in a home and a prefix of the test's own.
+struct Installed {
+    Installed()
+    {
+        const QString modules = prefix + u"/lib/node_modules"_s;
+        package(u"@qwen-code/qwen-code/cli.js"_s, u"qwen"_s);
+        package(u"@mariozechner/pi-coding-agent/dist/cli.js"_s, u"pi"_s);
+        package(u"@anthropic-ai/claude-code/cli.js"_s, u"claude"_s);
+        package(u"@kilocode/cli/index.js"_s, u"kilocode"_s);
+        QDir().mkpath(modules + u"/@kilocode/cli/bin"_s);
+        QFile::copy(u"/bin/bash"_s, modules + u"/@kilocode/cli/bin/kilo"_s);
+
+        // Cursor Agent's installer keeps each version with its own node, and links the version's launcher.
+        const QString version = homePath(u".local/share/cursor-agent/versions/2025.09.17-abc"_s);
+        writeFile(version + u"/index.js"_s, nodeAgent);
+        writeFile(version + u"/cursor-agent"_s,
+                  "#!/usr/bin/env bash\nhere=\"$(dirname \"$(readlink -f \"$0\")\")\"\n"
+                  "exec \"$here/node\" \"$here/index.js\" \"$@\"\n",
+                  0755);
+        QFile::link(QStandardPaths::findExecutable(u"node"_s), version + u"/node"_s);
+        QDir().mkpath(homePath(u".local/bin"_s));
+        QFile::link(version + u"/cursor-agent"_s, homePath(u".local/bin/cursor-agent"_s));
+
+        writeFile(homePath(u".local/bin/aider"_s), pythonAgent, 0755);
+
+        writeFile(busy,
+                  "#!/bin/sh\nmarker=\"$HOME/started.$$\"\ntouch \"$marker\"\n"
+                  "timeout \"$1\" sh -c 'while :; do :; done'\nrm \"$marker\"\n",
+                  0755);
+        writeFile(runs, "#!/bin/sh\nwhile :; do timeout \"$1\" sh -c 'while :; do :; done'; echo >> \"$2\"; done\n",
+                  0755);
+    }
+
+    void package(const QString &script, const QString &name)
+    {
+        const QString path = prefix + u"/lib/node_modules/"_s + script;
+        writeFile(path, nodeAgent, 0755);
+        QDir().mkpath(prefix + u"/bin"_s);
+        QFile::link(path, prefix + u"/bin/"_s + name);
+    }
+
+    /// Run by its name from the path, as from a shell.
+    std::unique_ptr<Program> run(const QString &command, const QMap<QString, QString> &extra = {}) const
+    {
+        QMap<QString, QString> environment{
+            {u"PATH"_s, prefix + u"/bin:"_s + homePath(u".local/bin"_s) + u":/usr/bin:/bin"_s}};
+        environment.insert(extra);
+        return std::make_unique<Program>(u"/bin/sh"_s, QStringList{u"-c"_s, u"exec "_s + command}, environment);
+    }
+
+    static int started() { return int(QDir::home().entryList({u"started.*"_s}, QDir::Files).size()); }
+
+    QString prefix = homePath(u"usr/local"_s);
+    QString busy = homePath(u"busy"_s);
+    QString runs = homePath(u"runs"_s);
+};
+
+/// CPU time of every process here but this one, so that a test can wait for work to have been done.
+quint64 othersTicks()
+{
+    quint64 total = 0;
+    for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        if (pid.toInt() < 1 || pid.toInt() == int(::getpid()))
+            continue;
+        QFile stat(u"/proc/"_s + pid + u"/stat"_s);
+        if (stat.open(QIODevice::ReadOnly))
+            if (const std::optional<platform::ProcStat> parsed = platform::ProcStat::parse(stat.readAll()))
+                total += parsed->cpuTicks;
+    }
+    return total;
+}
+
+void waitForWork(quint64 ticks)
+{
+    const quint64 from = othersTicks();
+    ASSERT_TRUE(eventually([&] { return othersTicks() >= from + ticks; }, 30s));
+}
+
+/// CPU use is a rate: the readings that judge it are this far apart, as the application's are further.
+void waitForAWindow()
+{
+    const auto from = std::chrono::steady_clock::now();
+    ASSERT_TRUE(eventually([&] { return std::chrono::steady_clock::now() - from >= 1s; }));
+}
+
+/// Each agent's provider and state, one line each.
+QStringList states(const QList<AgentThread> &threads)
+{
+    QStringList lines;
+    for (const AgentThread &thread : threads)
+        lines.append(thread.provider + u' ' + AgentTaskStates::rawValue(thread.state));
+    lines.sort();
+    return lines;
+}
+
+QStringList all(AgentTaskState state)
+{
+    QStringList lines;
+    for (const QString &provider :
+         {u"Aider"_s, u"Claude Code"_s, u"Cursor Agent"_s, u"Kilo"_s, u"Pi"_s, u"Qwen Code"_s})
+        lines.append(provider + u' ' + AgentTaskStates::rawValue(state));
+    return lines;
+}
+
+QByteArray claudeRecord(const QString &fields, const QString &cwd)
+{
+    return uR"({%1,"cwd":"%2","timestamp":"%3"})"_s.arg(fields, cwd, Iso8601::format(Date::clock::now())).toUtf8()
+        + '\n';
+}
+
+} // namespace
+
+TEST(InstalledAgents, EachIsOneAgentThatWorksWhileItsCommandRuns)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    const Installed installed;
+    const QString claudeFolder = homePath(u"work/api"_s);
+    QDir().mkpath(claudeFolder);
+    const QString work = installed.busy + u" 20"_s;
+    std::vector<std::unique_ptr<Program>> agents;
+    agents.push_back(installed.run(u"qwen -p '"_s + work + u'\'', {{u"AGENT_RELAUNCH"_s, u"1"_s}}));
+    agents.push_back(installed.run(u"pi '"_s + work + u'\''));
+    agents.push_back(installed.run(u"claude '"_s + work + u'\'', {{u"AGENT_DIR"_s, claudeFolder}}));
+    agents.push_back(installed.run(u"kilocode '"_s + work + u'\'', {{u"AGENT_NATIVE"_s, u"1"_s}}));
+    agents.push_back(installed.run(u"cursor-agent '"_s + work + u'\''));
+    agents.push_back(installed.run(u"aider '"_s + work + u'\''));
+    ASSERT_TRUE(eventually([] { return Installed::started() == 6; }, 30s)) << Installed::started() << [&] {
+        QString errors;
+        for (const std::unique_ptr<Program> &agent : agents)
+            errors += agent->errors();
+        return errors.toStdString();
+    }();
+    const QString transcript = homePath(u".claude/projects/api/s.jsonl"_s);
+    writeFile(transcript, claudeRecord(uR"("type":"user","sessionId":"s1")"_s, claudeFolder));
+
+    // One scanner as it is, and the application's monitor with its own, whose clock the test moves.
+    AgentScanner scanner(std::make_shared<platform::LinuxProcessList>(), QDir::homePath(), {});
+    ManualClock clock;
+    UserDefaults defaults(homePath(u"defaults.json"_s));
+    AgentMonitor monitor(std::make_shared<AgentScanner>(std::make_shared<platform::LinuxProcessList>(),
+                                                        QDir::homePath(), QProcessEnvironment()),
+                         defaults, clock);
+
+    // The monitor's scans are dated now, as the processes' starts are.
+    const auto monitorScan = [&] {
+        clock.setNow(Date::clock::now() - AgentMonitor::interval);
+        clock.advance(AgentMonitor::interval);
+    };
+    scanner.scan(Date::clock::now());
+    monitor.start();
+    clock.settle();
+    waitForWork(60);
+    EXPECT_EQ(states(scanner.scan(Date::clock::now())), all(AgentTaskState::working));
+    monitorScan();
+    EXPECT_EQ(states(monitor.threads()), all(AgentTaskState::working));
+
+    ASSERT_TRUE(eventually([] { return Installed::started() == 0; }, 60s)) << "the commands run on";
+    QFile file(transcript);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(claudeRecord(uR"("type":"system","subtype":"turn_duration")"_s, claudeFolder));
+    file.close();
+    waitForAWindow();
+    scanner.scan(Date::clock::now());
+    monitorScan();
+    EXPECT_EQ(monitor.workingCount(), 5) << "held a while after the work";
+    waitForAWindow();
+    QStringList resting = all(AgentTaskState::unknown);
+    resting.replace(1, u"Claude Code "_s + AgentTaskStates::rawValue(AgentTaskState::idle));
+    EXPECT_EQ(states(scanner.scan(Date::clock::now())), resting) << "its transcript speaks for Claude Code";
+    clock.advance(AgentMonitor::recentlyBusyHold + AgentMonitor::interval);
+    EXPECT_EQ(monitor.workingCount(), 0);
+    ASSERT_EQ(monitor.threads().size(), 1) << "the others are no longer counted";
+    EXPECT_EQ(monitor.threads().first().provider, u"Claude Code"_s);
+}
+
+TEST(InstalledAgents, ARunOfShortCommandsIsWork)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    const Installed installed;
+    const QString finished = homePath(u"finished"_s);
+    const auto commandsDone = [&] { return readFile(finished).count('\n'); };
+    const std::unique_ptr<Program> agent = installed.run(u"pi '"_s + installed.runs + u" 2 "_s + finished + u'\'');
+    AgentScanner scanner(std::make_shared<platform::LinuxProcessList>(), QDir::homePath(), {});
+    ASSERT_TRUE(eventually([&] { return commandsDone() >= 1; }, 30s));
+    scanner.scan(Date::clock::now());
+    for (int scan = 0; scan < 2; ++scan) {
+        // Each time, commands have begun and ended between the two readings.
+        const qsizetype done = commandsDone();
+        ASSERT_TRUE(eventually([&] { return commandsDone() >= done + 2; }, 30s));
+        EXPECT_EQ(states(scanner.scan(Date::clock::now())),
+                  QStringList{u"Pi "_s + AgentTaskStates::rawValue(AgentTaskState::working)})
+            << scan;
+    }
+}
+
+} // namespace orlune::test
