@@ -129,6 +129,23 @@ TEST_F(PeerCheck, RefusesAPinnedExecutableRewrittenInPlaceWithItsTimesPutBack)
     EXPECT_EQ(stores(), before);
 }
 
+TEST_F(PeerCheck, ChecksEveryRequestOnAConnectionAgain)
+{
+    helper = startHelper();
+    const QString intruder = copyPeer(program(u"intruder"_s), true);
+    // The pinned program is served, then the same process runs another one and asks again on the same connection.
+    Program peer(genuine(), {socketPath(), u"handoff"_s, intruder});
+    EXPECT_EQ(peer.finish(), 0);
+    const QStringList answers = peer.output().trimmed().split(u'\n');
+    ASSERT_EQ(answers.size(), 2) << peer.output();
+    EXPECT_THAT(answers[0].toStdString(), ::testing::HasSubstr("Low power mode enabled."));
+    EXPECT_EQ(answers[1], u"closed"_s);
+    EXPECT_TRUE(helperLogged(u"refused connection from pid %1: its executable is neither the application nor the "
+                             "watchdog"_s.arg(peer.pid())))
+        << helper->errors();
+    EXPECT_FALSE(stores().contains("intruder"));
+}
+
 TEST_F(PeerCheck, AnswersTheApplicationWithinItsLimitWhileALargeExecutableIsRead)
 {
     helper = startHelper();

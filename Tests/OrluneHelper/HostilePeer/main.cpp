@@ -3,6 +3,7 @@
 //   HostilePeer SOCKET fork CLOEXEC GENUINE
 //                                      connects, forks a child that keeps the connection, and becomes GENUINE; the
 //                                      child sends the request once its parent runs GENUINE, and prints as above
+//   HostilePeer SOCKET handoff PROGRAM is served once, then becomes PROGRAM, which sends again on the same connection
 //   HostilePeer wait                   waits until it is killed
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -132,8 +134,24 @@ int main(int argc, char *argv[])
         printAnswer(socket);
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[2], "handoff") == 0) {
+        const int socket = connectTo(argv[1], false);
+        sendRequest(socket);
+        printAnswer(socket);
+        const std::string descriptor = std::to_string(socket);
+        ::execl(argv[3], argv[3], "continue", descriptor.c_str(), static_cast<char *>(nullptr));
+        std::perror("exec");
+        return 2;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "continue") == 0) {
+        const int socket = std::atoi(argv[2]);
+        sendRequest(socket);
+        printAnswer(socket);
+        return 0;
+    }
     if (argc == 5 && std::strcmp(argv[2], "fork") == 0)
         return forkAndBecome(argv[1], std::strcmp(argv[3], "1") == 0, argv[4]);
-    std::fprintf(stderr, "usage: HostilePeer SOCKET send | SOCKET fork CLOEXEC GENUINE | wait\n");
+    std::fprintf(stderr,
+                 "usage: HostilePeer SOCKET send | SOCKET fork CLOEXEC GENUINE | SOCKET handoff PROGRAM | wait\n");
     return 2;
 }
