@@ -1,12 +1,19 @@
 #include "Tests/OrluneHelper/HelperFixture.h"
 
+#include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/UserFolders.h"
+#include "Shared/HelperProtocol/HelperService.h"
+#include "Shared/HelperProtocol/LivenessRecord.h"
 #include "Tests/Support/Testing.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QJsonObject>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orlune::test {
 
@@ -163,6 +170,77 @@ TEST_F(PeerCheck, AnswersTheApplicationWithinItsLimitWhileALargeExecutableIsRead
     EXPECT_FALSE(busy.output().contains(u"closed"_s)) << "the large executable was read before the ping was answered";
     EXPECT_EQ(answerOf(busy), u"closed"_s);
     QFile::remove(large);
+}
+
+namespace {
+
+/// As a rebuild leaves it: another file in its place, with other contents.
+void rebuild(const QString &executable, const QByteArray &version)
+{
+    writeFile(executable + u".new"_s, readFile(executable) + version, 0755);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(executable + u".new"_s).constData(), QFile::encodeName(executable).constData()), 0);
+}
+
+} // namespace
+
+/// The real application and watchdog, from a copy of the bundle that a test may rebuild.
+class InstalledHelper : public HelperFixture {
+protected:
+    InstalledHelper()
+    {
+        Program copy(u"/bin/cp"_s, {u"-a"_s, Bundle::current().path(), mac.directory() + u"/copy"_s});
+        EXPECT_EQ(copy.finish(), 0);
+    }
+    ~InstalledHelper() override
+    {
+        // What the simulated Mac's service manager started for this test.
+        for (const QJsonValue pid : mac.value(u"services"_s).toObject()) {
+            if (QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(pid.toInteger())).startsWith(mac.directory() + u'/'))
+                ::kill(pid_t(pid.toInteger()), SIGKILL);
+        }
+    }
+
+    QString application() const { return mac.directory() + u"/copy/Contents/MacOS/Orlune"_s; }
+    QString watchdog() const { return mac.directory() + u"/copy/Contents/MacOS/OrluneWatchdog"_s; }
+
+    QString orlune(const QString &flag) const
+    {
+        Program run(application(), {flag});
+        EXPECT_EQ(run.finish(), 0);
+        return run.output();
+    }
+
+    /// Runs the watchdog after an application that died holding a session, and gives what it logged.
+    QByteArray watchdogAfterADeadApplication() const
+    {
+        LivenessRecord dead;
+        dead.pid = int(::getpid());
+        dead.processStartTime = 1;
+        dead.armed = true;
+        writeFile(UserFolders::support() + u"/liveness.json"_s, *dead.encode(), 0600);
+        Program run(watchdog());
+        EXPECT_EQ(run.finish(), 0);
+        return readFile(UserFolders::support() + u"/watchdog.log"_s);
+    }
+};
+
+TEST_F(InstalledHelper, TheApplicationAndTheWatchdogPassAlsoAfterAReinstallThatChangesThem)
+{
+    EXPECT_THAT(orlune(u"--install-helper-admin"_s).toStdString(), ::testing::HasSubstr("reachable: true"));
+    EXPECT_THAT(orlune(u"--helper-status"_s).toStdString(), ::testing::HasSubstr("reachable: true"));
+    EXPECT_THAT(watchdogAfterADeadApplication().toStdString(),
+                ::testing::HasSubstr("restoreSession: No session settings to restore."));
+
+    const QByteArray peerFile = readFile(systemPath(HelperService::peerConfigPath));
+    rebuild(application(), "\n2");
+    rebuild(watchdog(), "\n2");
+    QFile::remove(UserFolders::support() + u"/watchdog.log"_s);
+    EXPECT_THAT(orlune(u"--reinstall-helper"_s).toStdString(), ::testing::HasSubstr("reachable: true"));
+    EXPECT_NE(readFile(systemPath(HelperService::peerConfigPath)), peerFile);
+    EXPECT_THAT(orlune(u"--helper-status"_s).toStdString(), ::testing::HasSubstr("reachable: true"));
+    EXPECT_THAT(watchdogAfterADeadApplication().toStdString(),
+                ::testing::HasSubstr("restoreSession: No session settings to restore."));
 }
 
 } // namespace orlune::test
