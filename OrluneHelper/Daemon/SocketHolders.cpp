@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,24 +32,32 @@ struct PeerQuery {
     unix_diag_req request;
 };
 
-/// The numbered entries of a /proc folder, such as its processes or a process's threads.
+/// The numbered entries of a /proc folder, such as its processes or a process's threads, until `each` says stop.
+/// Read straight from the descriptor, since a check lists a folder for every process on the machine.
 template<typename Each>
 void forEachNumbered(int folder, Each each)
 {
-    DIR *listing = ::fdopendir(::dup(folder));
-    if (!listing)
-        return;
-    // The copy shares its position with the original.
-    ::rewinddir(listing);
-    while (const dirent *entry = ::readdir(listing)) {
-        pid_t number = 0;
-        const std::string_view name = entry->d_name;
-        if (std::from_chars(name.data(), name.data() + name.size(), number).ec == std::errc() && number > 0)
-            each(number, name);
+    alignas(dirent64) std::array<char, 32768> buffer{};
+    for (;;) {
+        const ssize_t length = ::getdents64(folder, buffer.data(), buffer.size());
+        if (length <= 0)
+            return;
+        for (ssize_t at = 0; at < length;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(buffer.data() + at);
+            at += entry->d_reclen;
+            pid_t number = 0;
+            const std::string_view name = entry->d_name;
+            if (std::from_chars(name.data(), name.data() + name.size(), number).ec == std::errc() && number > 0
+                && !each(number, name))
+                return;
+        }
+        // Room left for the longest entry: the folder has no more.
+        if (buffer.size() - size_t(length) >= sizeof(dirent64) + NAME_MAX)
+            return;
     }
-    ::closedir(listing);
 }
 
+/// A process that the helper may not look into is not seen: as root it may look into every one.
 bool descriptorsInclude(int folder, const std::string &path, std::string_view target)
 {
     const int descriptors = ::openat(folder, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -57,7 +67,8 @@ bool descriptorsInclude(int folder, const std::string &path, std::string_view ta
     std::array<char, 64> link{};
     forEachNumbered(descriptors, [&](pid_t, std::string_view name) {
         const ssize_t length = ::readlinkat(descriptors, std::string(name).c_str(), link.data(), link.size());
-        found = found || std::string_view(link.data(), size_t(std::max<ssize_t>(length, 0))) == target;
+        found = length > 0 && std::string_view(link.data(), size_t(length)) == target;
+        return !found && (length >= 0 || errno != EACCES);
     });
     ::close(descriptors);
     return found;
@@ -74,14 +85,18 @@ bool holds(int proc, pid_t pid, std::string_view target)
     const std::string process = std::to_string(pid);
     if (descriptorsInclude(proc, process + "/fd", target))
         return true;
+    // The folder of threads counts two links and one for each thread.
+    struct stat threadsFolder { };
+    if (::fstatat(proc, (process + "/task").c_str(), &threadsFolder, 0) != 0 || threadsFolder.st_nlink <= 3)
+        return false;
     const int threads = ::openat(proc, (process + "/task").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (threads < 0)
         return false;
     bool found = false;
     forEachNumbered(threads, [&](pid_t thread, std::string_view name) {
-        found = found
-            || (thread != pid && !sharesDescriptors(pid, thread)
-                && descriptorsInclude(threads, std::string(name) + "/fd", target));
+        found = thread != pid && !sharesDescriptors(pid, thread)
+            && descriptorsInclude(threads, std::string(name) + "/fd", target);
+        return !found;
     });
     ::close(threads);
     return found;
@@ -144,6 +159,7 @@ std::vector<pid_t> SocketHolders::of(ino_t inode)
     forEachNumbered(proc.get(), [&](pid_t pid, std::string_view) {
         if (holds(proc.get(), pid, target))
             holders.push_back(pid);
+        return true;
     });
     return holders;
 }
