@@ -72,8 +72,9 @@ void BM_PeerCheckOfARequest(benchmark::State &state)
     const helper::PeerCheck check(requirement, hashes);
     int ends[2] = {};
     ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
+    const auto connected = helper::PeerCheck::Process::of(int(::getpid()));
     for (auto _ : state)
-        benchmark::DoNotOptimize(check.refusal(ends[0], int(::getpid())));
+        benchmark::DoNotOptimize(check.refusal(ends[0], *connected));
     ::close(ends[0]);
     ::close(ends[1]);
 }

@@ -36,16 +36,15 @@ QString undecodableMessage()
 } // namespace
 
 struct HelperDaemon::Connection {
-    Connection(QLocalSocket *socket, int pid) : socket(socket), pid(pid) { }
+    Connection(QLocalSocket *socket, PeerCheck::Process peer) : socket(socket), peer(peer) { }
 
     QLocalSocket *socket;
-    /// The process that connected, as the kernel recorded it then.
-    int pid;
+    /// The process that connected, as the kernel named it and as it ran when it was accepted.
+    PeerCheck::Process peer;
     HelperFrame::Reader reader;
     QTimer partialFrame;
     /// A request is being checked; those after it wait, so that requests are served in order.
     bool checking = false;
-    bool admitted = false;
 };
 
 HelperDaemon::HelperDaemon(platform::HelperHost &host, PeerRequirement requirement)
@@ -116,7 +115,7 @@ bool HelperDaemon::listen()
     return true;
 }
 
-std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid) const
+std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid, std::optional<PeerCheck::Process> &process) const
 {
     ucred peer{};
     socklen_t length = sizeof peer;
@@ -125,20 +124,26 @@ std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid) const
     pid = peer.pid;
     if (peer.uid != m_allowedUser)
         return u"user %1 is not the user who installed the helper"_s.arg(peer.uid);
+    // Taken at once, while it most likely still runs what it connected with; each request is held against it.
+    process = PeerCheck::Process::of(peer.pid);
+    if (!process)
+        return u"it has ended"_s;
     return std::nullopt;
 }
 
 void HelperDaemon::accept(QLocalSocket *socket)
 {
     int pid = 0;
-    if (const auto refused = refusal(int(socket->socketDescriptor()), pid)) {
+    std::optional<PeerCheck::Process> peer;
+    if (const auto refused = refusal(int(socket->socketDescriptor()), pid, peer)) {
         HelperLog::write(u"refused connection from pid %1: "_s.arg(pid) + *refused);
         socket->abort();
         socket->deleteLater();
         return;
     }
+    HelperLog::write(u"accepted connection from pid %1"_s.arg(pid));
 
-    auto *connection = new Connection(socket, pid);
+    auto *connection = new Connection(socket, *peer);
     connection->partialFrame.setSingleShot(true);
     connection->partialFrame.setInterval(partialFrameLimit);
     connect(&connection->partialFrame, &QTimer::timeout, socket, [socket] {
@@ -190,10 +195,11 @@ void HelperDaemon::check(Connection &connection, QByteArray payload)
     auto descriptor =
         std::make_shared<FileDescriptor>(::fcntl(int(connection.socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0));
     QPointer<QLocalSocket> socket = connection.socket;
-    const int pid = connection.pid;
-    m_checks.start([this, socket, descriptor, pid, payload = std::move(payload), &connection] {
-        const auto refused = *descriptor ? m_peerCheck.refusal(descriptor->get(), pid)
+    const PeerCheck::Process peer = connection.peer;
+    m_checks.start([this, socket, descriptor, peer, payload = std::move(payload), &connection] {
+        const auto refused = *descriptor ? m_peerCheck.refusal(descriptor->get(), peer)
                                          : std::optional(u"its connection cannot be read"_s);
+        const int pid = peer.pid;
         QMetaObject::invokeMethod(
             this,
             [this, socket, refused, pid, payload, &connection] {
@@ -205,8 +211,6 @@ void HelperDaemon::check(Connection &connection, QByteArray payload)
                     socket->abort();
                     return;
                 }
-                if (!std::exchange(connection.admitted, true))
-                    HelperLog::write(u"accepted connection from pid %1"_s.arg(pid));
                 connection.checking = false;
                 serve(connection, payload);
                 receive(connection);

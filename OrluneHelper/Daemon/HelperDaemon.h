@@ -33,8 +33,8 @@ private:
 
     bool listen();
     void accept(QLocalSocket *socket);
-    /// Why the peer is refused before any check of what it runs, or nothing.
-    std::optional<QString> refusal(int descriptor, int &pid) const;
+    /// Why the peer is refused before any check of what it runs, or nothing; gives the process that connected.
+    std::optional<QString> refusal(int descriptor, int &pid, std::optional<PeerCheck::Process> &process) const;
     void receive(Connection &connection);
     /// Checks the peer off this thread, then serves the request or closes the connection.
     void check(Connection &connection, QByteArray payload);

@@ -13,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// One run of a program, which a reused process id does not repeat; nothing once it has ended.
 std::optional<quint64> startOf(int pid)
 {
     const auto record = Files::read(u"/proc/%1/stat"_s.arg(pid), 4096);
@@ -33,41 +32,48 @@ std::optional<FileIdentity> executableOf(int pid)
 
 } // namespace
 
-/// A process as it was when its executable was hashed.
-struct PeerCheck::Checked {
-    int pid;
-    quint64 start;
-    FileIdentity executable;
-
-    bool isUnchanged() const { return startOf(pid) == start && executableOf(pid) == executable; }
-};
-
-std::optional<QString> PeerCheck::refusal(int descriptor, int pid) const
+std::optional<PeerCheck::Process> PeerCheck::Process::of(int pid)
 {
-    std::vector<Checked> checked;
+    const auto start = startOf(pid);
+    const auto executable = executableOf(pid);
+    if (!start || !executable || startOf(pid) != start)
+        return std::nullopt;
+    return Process{pid, *start, *executable};
+}
+
+std::optional<QString> PeerCheck::refusal(int descriptor, const Process &connected) const
+{
+    const int pid = connected.pid;
+    std::vector<Process> checked;
     if (const auto refused = refusalOfProcess(pid, checked))
         return refused;
+    // What it wrote may have been written before the exec, by the program that connected.
+    if (checked.front() != connected)
+        return u"it has started another program since it connected"_s;
     const auto end = SocketHolders::peerInode(descriptor);
     if (!end)
         return u"its end of the connection cannot be found"_s;
     const std::vector<pid_t> holders = SocketHolders::of(*end);
     if (holders.empty())
         return u"no process holds its end of the connection"_s;
+    // A child of the application holds the connection from its fork to its exec; one that has let go since, or has
+    // ended, can no longer write to it.
+    const auto stillHolds = [&](int holder) { return SocketHolders::holds(holder, *end); };
     for (const pid_t holder : holders) {
-        // One that has ended since the search can no longer write.
-        if (holder == pid || !startOf(holder))
-            continue;
-        if (refusalOfProcess(holder, checked))
+        if (holder != pid && refusalOfProcess(holder, checked) && stillHolds(holder))
             return u"its end of the connection is also held by pid %1, which is neither the application nor the "
                    "watchdog"_s.arg(holder);
     }
     // Taken again after the hashing and the search, which take time: a program started since is not the one checked.
-    if (!std::ranges::all_of(checked, &Checked::isUnchanged))
+    const bool unchanged = std::ranges::all_of(checked, [&](const Process &process) {
+        return Process::of(process.pid) == process || (process.pid != pid && !stillHolds(process.pid));
+    });
+    if (!unchanged)
         return u"it started another program while it was checked"_s;
     return std::nullopt;
 }
 
-std::optional<QString> PeerCheck::refusalOfProcess(int pid, std::vector<Checked> &checked) const
+std::optional<QString> PeerCheck::refusalOfProcess(int pid, std::vector<Process> &checked) const
 {
     const auto start = startOf(pid);
     if (!start)

@@ -80,7 +80,7 @@ bool sharesDescriptors(pid_t process, pid_t thread)
     return ::syscall(SYS_kcmp, process, thread, KCMP_FILES, 0, 0) == 0;
 }
 
-bool holds(int proc, pid_t pid, std::string_view target)
+bool processHolds(int proc, pid_t pid, std::string_view target)
 {
     const std::string process = std::to_string(pid);
     if (descriptorsInclude(proc, process + "/fd", target))
@@ -100,6 +100,11 @@ bool holds(int proc, pid_t pid, std::string_view target)
     });
     ::close(threads);
     return found;
+}
+
+std::string socketLink(ino_t inode)
+{
+    return "socket:[" + std::to_string(inode) + "]";
 }
 
 } // namespace
@@ -151,17 +156,23 @@ std::optional<ino_t> SocketHolders::peerInode(int descriptor)
 
 std::vector<pid_t> SocketHolders::of(ino_t inode)
 {
-    const std::string target = "socket:[" + std::to_string(inode) + "]";
+    const std::string target = socketLink(inode);
     std::vector<pid_t> holders;
     const FileDescriptor proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!proc)
         return holders;
     forEachNumbered(proc.get(), [&](pid_t pid, std::string_view) {
-        if (holds(proc.get(), pid, target))
+        if (processHolds(proc.get(), pid, target))
             holders.push_back(pid);
         return true;
     });
     return holders;
+}
+
+bool SocketHolders::holds(pid_t pid, ino_t inode)
+{
+    const FileDescriptor proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return proc && processHolds(proc.get(), pid, socketLink(inode));
 }
 
 } // namespace orlune::helper

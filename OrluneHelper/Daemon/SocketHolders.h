@@ -14,4 +14,7 @@ std::optional<ino_t> peerInode(int descriptor);
 /// that is on its way to another process inside a message belongs to none, and is not seen.
 std::vector<pid_t> of(ino_t inode);
 
+/// Whether the process still has a descriptor on the socket of this inode.
+bool holds(pid_t pid, ino_t inode);
+
 } // namespace orlune::helper::SocketHolders

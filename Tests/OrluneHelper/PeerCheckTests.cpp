@@ -93,14 +93,44 @@ TEST_F(PeerCheck, RefusesTheForkedChildOfAProcessThatBecameThePinnedProgram)
         ASSERT_TRUE(eventually([&] { return busy.output().contains(u"connected"_s); }));
         Program attacker(intruder, {socketPath(), u"fork"_s, closeOnExec ? u"1"_s : u"0"_s, genuine()});
         EXPECT_EQ(answerOf(attacker), u"closed"_s);
-        EXPECT_TRUE(eventually([&] {
-            return helperLogged(u"refused connection from pid %1: its end of the connection is also held by pid "_s.arg(
-                attacker.pid()));
-        })) << helper->errors();
+        // Refused for having run another program since it connected, or for the child, whichever is seen first.
+        EXPECT_TRUE(eventually([&] { return helperLogged(u"refused connection from pid %1: "_s.arg(attacker.pid())); }))
+            << helper->errors();
     }
     EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
     EXPECT_EQ(stores(), QByteArray());
     QFile::remove(large);
+}
+
+TEST_F(PeerCheck, RefusesARequestWrittenBeforeTheExecOfThePinnedProgram)
+{
+    helper = startHelper();
+    const QString intruder = copyPeer(program(u"intruder"_s), true);
+    // The child writes once its parent runs the pinned program, and is gone before the helper looks.
+    Program attacker(intruder, {socketPath(), u"fork-leave"_s, genuine()});
+    ASSERT_TRUE(eventually([&] { return helperLogged(u"accepted connection from pid %1"_s.arg(attacker.pid())); }));
+    attacker.sendSignal(SIGUSR1);
+    ASSERT_TRUE(eventually([&] { return attacker.output().contains(u"sent"_s); }));
+    EXPECT_TRUE(eventually([&] {
+        return helperLogged(
+            u"refused connection from pid %1: it has started another program since it connected"_s.arg(attacker.pid()));
+    })) << helper->errors();
+    EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
+    EXPECT_EQ(stores(), QByteArray());
+}
+
+TEST_F(PeerCheck, RefusesAPinnedProgramThatGivesItsConnectionToAnother)
+{
+    helper = startHelper();
+    const QString intruder = copyPeer(program(u"intruder"_s), true);
+    Program giver(genuine(), {socketPath(), u"give"_s, intruder});
+    EXPECT_EQ(answerOf(giver), u"closed"_s);
+    EXPECT_TRUE(eventually([&] {
+        return helperLogged(
+            u"refused connection from pid %1: its end of the connection is also held by pid "_s.arg(giver.pid()));
+    })) << helper->errors();
+    EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
+    EXPECT_EQ(stores(), QByteArray());
 }
 
 TEST_F(PeerCheck, RefusesAPinnedExecutableRewrittenInPlaceWithItsTimesPutBack)

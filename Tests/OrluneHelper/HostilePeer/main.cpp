@@ -3,6 +3,10 @@
 //   HostilePeer SOCKET fork CLOEXEC GENUINE
 //                                      connects, forks a child that keeps the connection, and becomes GENUINE; the
 //                                      child sends the request once its parent runs GENUINE, and prints as above
+//   HostilePeer SOCKET fork-leave GENUINE
+//                                      the same, but the parent waits for SIGUSR1 before it becomes GENUINE, and the
+//                                      child only sends and ends
+//   HostilePeer SOCKET give PROGRAM    connects and starts PROGRAM, which sends on the connection and prints as above
 //   HostilePeer SOCKET handoff PROGRAM is served once, then becomes PROGRAM, which sends again on the same connection
 //   HostilePeer wait                   waits until it is killed
 #include <arpa/inet.h>
@@ -118,6 +122,43 @@ int forkAndBecome(const char *path, bool closeOnExec, const char *genuine)
     return 2;
 }
 
+int forkLeaveAndBecome(const char *path, const char *genuine)
+{
+    sigset_t go;
+    sigemptyset(&go);
+    sigaddset(&go, SIGUSR1);
+    ::sigprocmask(SIG_BLOCK, &go, nullptr);
+    const int socket = connectTo(path, false);
+    std::printf("connected\n");
+    std::fflush(stdout);
+    const pid_t parent = ::getpid();
+    if (::fork() == 0) {
+        for (int tries = 0; tries < 1000 && !runs(parent, genuine); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sendRequest(socket);
+        std::printf("sent\n");
+        return 0;
+    }
+    int signal = 0;
+    ::sigwait(&go, &signal);
+    ::execl(genuine, genuine, "wait", static_cast<char *>(nullptr));
+    std::perror("exec");
+    return 2;
+}
+
+int give(const char *path, const char *program)
+{
+    const int socket = connectTo(path, false);
+    if (::fork() == 0) {
+        const std::string descriptor = std::to_string(socket);
+        ::execl(program, program, "continue", descriptor.c_str(), static_cast<char *>(nullptr));
+        std::perror("exec");
+        return 2;
+    }
+    for (;;)
+        ::pause();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -149,9 +190,15 @@ int main(int argc, char *argv[])
         printAnswer(socket);
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[2], "fork-leave") == 0)
+        return forkLeaveAndBecome(argv[1], argv[3]);
+    if (argc == 4 && std::strcmp(argv[2], "give") == 0)
+        return give(argv[1], argv[3]);
     if (argc == 5 && std::strcmp(argv[2], "fork") == 0)
         return forkAndBecome(argv[1], std::strcmp(argv[3], "1") == 0, argv[4]);
-    std::fprintf(stderr,
-                 "usage: HostilePeer SOCKET send | SOCKET fork CLOEXEC GENUINE | SOCKET handoff PROGRAM | wait\n");
+    std::fprintf(
+        stderr,
+        "usage: HostilePeer SOCKET send | fork CLOEXEC GENUINE | fork-leave GENUINE | give PROGRAM | handoff PROGRAM\n"
+        "       HostilePeer wait\n");
     return 2;
 }
