@@ -194,7 +194,8 @@ void HelperDaemon::check(Connection &connection, QByteArray payload)
     // The check reads the connection on another thread, which must not find the descriptor closed and reused.
     auto descriptor =
         std::make_shared<FileDescriptor>(::fcntl(int(connection.socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0));
-    QPointer<QLocalSocket> socket = connection.socket;
+    // Looked at only on this thread, where the socket may be deleted.
+    auto socket = std::make_shared<QPointer<QLocalSocket>>(connection.socket);
     const PeerCheck::Process peer = connection.peer;
     m_checks.start([this, socket, descriptor, peer, payload = std::move(payload), &connection] {
         const auto refused = *descriptor ? m_peerCheck.refusal(descriptor->get(), peer)
@@ -204,11 +205,11 @@ void HelperDaemon::check(Connection &connection, QByteArray payload)
             this,
             [this, socket, refused, pid, payload, &connection] {
                 // The connection lives as long as its socket.
-                if (!socket)
+                if (!*socket)
                     return;
                 if (refused) {
                     HelperLog::write(u"refused connection from pid %1: "_s.arg(pid) + *refused);
-                    socket->abort();
+                    (*socket)->abort();
                     return;
                 }
                 connection.checking = false;

@@ -49,6 +49,7 @@ class PeerCheck : public HelperFixture {
 protected:
     PeerCheck()
     {
+        EXPECT_NE(peerBytes(true), peerBytes(false)) << "the peer's component is no longer where the tests rewrite it";
         copyPeer(genuine(), false);
         writePeerFile(u"app=%1\nwatchdog=%2\n"_s.arg(ownHash(), sha256(peerBytes(false))).toUtf8());
     }
