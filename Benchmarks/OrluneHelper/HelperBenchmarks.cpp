@@ -1,12 +1,17 @@
+#include "OrluneHelper/Daemon/PeerCheck.h"
 #include "OrluneHelper/Operations/Operations.h"
 #include "OrluneHelper/Stores/RequestJournal.h"
 #include "Platform/Simulated/Services/SimulatedHelperHost.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Shared/HelperProtocol/HelperService.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace orlune {
 
@@ -53,6 +58,27 @@ void BM_LowPowerModeAndRestore(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LowPowerModeAndRestore);
+
+/// What every request costs before it runs: the hash looked up, every process's descriptors searched for the
+/// connection's other end, the peer taken again.
+void BM_PeerCheckOfARequest(benchmark::State &state)
+{
+    QFile self(u"/proc/self/exe"_s);
+    self.open(QIODevice::ReadOnly);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&self);
+    const helper::PeerRequirement requirement{{}, QString::fromLatin1(hash.result().toHex()), {}, {}};
+    helper::ExecutableHashes hashes(false, 16);
+    const helper::PeerCheck check(requirement, hashes);
+    int ends[2] = {};
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
+    const auto connected = helper::PeerCheck::Process::of(int(::getpid()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(check.refusal(ends[0], *connected));
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+BENCHMARK(BM_PeerCheckOfARequest);
 
 /// The journal is read and written whole for each step, so its cost grows with the records it keeps.
 void BM_JournalBeginAndFinish(benchmark::State &state)

@@ -5,7 +5,6 @@
 #include "Shared/HelperProtocol/HelperFrame.h"
 #include "Shared/HelperProtocol/HelperService.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QPointer>
@@ -26,6 +25,9 @@ namespace {
 /// A client that starts a frame and stops sending is cut off, so it holds nothing of the helper for long.
 constexpr std::chrono::milliseconds partialFrameLimit = 10s;
 
+/// The application and the watchdog, the versions a reinstall leaves behind, and room for peers that are refused.
+constexpr std::size_t executablesKept = 16;
+
 QString undecodableMessage()
 {
     return u"The helper received a request it could not decode."_s;
@@ -33,50 +35,16 @@ QString undecodableMessage()
 
 } // namespace
 
-/// The hashes of executables already checked, by file identity: the application is large, and connects often.
-struct HelperDaemon::ExecutableHashes {
-    struct Hashes {
-        QString sha1;
-        QString sha256;
-    };
-
-    std::optional<Hashes> of(int pid)
-    {
-        const auto file = FileDescriptor::open(u"/proc/%1/exe"_s.arg(pid), O_RDONLY);
-        struct stat identity { };
-        if (!file || ::fstat(file.get(), &identity) != 0)
-            return std::nullopt;
-        const auto key = std::tuple(identity.st_dev, identity.st_ino, identity.st_size, identity.st_mtim.tv_sec,
-                                    identity.st_mtim.tv_nsec);
-        if (const auto known = m_known.find(key); known != m_known.end())
-            return known->second;
-
-        QCryptographicHash sha1(QCryptographicHash::Sha1);
-        QCryptographicHash sha256(QCryptographicHash::Sha256);
-        char buffer[65536];
-        for (;;) {
-            const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-            if (count < 0)
-                return std::nullopt;
-            if (count == 0)
-                break;
-            sha1.addData(QByteArrayView(buffer, count));
-            sha256.addData(QByteArrayView(buffer, count));
-        }
-        const Hashes hashes{QString::fromLatin1(sha1.result().toHex()), QString::fromLatin1(sha256.result().toHex())};
-        m_known.emplace(key, hashes);
-        return hashes;
-    }
-
-    std::map<std::tuple<dev_t, ino_t, off_t, time_t, long>, Hashes> m_known;
-};
-
 struct HelperDaemon::Connection {
-    explicit Connection(QLocalSocket *socket) : socket(socket) { }
+    Connection(QLocalSocket *socket, PeerCheck::Process peer) : socket(socket), peer(peer) { }
 
     QLocalSocket *socket;
+    /// The process that connected, as the kernel named it and as it ran when it was accepted.
+    PeerCheck::Process peer;
     HelperFrame::Reader reader;
     QTimer partialFrame;
+    /// A request is being checked; those after it wait, so that requests are served in order.
+    bool checking = false;
 };
 
 HelperDaemon::HelperDaemon(platform::HelperHost &host, PeerRequirement requirement)
@@ -84,15 +52,19 @@ HelperDaemon::HelperDaemon(platform::HelperHost &host, PeerRequirement requireme
     , m_requirement(std::move(requirement))
     , m_operations(std::make_unique<Operations>(
           host, HelperService::systemPath(host.systemRoot(), HelperService::stateDirectoryPath)))
-    , m_hashes(std::make_unique<ExecutableHashes>())
+    , m_hashes(m_requirement.appHash.size() == 40 || m_requirement.watchdogHash.value_or(QString()).size() == 40,
+               executablesKept)
+    , m_peerCheck(m_requirement, m_hashes)
 {
     m_queries.setMaxThreadCount(8);
     m_mutations.setMaxThreadCount(64);
+    m_checks.setMaxThreadCount(8);
 }
 
 HelperDaemon::~HelperDaemon()
 {
     m_server.close();
+    m_checks.waitForDone();
     m_queries.waitForDone();
     m_mutations.waitForDone();
 }
@@ -143,7 +115,7 @@ bool HelperDaemon::listen()
     return true;
 }
 
-std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid)
+std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid, std::optional<PeerCheck::Process> &process) const
 {
     ucred peer{};
     socklen_t length = sizeof peer;
@@ -152,18 +124,18 @@ std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid)
     pid = peer.pid;
     if (peer.uid != m_allowedUser)
         return u"user %1 is not the user who installed the helper"_s.arg(peer.uid);
-    const auto hashes = m_hashes->of(peer.pid);
-    if (!hashes)
-        return u"its executable cannot be read"_s;
-    if (!m_requirement.admits(hashes->sha1, hashes->sha256))
-        return u"its executable is neither the application nor the watchdog"_s;
+    // Taken at once, while it most likely still runs what it connected with; each request is held against it.
+    process = PeerCheck::Process::of(peer.pid);
+    if (!process)
+        return u"it has ended"_s;
     return std::nullopt;
 }
 
 void HelperDaemon::accept(QLocalSocket *socket)
 {
     int pid = 0;
-    if (const auto refused = refusal(int(socket->socketDescriptor()), pid)) {
+    std::optional<PeerCheck::Process> peer;
+    if (const auto refused = refusal(int(socket->socketDescriptor()), pid, peer)) {
         HelperLog::write(u"refused connection from pid %1: "_s.arg(pid) + *refused);
         socket->abort();
         socket->deleteLater();
@@ -171,7 +143,7 @@ void HelperDaemon::accept(QLocalSocket *socket)
     }
     HelperLog::write(u"accepted connection from pid %1"_s.arg(pid));
 
-    auto *connection = new Connection(socket);
+    auto *connection = new Connection(socket, *peer);
     connection->partialFrame.setSingleShot(true);
     connection->partialFrame.setInterval(partialFrameLimit);
     connect(&connection->partialFrame, &QTimer::timeout, socket, [socket] {
@@ -195,27 +167,66 @@ void HelperDaemon::accept(QLocalSocket *socket)
 void HelperDaemon::receive(Connection &connection)
 {
     connection.reader.append(connection.socket->readAll());
-    for (;;) {
-        QByteArray payload;
-        const auto state = connection.reader.next(payload);
-        if (state == HelperFrame::Reader::State::oversized) {
-            HelperLog::write(u"closing a connection that sent an oversized frame"_s);
-            connection.socket->abort();
-            return;
-        }
-        if (state == HelperFrame::Reader::State::needMore)
-            break;
-        if (const auto request = HelperRequest::decode(payload))
-            dispatch(connection, *request);
-        else
-            connection.socket->write(
-                HelperFrame::encode(HelperReply::failure(QUuid::createUuid(), undecodableMessage()).encode()));
+    if (connection.checking)
+        return;
+    QByteArray payload;
+    const auto state = connection.reader.next(payload);
+    if (state == HelperFrame::Reader::State::oversized) {
+        HelperLog::write(u"closing a connection that sent an oversized frame"_s);
+        connection.socket->abort();
+        return;
+    }
+    if (state == HelperFrame::Reader::State::frame) {
+        check(connection, std::move(payload));
+        return;
     }
     // The time runs from the first byte of a frame, so a client cannot hold on by trickling bytes.
     if (!connection.reader.isPartial())
         connection.partialFrame.stop();
     else if (!connection.partialFrame.isActive())
         connection.partialFrame.start();
+}
+
+void HelperDaemon::check(Connection &connection, QByteArray payload)
+{
+    connection.checking = true;
+    connection.partialFrame.stop();
+    // The check reads the connection on another thread, which must not find the descriptor closed and reused.
+    auto descriptor =
+        std::make_shared<FileDescriptor>(::fcntl(int(connection.socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0));
+    // Looked at only on this thread, where the socket may be deleted.
+    auto socket = std::make_shared<QPointer<QLocalSocket>>(connection.socket);
+    const PeerCheck::Process peer = connection.peer;
+    m_checks.start([this, socket, descriptor, peer, payload = std::move(payload), &connection] {
+        const auto refused = *descriptor ? m_peerCheck.refusal(descriptor->get(), peer)
+                                         : std::optional(u"its connection cannot be read"_s);
+        const int pid = peer.pid;
+        QMetaObject::invokeMethod(
+            this,
+            [this, socket, refused, pid, payload, &connection] {
+                // The connection lives as long as its socket.
+                if (!*socket)
+                    return;
+                if (refused) {
+                    HelperLog::write(u"refused connection from pid %1: "_s.arg(pid) + *refused);
+                    (*socket)->abort();
+                    return;
+                }
+                connection.checking = false;
+                serve(connection, payload);
+                receive(connection);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HelperDaemon::serve(Connection &connection, const QByteArray &payload)
+{
+    if (const auto request = HelperRequest::decode(payload))
+        dispatch(connection, *request);
+    else
+        connection.socket->write(
+            HelperFrame::encode(HelperReply::failure(QUuid::createUuid(), undecodableMessage()).encode()));
 }
 
 void HelperDaemon::dispatch(Connection &connection, const HelperRequest &request)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrluneHelper/Daemon/ExecutableHashes.h"
+#include "OrluneHelper/Daemon/PeerCheck.h"
 #include "OrluneHelper/Daemon/PeerPolicy.h"
 #include "OrluneHelper/Operations/Operations.h"
 #include "Shared/Foundation/FileDescriptor.h"
@@ -13,8 +15,8 @@ class QLocalSocket;
 
 namespace orlune::helper {
 
-/// The helper's listener: a socket that only the installing user can open, a peer check before a request is read,
-/// and the requests run beside each other, each answered on its own connection.
+/// The helper's listener: a socket that only the installing user can open, a peer check before each request is
+/// read, and the requests run beside each other, each answered on its own connection.
 class HelperDaemon : public QObject {
     Q_OBJECT
 public:
@@ -31,9 +33,12 @@ private:
 
     bool listen();
     void accept(QLocalSocket *socket);
-    /// Why the peer is refused, or nothing.
-    std::optional<QString> refusal(int descriptor, int &pid);
+    /// Why the peer is refused before any check of what it runs, or nothing; gives the process that connected.
+    std::optional<QString> refusal(int descriptor, int &pid, std::optional<PeerCheck::Process> &process) const;
     void receive(Connection &connection);
+    /// Checks the peer off this thread, then serves the request or closes the connection.
+    void check(Connection &connection, QByteArray payload);
+    void serve(Connection &connection, const QByteArray &payload);
     void dispatch(Connection &connection, const HelperRequest &request);
 
     platform::HelperHost &m_host;
@@ -45,8 +50,10 @@ private:
     /// Queries have threads of their own, so that however many mutations wait for their turn, queries are answered.
     QThreadPool m_queries;
     QThreadPool m_mutations;
-    struct ExecutableHashes;
-    std::unique_ptr<ExecutableHashes> m_hashes;
+    /// Reading a large executable takes seconds, so the thread that reads and answers requests never does it.
+    QThreadPool m_checks;
+    ExecutableHashes m_hashes;
+    PeerCheck m_peerCheck;
 };
 
 } // namespace orlune::helper

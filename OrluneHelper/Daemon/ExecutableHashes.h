@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace orlune::helper {
+
+/// Which file, with which content: rewriting a file always moves its change time, and only the owner of the
+/// system clock could set it back, unlike the modification time, which any owner of the file may set.
+struct FileIdentity {
+    static std::optional<FileIdentity> of(const struct stat &status);
+
+    bool operator==(const FileIdentity &) const = default;
+
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t changedSeconds = 0;
+    long changedNanoseconds = 0;
+};
+
+/// The hashes of the executables that processes run, kept for a few files: the application is large, and connects
+/// often. Any thread may ask; a hash is computed outside the lock, so one large file holds up no other caller.
+class ExecutableHashes {
+public:
+    struct Hashes {
+        /// Lower-case hex; SHA-1 is empty unless a pin needs it.
+        QString sha1;
+        QString sha256;
+    };
+
+    struct Hashed {
+        FileIdentity file;
+        Hashes hashes;
+    };
+
+    ExecutableHashes(bool withSha1, std::size_t capacity);
+
+    /// The hashes of the file that the process runs, read through its own link to it, so a path that has been
+    /// replaced since it started makes no difference. Nothing when it cannot be read.
+    std::optional<Hashed> of(int pid);
+
+private:
+    struct Entry {
+        FileIdentity file;
+        Hashes hashes;
+        std::uint64_t lastUse = 0;
+    };
+
+    std::optional<Hashes> known(const FileIdentity &file);
+    void remember(const FileIdentity &file, const Hashes &hashes);
+    std::optional<Hashes> hash(int descriptor) const;
+
+    const bool m_withSha1;
+    const std::size_t m_capacity;
+    std::mutex m_lock;
+    std::vector<Entry> m_entries;
+    std::uint64_t m_uses = 0;
+};
+
+} // namespace orlune::helper

@@ -1,0 +1,204 @@
+// A client of the helper's socket that plays the attacks the daemon must refuse. Usage:
+//   HostilePeer SOCKET send            asks to turn low power mode on, prints "reply: ..." or "closed", and ends
+//   HostilePeer SOCKET fork CLOEXEC GENUINE
+//                                      connects, forks a child that keeps the connection, and becomes GENUINE; the
+//                                      child sends the request once its parent runs GENUINE, and prints as above
+//   HostilePeer SOCKET fork-leave GENUINE
+//                                      the same, but the parent waits for SIGUSR1 before it becomes GENUINE, and the
+//                                      child only sends and ends
+//   HostilePeer SOCKET give PROGRAM    connects and starts PROGRAM, which sends on the connection and prints as above
+//   HostilePeer SOCKET handoff PROGRAM is served once, then becomes PROGRAM, which sends again on the same connection
+//   HostilePeer wait                   waits until it is killed
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Tests rewrite these bytes in a copy of this program, keeping its size, to make it another program.
+char componentMarker[] = "component=genuine-peer";
+const char *volatile component = componentMarker + std::strlen("component=");
+
+int connectTo(const char *path, bool closeOnExec)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | (closeOnExec ? SOCK_CLOEXEC : 0), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // A test's folder can be longer than a socket address holds; its descriptor's path is short.
+    std::string reachable = path;
+    if (reachable.size() >= sizeof address.sun_path) {
+        const auto slash = reachable.rfind('/');
+        const int folder = ::open(reachable.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        reachable = "/proc/self/fd/" + std::to_string(folder) + reachable.substr(slash);
+    }
+    std::strncpy(address.sun_path, reachable.c_str(), sizeof address.sun_path - 1);
+    if (socket < 0 || ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        std::perror("connect");
+        std::exit(2);
+    }
+    return socket;
+}
+
+/// A fresh one each time, so that the helper's journal never takes a request for one it has seen.
+std::string requestID()
+{
+    unsigned char bytes[16] = {};
+    const int random = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (random < 0 || ::read(random, bytes, sizeof bytes) != ssize_t(sizeof bytes))
+        std::exit(2);
+    ::close(random);
+    char text[37] = {};
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-4%X%02X-A%X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6] & 15, bytes[7], bytes[8] & 15, bytes[9],
+                  bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    return text;
+}
+
+void sendRequest(int socket)
+{
+    const std::string request = R"({"id":")" + requestID() + R"(","operation":"lowPowerMode",)"
+        + R"("boolValue":true,"componentID":")" + component + "\"}";
+    const uint32_t length = htonl(uint32_t(request.size()));
+    const std::string frame = std::string(reinterpret_cast<const char *>(&length), 4) + request;
+    if (::write(socket, frame.data(), frame.size()) != ssize_t(frame.size()))
+        std::perror("write");
+}
+
+/// Prints what the helper answered: its reply, or that it closed the connection without one.
+void printAnswer(int socket)
+{
+    std::string received;
+    pollfd readable{socket, POLLIN, 0};
+    char buffer[4096];
+    const auto complete = [&] {
+        uint32_t length = 0;
+        if (received.size() >= 4)
+            std::memcpy(&length, received.data(), 4);
+        return received.size() >= 4 && received.size() >= 4 + size_t(ntohl(length));
+    };
+    while (!complete() && ::poll(&readable, 1, 20'000) > 0) {
+        const ssize_t count = ::read(socket, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        received.append(buffer, size_t(count));
+    }
+    std::printf(complete() ? "reply: %s\n" : "closed\n", complete() ? received.c_str() + 4 : "");
+    std::fflush(stdout);
+}
+
+bool runs(pid_t pid, const char *program)
+{
+    char target[4096] = {};
+    char wanted[4096] = {};
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    return ::readlink(link.c_str(), target, sizeof target - 1) > 0 && ::realpath(program, wanted)
+        && std::strcmp(target, wanted) == 0;
+}
+
+int forkAndBecome(const char *path, bool closeOnExec, const char *genuine)
+{
+    const int socket = connectTo(path, closeOnExec);
+    const pid_t parent = ::getpid();
+    if (::fork() == 0) {
+        for (int tries = 0; tries < 1000 && !runs(parent, genuine); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sendRequest(socket);
+        printAnswer(socket);
+        return 0;
+    }
+    ::execl(genuine, genuine, "wait", static_cast<char *>(nullptr));
+    std::perror("exec");
+    return 2;
+}
+
+int forkLeaveAndBecome(const char *path, const char *genuine)
+{
+    sigset_t go;
+    sigemptyset(&go);
+    sigaddset(&go, SIGUSR1);
+    ::sigprocmask(SIG_BLOCK, &go, nullptr);
+    const int socket = connectTo(path, false);
+    std::printf("connected\n");
+    std::fflush(stdout);
+    const pid_t parent = ::getpid();
+    if (::fork() == 0) {
+        for (int tries = 0; tries < 1000 && !runs(parent, genuine); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sendRequest(socket);
+        std::printf("sent\n");
+        return 0;
+    }
+    int signal = 0;
+    ::sigwait(&go, &signal);
+    ::execl(genuine, genuine, "wait", static_cast<char *>(nullptr));
+    std::perror("exec");
+    return 2;
+}
+
+int give(const char *path, const char *program)
+{
+    const int socket = connectTo(path, false);
+    if (::fork() == 0) {
+        const std::string descriptor = std::to_string(socket);
+        ::execl(program, program, "continue", descriptor.c_str(), static_cast<char *>(nullptr));
+        std::perror("exec");
+        return 2;
+    }
+    for (;;)
+        ::pause();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "wait") == 0) {
+        for (;;)
+            ::pause();
+    }
+    if (argc == 3 && std::strcmp(argv[2], "send") == 0) {
+        const int socket = connectTo(argv[1], true);
+        std::printf("connected\n");
+        std::fflush(stdout);
+        sendRequest(socket);
+        printAnswer(socket);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[2], "handoff") == 0) {
+        const int socket = connectTo(argv[1], false);
+        sendRequest(socket);
+        printAnswer(socket);
+        const std::string descriptor = std::to_string(socket);
+        ::execl(argv[3], argv[3], "continue", descriptor.c_str(), static_cast<char *>(nullptr));
+        std::perror("exec");
+        return 2;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "continue") == 0) {
+        const int socket = std::atoi(argv[2]);
+        sendRequest(socket);
+        printAnswer(socket);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[2], "fork-leave") == 0)
+        return forkLeaveAndBecome(argv[1], argv[3]);
+    if (argc == 4 && std::strcmp(argv[2], "give") == 0)
+        return give(argv[1], argv[3]);
+    if (argc == 5 && std::strcmp(argv[2], "fork") == 0)
+        return forkAndBecome(argv[1], std::strcmp(argv[3], "1") == 0, argv[4]);
+    std::fprintf(
+        stderr,
+        "usage: HostilePeer SOCKET send | fork CLOEXEC GENUINE | fork-leave GENUINE | give PROGRAM | handoff PROGRAM\n"
+        "       HostilePeer wait\n");
+    return 2;
+}
