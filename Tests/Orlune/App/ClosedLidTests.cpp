@@ -1,3 +1,4 @@
+#include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppDelegate.h"
 #include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Power/Engine/PowerSessionListener.h"
@@ -35,6 +36,18 @@ TEST_F(ClosedLidTest, ClosingLocksDarkensAndSleepsTheDisplaysAndOpeningPutsAllBa
     EXPECT_TRUE(app->closedLid->isDisplayRestored());
 }
 
+TEST_F(ClosedLidTest, ALaunchWithTheLidClosedTakesClosedForItsStartAndRunsNoLidCloseHandler)
+{
+    mac.change(u"lidClosed"_s, true);
+    launch();
+    clock.advance(1s);
+    EXPECT_TRUE(app->power->lidClosed());
+    EXPECT_TRUE(logged(u"lid observer baseline: closed"_s));
+    EXPECT_FALSE(logged(u"lid observer baseline: open"_s));
+    EXPECT_FALSE(logged(u"lid state notification: open -> closed"_s));
+    EXPECT_FALSE(logged(u"lid closed"_s));
+}
+
 TEST_F(ClosedLidTest, AOneCloseSessionEndsAtTheOpeningEvenWhenHomeServerKeepsTheMacArmed)
 {
     switched.enabled = {u"homeServer"_s};
@@ -69,21 +82,29 @@ TEST_F(ClosedLidTest, ABrightnessThatCouldNotBePutBackIsTriedAgainWhileTheLidIsO
     EXPECT_TRUE(app->closedLid->isDisplayRestored());
 }
 
-TEST_F(ClosedLidTest, AnAgentThatNeedsTheScreenKeepsTheDisplaysAwake)
+TEST_F(ClosedLidTest, AnAgentThatNeedsTheScreenKeepsTheDisplaysAwakeAndTheNextCloseAfterItSleepsThem)
 {
     switched.enabled = {u"agentScreen"_s};
-    defaults.set(u"agentScreen.minutes"_s, 5);
+    // An agent that reports no tools is taken to need the screen while it works.
+    mac.change(
+        QByteArray(R"({"processes": [{"pid": 500, "ppid": 1, "comm": "aider", "args": ["aider"], "cpu": 40}]})"));
     launch();
-    Seconds askedGrace{};
-    app->closedLid->setDisplayNeed([&](Date, Seconds grace) {
-        askedGrace = grace;
-        return true;
-    });
+    clock.advance(AgentMonitor::interval);
+    ASSERT_EQ(app->agentMonitor->workingCount(), 1);
     open(u"orlune://arm"_s);
     closeLid();
-    EXPECT_EQ(askedGrace, 300s);
-    EXPECT_EQ(count(u"displays.sleep"_s), 0);
     EXPECT_TRUE(logged(u"agent screen auto: close keeps the displays for agents"_s));
+    EXPECT_EQ(count(u"displays.sleep"_s), 0);
+    EXPECT_NE(mac.value(u"displaysAsleep"), true);
+    closeLid(false);
+
+    mac.change(QByteArray(R"({"processes": []})"));
+    clock.advance(AgentMonitor::recentlyBusyHold + 2 * AgentMonitor::interval);
+    ASSERT_EQ(app->agentMonitor->workingCount(), 0);
+    closeLid();
+    EXPECT_TRUE(logged(u"agent screen auto: close sleeps the displays (no agent needs the screen)"_s));
+    EXPECT_EQ(count(u"displays.sleep"_s), 1);
+    EXPECT_EQ(mac.value(u"displaysAsleep"), true);
 }
 
 TEST_F(ClosedLidTest, AgentDisplayGraceFollowsTheSetting)
