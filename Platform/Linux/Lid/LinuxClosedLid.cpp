@@ -14,7 +14,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
-#include <unistd.h>
 
 namespace orlune::platform {
 
@@ -33,13 +32,15 @@ QDBusMessage callLogin(const QString &path, const QString &interface, const QStr
     return QDBusConnection::systemBus().call(call, QDBus::Block, callTimeoutMilliseconds);
 }
 
-/// The path of the login session that this process belongs to.
-std::optional<QString> ownSession()
+/// The user's login session as the login manager means it: the one this process runs in, else the user's display
+/// session. Desktop sessions run their applications in service scopes outside any session, so asking by our pid
+/// finds none there.
+std::optional<QString> userSession()
 {
     if (!QDBusConnection::systemBus().isConnected())
         return std::nullopt;
-    const QDBusMessage reply = callLogin(u"/org/freedesktop/login1"_s, u"org.freedesktop.login1.Manager"_s,
-                                         u"GetSessionByPID"_s, {quint32(::getpid())});
+    const QDBusMessage reply =
+        callLogin(u"/org/freedesktop/login1"_s, u"org.freedesktop.login1.Manager"_s, u"GetSession"_s, {u"auto"_s});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return qdbus_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
@@ -128,7 +129,7 @@ bool LinuxSleepNotices::takeDelayLock()
 
 std::optional<int> LinuxScreenLock::lockNow()
 {
-    const auto session = ownSession();
+    const auto session = userSession();
     if (!session)
         return std::nullopt;
     const QDBusMessage reply = callLogin(*session, u"org.freedesktop.login1.Session"_s, u"Lock"_s);
@@ -137,7 +138,7 @@ std::optional<int> LinuxScreenLock::lockNow()
 
 std::optional<bool> LinuxScreenLock::isLocked() const
 {
-    const auto session = ownSession();
+    const auto session = userSession();
     if (!session)
         return std::nullopt;
     QDBusMessage get = QDBusMessage::createMethodCall(QString::fromLatin1(login1), *session,
@@ -215,7 +216,7 @@ bool LinuxBacklight::write(const Display &display, qint64 raw)
     QFile file(backlightFolder(display) + u"/brightness"_s);
     if (file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(raw)) > 0 && file.flush())
         return true;
-    const auto session = ownSession();
+    const auto session = userSession();
     if (!session)
         return false;
     const QDBusMessage reply = callLogin(*session, u"org.freedesktop.login1.Session"_s, u"SetBrightness"_s,

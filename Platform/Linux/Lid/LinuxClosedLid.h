@@ -38,7 +38,7 @@ private:
     Token m_lastToken = 0;
 };
 
-/// The lock of our own login session.
+/// The lock of the user's login session.
 class LinuxScreenLock final : public ScreenLock {
 public:
     std::optional<int> lockNow() override;
@@ -60,7 +60,7 @@ private:
     QString m_drmFolder;
 };
 
-/// /sys/class/backlight, written directly where we may, otherwise through our login session.
+/// /sys/class/backlight, written directly where we may, otherwise through the user's login session.
 class LinuxBacklight final : public Backlight {
 public:
     std::optional<Display> builtInDisplay() const override;
