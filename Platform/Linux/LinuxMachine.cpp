@@ -93,7 +93,7 @@ private:
     LinuxHingeSensor m_hingeSensor;
     LinuxSleepNotices m_sleepNotices;
     LinuxScreenLock m_screenLock;
-    LinuxDisplays m_displays;
+    LinuxDisplays m_displays{m_lid};
     LinuxBacklight m_backlight;
 
     // Agents

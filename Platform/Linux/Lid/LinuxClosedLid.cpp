@@ -153,6 +153,21 @@ std::optional<bool> LinuxScreenLock::isLocked() const
     return value.toBool();
 }
 
+LinuxDisplays::LinuxDisplays(const Lid &lid, QString drmFolder) : m_drmFolder(std::move(drmFolder))
+{
+    m_background.setMaxThreadCount(1);
+    connect(&lid, &Lid::changed, this, [this, &lid] {
+        if (lid.isClosed() == false)
+            m_background.start([this] { putBackPowerManagement(); });
+    });
+}
+
+LinuxDisplays::~LinuxDisplays()
+{
+    m_background.waitForDone();
+    putBackPowerManagement();
+}
+
 std::optional<int> LinuxDisplays::externalCount() const
 {
     const QDir drm(m_drmFolder);
@@ -175,6 +190,7 @@ std::optional<int> LinuxDisplays::externalCount() const
 
 ChildProcess::Outcome LinuxDisplays::sleepNow(Seconds)
 {
+    const std::lock_guard lock(m_powerManagement);
     const X11Display x11;
     if (!x11)
         return {ChildProcess::Outcome::End::notStarted, -1, {}, {}, u"no X display to put to sleep"_s};
@@ -182,10 +198,29 @@ ChildProcess::Outcome LinuxDisplays::sleepNow(Seconds)
     int error = 0;
     if (!DPMSQueryExtension(x11.get(), &event, &error) || !DPMSCapable(x11.get()))
         return childlessOutcome(1);
-    DPMSEnable(x11.get());
+    CARD16 level = 0;
+    BOOL enabled = False;
+    DPMSInfo(x11.get(), &level, &enabled);
+    if (!enabled) {
+        DPMSEnable(x11.get());
+        m_turnedOnToSleep = true;
+    }
     const bool forced = DPMSForceLevel(x11.get(), DPMSModeOff);
     XSync(x11.get(), False);
     return childlessOutcome(forced ? 0 : 1);
+}
+
+void LinuxDisplays::putBackPowerManagement()
+{
+    const std::lock_guard lock(m_powerManagement);
+    if (!std::exchange(m_turnedOnToSleep, false))
+        return;
+    const X11Display x11;
+    if (!x11)
+        return;
+    // Also wakes the displays, as the opening lid does.
+    DPMSDisable(x11.get());
+    XSync(x11.get(), False);
 }
 
 std::optional<Backlight::Display> LinuxBacklight::builtInDisplay() const
