@@ -265,6 +265,29 @@ TEST_F(MockedSystemBus, ALaunchWithTheLidClosedTakesClosedForItsStartAndRunsNoLi
     EXPECT_EQ(orlune.finish(), 0);
 }
 
+TEST_F(MockedSystemBus, WithoutThePowerDaemonTheLoginManagerTellsTheLid)
+{
+    upower.reset();
+    ASSERT_TRUE(eventually([&] { return !owned(u"org.freedesktop.UPower"_s); }));
+    call(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s, u"org.freedesktop.DBus.Mock"_s, u"AddProperty"_s,
+         {u"org.freedesktop.login1.Manager"_s, u"LidClosed"_s, QVariant::fromValue(QDBusVariant(true))});
+    const auto setLidClosed = [&](bool closed) {
+        call(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s, u"org.freedesktop.DBus.Properties"_s, u"Set"_s,
+             {u"org.freedesktop.login1.Manager"_s, u"LidClosed"_s, QVariant::fromValue(QDBusVariant(closed))});
+    };
+
+    Program orlune(Bundle::current().application(), {}, environment);
+    waitFor(u"lid observer baseline: closed"_s);
+    setLidClosed(false);
+    waitFor(u"lid state notification: closed -> open"_s);
+    open(u"orlune://arm"_s);
+    waitFor(u"armed"_s);
+    setLidClosed(true);
+    waitFor(u"closed-lid session started"_s);
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
 TEST_F(MockedDesktop, AClosedLidLocksAndDimsTheUsersSessionAndOpeningItPutsTheBrightnessBack)
 {
     if (!isInsideNamespaces())
