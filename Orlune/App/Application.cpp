@@ -54,9 +54,13 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
                                               [&machine] { return machine.displays().externalCount(); }))
     , helper(std::make_unique<HelperClient>(machine.services(), Bundle::current()))
     , engineHelper(std::make_unique<EngineHelper>(*helper))
+    , agentMonitor(std::make_unique<AgentMonitor>(
+          std::make_shared<AgentScanner>(machine.processList(), UserFolders::home()), defaults, clock))
     , closeSound(
           std::make_unique<CloseSoundPlayer>(machine.soundOutput(), clock, defaults, Bundle::current().resources()))
-    , closedLid(std::make_unique<ClosedLidSession>(*power, machine, clock, defaults))
+    , closedLid(std::make_unique<ClosedLidSession>(
+          *power, machine, clock, defaults,
+          [&monitor = *agentMonitor](Date now, Seconds grace) { return monitor.needsDisplay(now, grace); }))
     , closeChime(std::make_unique<CloseChime>(*power, *closeSound, clock))
     , lidAngle(std::make_unique<LidAngleGesture>(*power, machine.hingeSensor(), *closeChime, clock))
     , sleepHandshake(std::make_unique<SleepHandshake>(*power, machine.sleepNotices(), *closeSound, clock))
@@ -64,8 +68,6 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , capsLockSwitch(std::make_unique<CapsLockSwitch>(*power, *capsLock, defaults))
     , cleaningLock(std::make_unique<CleaningLockController>(
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
-    , agentMonitor(std::make_unique<AgentMonitor>(
-          std::make_shared<AgentScanner>(machine.processList(), UserFolders::home()), defaults, clock))
     , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
     , componentHost(std::make_unique<ComponentMachineHost>(
           *power, machine, clock,

@@ -65,6 +65,8 @@ struct Application {
     const std::unique_ptr<HelperClient> helper;
     const std::unique_ptr<EngineHelper> engineHelper;
 
+    const std::unique_ptr<AgentMonitor> agentMonitor;
+
     // The closed lid, and the keyboard as a switch.
     const std::unique_ptr<CloseSoundPlayer> closeSound;
     const std::unique_ptr<ClosedLidSession> closedLid;
@@ -74,7 +76,6 @@ struct Application {
     const std::unique_ptr<CapsLockLight> capsLock;
     const std::unique_ptr<CapsLockSwitch> capsLockSwitch;
     const std::unique_ptr<CleaningLockController> cleaningLock;
-    const std::unique_ptr<AgentMonitor> agentMonitor;
     const std::unique_ptr<ComponentStore> componentStore;
     const std::unique_ptr<ComponentMachineHost> componentHost;
     const std::unique_ptr<ComponentRuntime> componentRuntime;

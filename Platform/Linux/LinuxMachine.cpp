@@ -6,6 +6,7 @@
 #include "Platform/Linux/Input/LinuxInput.h"
 #include "Platform/Linux/Lid/LinuxClosedLid.h"
 #include "Platform/Linux/Lid/LinuxLid.h"
+#include "Platform/Linux/Lid/LogindLid.h"
 #include "Platform/Linux/Power/LinuxPowerAssertions.h"
 #include "Platform/Linux/Power/LinuxPowerSource.h"
 #include "Platform/Linux/Power/LinuxSleepRequest.h"
@@ -89,11 +90,12 @@ private:
     UPowerState m_upower;
     LinuxPowerSource m_powerSource{&m_upower};
     LinuxThermal m_thermal;
-    LinuxLid m_lid{m_upower};
+    LogindLid m_logindLid;
+    LinuxLid m_lid{m_upower, m_logindLid};
     LinuxHingeSensor m_hingeSensor;
     LinuxSleepNotices m_sleepNotices;
     LinuxScreenLock m_screenLock;
-    LinuxDisplays m_displays;
+    LinuxDisplays m_displays{m_lid};
     LinuxBacklight m_backlight;
 
     // Agents

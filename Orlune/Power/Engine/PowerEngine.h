@@ -43,6 +43,8 @@ public:
     // State, written only by the engine.
     bool isArmed() const { return m_isArmed; }
     bool lidClosed() const { return m_lidClosed; }
+    /// The lid has been read since monitoring began; before that `lidClosed` is only a guess.
+    bool lidIsKnown() const { return m_lidBaselineTaken; }
     /// Changes at every start and every end of an armed session, so that two sessions can be told apart.
     std::uint64_t sessionGeneration() const { return m_sessionGeneration; }
     std::optional<Date> armedAt() const { return m_armedAt; }
@@ -139,6 +141,7 @@ private:
     /// The system let go of what the session held and could not give it back: the session is over.
     void heldResourceLost(const QString &what);
 
+    void takeLidBaseline();
     void beginClosedSession();
     void endClosedSession();
     void runSafetyCheck();
@@ -151,6 +154,8 @@ private:
 
     bool m_isArmed = false;
     bool m_lidClosed = false;
+    /// The lid has been read once; until then a poll only looks for that first reading.
+    bool m_lidBaselineTaken = false;
     std::optional<Date> m_armedAt;
     std::optional<Date> m_closedSince;
     QString m_armSource = u"you"_s;

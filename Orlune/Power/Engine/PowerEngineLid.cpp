@@ -19,8 +19,7 @@ void PowerEngine::startMonitoringIfNeeded()
     if (std::exchange(m_monitoring, true))
         return;
     m_resources.openIfNeeded();
-    m_lidClosed = readLidClosed();
-    Diagnostics::log(u"lid observer baseline: "_s + (m_lidClosed ? u"closed"_s : u"open"_s));
+    takeLidBaseline();
     // Ticks and hints never act themselves: each queues a poll, so a poll never runs inside a notification.
     const auto queuePoll = [this] { m_tasks.post([this] { pollLid(); }); };
     connect(&m_machine.lid(), &platform::Lid::changed, this, queuePoll);
@@ -39,6 +38,11 @@ void PowerEngine::pollLid()
     if (!m_monitoring)
         return;
     emit lidPollStarted();
+    if (!m_lidBaselineTaken) {
+        takeLidBaseline();
+        emit lidPollUnchanged();
+        return;
+    }
     const bool closed = readLidClosed();
     if (closed == m_lidClosed) {
         emit lidPollUnchanged();
@@ -59,6 +63,21 @@ void PowerEngine::pollLid()
         emit lidDidOpen();
     }
     emit stateChanged();
+}
+
+/// The lid's first real reading is where it starts, not a change: a lid that the machine has not reported yet (the
+/// power daemon answers a moment after launch) is not taken for open.
+void PowerEngine::takeLidBaseline()
+{
+    const std::optional<bool> reading = m_machine.lid().isClosed();
+    if (!reading)
+        return;
+    m_lidBaselineTaken = true;
+    m_lidClosed = *reading;
+    Diagnostics::log(u"lid observer baseline: "_s + (m_lidClosed ? u"closed"_s : u"open"_s));
+    // A session armed before the lid could be read is closed from its start, as an arm with the lid closed is.
+    if (m_isArmed && m_lidClosed)
+        beginClosedSession();
 }
 
 void PowerEngine::beginClosedSession()

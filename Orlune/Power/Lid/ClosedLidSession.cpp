@@ -19,11 +19,12 @@ constexpr Seconds restoreRetryInterval = 10s;
 } // namespace
 
 ClosedLidSession::ClosedLidSession(PowerEngine &engine, platform::Machine &machine, Clock &clock,
-                                   const UserDefaults &defaults)
+                                   const UserDefaults &defaults, DisplayNeed displayNeed)
     : m_engine(engine)
     , m_machine(machine)
     , m_clock(clock)
     , m_defaults(defaults)
+    , m_displayNeed(std::move(displayNeed))
     , m_brightness(machine.backlight())
     , m_tasks(clock)
 {
@@ -92,7 +93,7 @@ bool ClosedLidSession::sendLockScreenRequest(const QString &reason)
 void ClosedLidSession::sleepDisplaysUnlessAgentsNeedThem()
 {
     const Seconds grace = agentDisplayGrace(m_defaults);
-    if (m_engine.isComponentEnabled(u"agentScreen"_s) && m_displayNeed && m_displayNeed(m_clock.now(), grace)) {
+    if (m_engine.isComponentEnabled(u"agentScreen"_s) && m_displayNeed(m_clock.now(), grace)) {
         Diagnostics::log(u"agent screen auto: close keeps the displays for agents"_s);
         return;
     }

@@ -25,10 +25,9 @@ public:
     /// Whether an agent needs the screen now, or did within the grace.
     using DisplayNeed = std::function<bool(Date now, Seconds grace)>;
 
-    ClosedLidSession(PowerEngine &engine, platform::Machine &machine, Clock &clock, const UserDefaults &defaults);
-
-    /// The agent monitor's answer; until one is set, no agent needs the screen.
-    void setDisplayNeed(DisplayNeed need) { m_displayNeed = std::move(need); }
+    /// `displayNeed` is the agent monitor's answer, asked at each close.
+    ClosedLidSession(PowerEngine &engine, platform::Machine &machine, Clock &clock, const UserDefaults &defaults,
+                     DisplayNeed displayNeed);
 
     /// The grace that "agentScreen.minutes" sets: 2 min unless it holds a whole number.
     static Seconds agentDisplayGrace(const UserDefaults &defaults);
@@ -48,8 +47,8 @@ private:
     platform::Machine &m_machine;
     Clock &m_clock;
     const UserDefaults &m_defaults;
+    const DisplayNeed m_displayNeed;
     SerializedBrightnessController m_brightness;
-    DisplayNeed m_displayNeed;
     std::optional<Uptime> m_lastLockScreenRequest;
     Timer m_restoreRetry;
     TaskScope m_tasks;

@@ -14,7 +14,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
-#include <unistd.h>
 
 namespace orlune::platform {
 
@@ -33,13 +32,15 @@ QDBusMessage callLogin(const QString &path, const QString &interface, const QStr
     return QDBusConnection::systemBus().call(call, QDBus::Block, callTimeoutMilliseconds);
 }
 
-/// The path of the login session that this process belongs to.
-std::optional<QString> ownSession()
+/// The user's login session as the login manager means it: the one this process runs in, else the user's display
+/// session. Desktop sessions run their applications in service scopes outside any session, so asking by our pid
+/// finds none there.
+std::optional<QString> userSession()
 {
     if (!QDBusConnection::systemBus().isConnected())
         return std::nullopt;
-    const QDBusMessage reply = callLogin(u"/org/freedesktop/login1"_s, u"org.freedesktop.login1.Manager"_s,
-                                         u"GetSessionByPID"_s, {quint32(::getpid())});
+    const QDBusMessage reply =
+        callLogin(u"/org/freedesktop/login1"_s, u"org.freedesktop.login1.Manager"_s, u"GetSession"_s, {u"auto"_s});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return qdbus_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
@@ -128,7 +129,7 @@ bool LinuxSleepNotices::takeDelayLock()
 
 std::optional<int> LinuxScreenLock::lockNow()
 {
-    const auto session = ownSession();
+    const auto session = userSession();
     if (!session)
         return std::nullopt;
     const QDBusMessage reply = callLogin(*session, u"org.freedesktop.login1.Session"_s, u"Lock"_s);
@@ -137,7 +138,7 @@ std::optional<int> LinuxScreenLock::lockNow()
 
 std::optional<bool> LinuxScreenLock::isLocked() const
 {
-    const auto session = ownSession();
+    const auto session = userSession();
     if (!session)
         return std::nullopt;
     QDBusMessage get = QDBusMessage::createMethodCall(QString::fromLatin1(login1), *session,
@@ -150,6 +151,21 @@ std::optional<bool> LinuxScreenLock::isLocked() const
     if (value.metaType() != QMetaType::fromType<bool>())
         return std::nullopt;
     return value.toBool();
+}
+
+LinuxDisplays::LinuxDisplays(const Lid &lid, QString drmFolder) : m_drmFolder(std::move(drmFolder))
+{
+    m_background.setMaxThreadCount(1);
+    connect(&lid, &Lid::changed, this, [this, &lid] {
+        if (lid.isClosed() == false)
+            m_background.start([this] { putBackPowerManagement(); });
+    });
+}
+
+LinuxDisplays::~LinuxDisplays()
+{
+    m_background.waitForDone();
+    putBackPowerManagement();
 }
 
 std::optional<int> LinuxDisplays::externalCount() const
@@ -174,6 +190,7 @@ std::optional<int> LinuxDisplays::externalCount() const
 
 ChildProcess::Outcome LinuxDisplays::sleepNow(Seconds)
 {
+    const std::lock_guard lock(m_powerManagement);
     const X11Display x11;
     if (!x11)
         return {ChildProcess::Outcome::End::notStarted, -1, {}, {}, u"no X display to put to sleep"_s};
@@ -181,10 +198,29 @@ ChildProcess::Outcome LinuxDisplays::sleepNow(Seconds)
     int error = 0;
     if (!DPMSQueryExtension(x11.get(), &event, &error) || !DPMSCapable(x11.get()))
         return childlessOutcome(1);
-    DPMSEnable(x11.get());
+    CARD16 level = 0;
+    BOOL enabled = False;
+    DPMSInfo(x11.get(), &level, &enabled);
+    if (!enabled) {
+        DPMSEnable(x11.get());
+        m_turnedOnToSleep = true;
+    }
     const bool forced = DPMSForceLevel(x11.get(), DPMSModeOff);
     XSync(x11.get(), False);
     return childlessOutcome(forced ? 0 : 1);
+}
+
+void LinuxDisplays::putBackPowerManagement()
+{
+    const std::lock_guard lock(m_powerManagement);
+    if (!std::exchange(m_turnedOnToSleep, false))
+        return;
+    const X11Display x11;
+    if (!x11)
+        return;
+    // Also wakes the displays, as the opening lid does.
+    DPMSDisable(x11.get());
+    XSync(x11.get(), False);
 }
 
 std::optional<Backlight::Display> LinuxBacklight::builtInDisplay() const
@@ -215,7 +251,7 @@ bool LinuxBacklight::write(const Display &display, qint64 raw)
     QFile file(backlightFolder(display) + u"/brightness"_s);
     if (file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(raw)) > 0 && file.flush())
         return true;
-    const auto session = ownSession();
+    const auto session = userSession();
     if (!session)
         return false;
     const QDBusMessage reply = callLogin(*session, u"org.freedesktop.login1.Session"_s, u"SetBrightness"_s,

@@ -3,9 +3,14 @@
 #include "Platform/Lid/Backlight.h"
 #include "Platform/Lid/Displays.h"
 #include "Platform/Lid/HingeSensor.h"
+#include "Platform/Lid/Lid.h"
 #include "Platform/Lid/ScreenLock.h"
 #include "Platform/Power/SleepNotices.h"
 #include "Shared/Foundation/FileDescriptor.h"
+
+#include <QThreadPool>
+
+#include <mutex>
 
 namespace orlune::platform {
 
@@ -38,7 +43,7 @@ private:
     Token m_lastToken = 0;
 };
 
-/// The lock of our own login session.
+/// The lock of the user's login session.
 class LinuxScreenLock final : public ScreenLock {
 public:
     std::optional<int> lockNow() override;
@@ -47,20 +52,29 @@ public:
 };
 
 /// /sys/class/drm for the connected screens, and the X server's power management to put them to sleep. The X server
-/// does not say when the displays sleep or wake by themselves.
+/// does not say when the displays sleep or wake by themselves. Power management that the user had turned off is
+/// turned on only to sleep the displays, and off again when the lid opens, as the displays wake then.
 class LinuxDisplays final : public Displays {
 public:
     /// The connectors are read from the folder, /sys/class/drm unless a test says otherwise.
-    explicit LinuxDisplays(QString drmFolder = QStringLiteral("/sys/class/drm")) : m_drmFolder(std::move(drmFolder)) { }
+    explicit LinuxDisplays(const Lid &lid, QString drmFolder = QStringLiteral("/sys/class/drm"));
+    ~LinuxDisplays() override;
 
     std::optional<int> externalCount() const override;
     ChildProcess::Outcome sleepNow(Seconds timeout) override;
 
 private:
+    void putBackPowerManagement();
+
     QString m_drmFolder;
+    std::mutex m_powerManagement;
+    /// Guarded by `m_powerManagement`: a display sleep turned the power management on.
+    bool m_turnedOnToSleep = false;
+    /// The X server is never waited for on the main thread.
+    QThreadPool m_background;
 };
 
-/// /sys/class/backlight, written directly where we may, otherwise through our login session.
+/// /sys/class/backlight, written directly where we may, otherwise through the user's login session.
 class LinuxBacklight final : public Backlight {
 public:
     std::optional<Display> builtInDisplay() const override;

@@ -15,6 +15,8 @@ public:
     /// Starts listening on first use, and asks once.
     void startIfNeeded();
 
+    /// The daemon runs and has said what it knows.
+    bool hasAnswered() const { return !m_daemon.isEmpty(); }
     std::optional<bool> lidIsClosed() const;
     std::optional<bool> onBattery() const;
     /// The combined charge of the system's batteries, when there is one.

@@ -75,6 +75,30 @@ TEST_F(ClosedLidProgramTest, ClosingAndOpeningTheLidOfAnArmedMac)
     EXPECT_EQ(orlune.finish(), 0);
 }
 
+TEST_F(ClosedLidProgramTest, AnAgentWorkingOnTheScreenKeepsTheDisplaysAtCloseAndTheNextCloseAfterItSleepsThem)
+{
+    UserDefaults().setStrings(u"enabledComponentIDs"_s, {u"agentScreen"_s});
+    // An agent that reports no tools is taken to need the screen while it works.
+    mac.change(
+        QByteArray(R"({"processes": [{"pid": 500, "ppid": 1, "comm": "aider", "args": ["aider"], "cpu": 40}]})"));
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s});
+    waitFor(u"armed"_s);
+    waitFor(u"agent status: 1 working, 0 waiting, 0 unknown"_s);
+    mac.set(u"lidClosed"_s, true);
+    waitFor(u"agent screen auto: close keeps the displays for agents"_s);
+    mac.set(u"lidClosed"_s, false);
+    waitFor(u"lid state notification: closed -> open"_s);
+    EXPECT_EQ(count(u"displays.sleep"_s), 0);
+
+    mac.set(u"processes"_s, QJsonArray());
+    waitFor(u"agent status: 0 working, 0 waiting, 0 unknown"_s);
+    mac.set(u"lidClosed"_s, true);
+    waitFor(u"agent screen auto: close sleeps the displays (no agent needs the screen)"_s);
+    EXPECT_TRUE(eventually([&] { return mac.value(u"displaysAsleep") == true; }));
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
 TEST_F(ClosedLidProgramTest, TiltingTheLidArmsForOneCloseAndReversingVoids)
 {
     Program orlune(Bundle::current().application());

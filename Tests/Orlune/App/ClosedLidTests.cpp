@@ -1,9 +1,11 @@
+#include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/App/AppDelegate.h"
 #include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Power/Engine/PowerSessionListener.h"
 #include "Orlune/Power/Engine/SleepHandshake.h"
 #include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Orlune/Power/Lid/ClosedLidSession.h"
+#include "Shared/Foundation/Time.h"
 #include "Tests/Orlune/App/ClosedLidTest.h"
 
 namespace orlune::test {
@@ -33,6 +35,18 @@ TEST_F(ClosedLidTest, ClosingLocksDarkensAndSleepsTheDisplaysAndOpeningPutsAllBa
     EXPECT_EQ(mac.value(u"displaysAsleep"), false);
     EXPECT_TRUE(app->power->isArmed()) << "an arm from outside outlasts the opening";
     EXPECT_TRUE(app->closedLid->isDisplayRestored());
+}
+
+TEST_F(ClosedLidTest, ALaunchWithTheLidClosedTakesClosedForItsStartAndRunsNoLidCloseHandler)
+{
+    mac.change(u"lidClosed"_s, true);
+    launch();
+    clock.advance(1s);
+    EXPECT_TRUE(app->power->lidClosed());
+    EXPECT_TRUE(logged(u"lid observer baseline: closed"_s));
+    EXPECT_FALSE(logged(u"lid observer baseline: open"_s));
+    EXPECT_FALSE(logged(u"lid state notification: open -> closed"_s));
+    EXPECT_FALSE(logged(u"lid closed"_s));
 }
 
 TEST_F(ClosedLidTest, AOneCloseSessionEndsAtTheOpeningEvenWhenHomeServerKeepsTheMacArmed)
@@ -69,21 +83,60 @@ TEST_F(ClosedLidTest, ABrightnessThatCouldNotBePutBackIsTriedAgainWhileTheLidIsO
     EXPECT_TRUE(app->closedLid->isDisplayRestored());
 }
 
-TEST_F(ClosedLidTest, AnAgentThatNeedsTheScreenKeepsTheDisplaysAwake)
+TEST_F(ClosedLidTest, AnAgentThatNeedsTheScreenKeepsTheDisplaysAwakeAndTheNextCloseAfterItSleepsThem)
 {
     switched.enabled = {u"agentScreen"_s};
-    defaults.set(u"agentScreen.minutes"_s, 5);
+    // An agent that reports no tools is taken to need the screen while it works.
+    mac.change(
+        QByteArray(R"({"processes": [{"pid": 500, "ppid": 1, "comm": "aider", "args": ["aider"], "cpu": 40}]})"));
     launch();
-    Seconds askedGrace{};
-    app->closedLid->setDisplayNeed([&](Date, Seconds grace) {
-        askedGrace = grace;
-        return true;
-    });
+    clock.advance(AgentMonitor::interval);
+    ASSERT_EQ(app->agentMonitor->workingCount(), 1);
     open(u"orlune://arm"_s);
     closeLid();
-    EXPECT_EQ(askedGrace, 300s);
-    EXPECT_EQ(count(u"displays.sleep"_s), 0);
     EXPECT_TRUE(logged(u"agent screen auto: close keeps the displays for agents"_s));
+    EXPECT_EQ(count(u"displays.sleep"_s), 0);
+    EXPECT_NE(mac.value(u"displaysAsleep"), true);
+    closeLid(false);
+
+    mac.change(QByteArray(R"({"processes": []})"));
+    clock.advance(AgentMonitor::recentlyBusyHold + 2 * AgentMonitor::interval);
+    ASSERT_EQ(app->agentMonitor->workingCount(), 0);
+    closeLid();
+    EXPECT_TRUE(logged(u"agent screen auto: close sleeps the displays (no agent needs the screen)"_s));
+    EXPECT_EQ(count(u"displays.sleep"_s), 1);
+    EXPECT_EQ(mac.value(u"displaysAsleep"), true);
+}
+
+TEST_F(ClosedLidTest, AScreenshotThatEndedWithinTheGraceOfAgentScreenMinutesKeepsTheDisplaysAwake)
+{
+    // Ended 200 s ago: within 5 minutes, past the default 2.
+    const std::vector<std::pair<QJsonValue, bool>> cases{{5, true}, {QJsonValue::Undefined, false}};
+    for (const auto &[minutes, kept] : cases) {
+        switched.enabled = {u"agentScreen"_s};
+        defaults.set(u"agentScreen.minutes"_s, minutes);
+        mac.change(QByteArray(
+            R"({"processes": [{"pid": 501, "ppid": 1, "comm": "claude", "args": ["claude"], "cwd": "/w/api", "elapsed": 600}]})"));
+        const Date now = clock.now();
+        const QStringList transcript{
+            uR"({"type":"user","sessionId":"s1","cwd":"/w/api","timestamp":"%1","message":{"content":"go"}})"_s.arg(
+                Iso8601::format(now - 210s)),
+            uR"({"type":"assistant","timestamp":"%1","message":{"content":[{"type":"tool_use","name":"screenshot","id":"t1"}]}})"_s
+                .arg(Iso8601::format(now - 205s)),
+            uR"({"type":"user","timestamp":"%1","message":{"content":[{"type":"tool_result","tool_use_id":"t1"}]}})"_s
+                .arg(Iso8601::format(now - 200s)),
+        };
+        writeFile(homePath(u".claude/projects/api/s.jsonl"_s), transcript.join(u'\n').toUtf8() + '\n');
+        launch();
+        clock.advance(AgentMonitor::interval);
+        ASSERT_EQ(app->agentMonitor->workingCount(), 1) << minutes.toVariant().toString();
+        const qsizetype sleeps = count(u"displays.sleep"_s);
+        open(u"orlune://arm"_s);
+        closeLid();
+        EXPECT_EQ(count(u"displays.sleep"_s) - sleeps, kept ? 0 : 1) << minutes.toVariant().toString();
+        closeLid(false);
+        open(u"orlune://disarm"_s);
+    }
 }
 
 TEST_F(ClosedLidTest, AgentDisplayGraceFollowsTheSetting)

@@ -1,4 +1,5 @@
 #include "Shared/Foundation/Bundle.h"
+#include "Tests/Support/Namespaces.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace orlune::test {
 
@@ -102,6 +104,11 @@ protected:
         EXPECT_TRUE(eventually([&] { return logged(line); }, timeout)) << line;
     }
 
+    void open(const QString &url)
+    {
+        EXPECT_EQ(Program(Bundle::current().application(), {url}, environment).finish(), 0);
+    }
+
     const QString socket = homePath(u"system_bus_socket"_s);
     const QString address = u"unix:path="_s + socket;
     const QMap<QString, QString> environment{{u"DBUS_SYSTEM_BUS_ADDRESS"_s, address}};
@@ -110,6 +117,87 @@ protected:
     std::optional<Program> upower;
     std::optional<Program> logind;
 };
+
+/// The same bus for a test that runs as the first process of PID and mount namespaces of its own, so that Orlune
+/// sees only the test's processes and the built-in display that the test makes. There the user's desktop session is
+/// one that the login manager finds for "auto" and not by Orlune's pid, as when the desktop runs its applications in
+/// service scopes outside any session.
+class MockedDesktop : public MockedSystemBus {
+protected:
+    void SetUp() override
+    {
+        if (isInsideNamespaces())
+            MockedSystemBus::SetUp();
+    }
+
+    void TearDown() override
+    {
+        if (isInsideNamespaces())
+            MockedSystemBus::TearDown();
+    }
+
+    void addUserSession()
+    {
+        call(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s, u"org.freedesktop.DBus.Mock"_s, u"AddSession"_s,
+             {u"c2"_s, u"seat0"_s, quint32(::getuid()), u"someone"_s, true});
+        addMethod(u"/org/freedesktop/login1"_s, u"Manager"_s, u"GetSession"_s, u"s"_s, u"o"_s,
+                  uR"(ret = "/org/freedesktop/login1/session/" + ("c2" if args[0] == "auto" else args[0]))"_s);
+        addMethod(
+            u"/org/freedesktop/login1"_s, u"Manager"_s, u"GetSessionByPID"_s, u"u"_s, u"o"_s,
+            uR"(raise dbus.exceptions.DBusException("no session", name="org.freedesktop.login1.NoSessionForPID"))"_s);
+        addMethod(session, u"Session"_s, u"SetBrightness"_s, u"ssu"_s, QString(), QString());
+    }
+
+    void addMethod(const QString &path, const QString &interface, const QString &name, const QString &in,
+                   const QString &out, const QString &code)
+    {
+        call(u"org.freedesktop.login1"_s, path, u"org.freedesktop.DBus.Mock"_s, u"AddMethod"_s,
+             {u"org.freedesktop.login1."_s + interface, name, in, out, code});
+    }
+
+    /// The arguments of each call of the method on the user's session, in order.
+    QList<QVariantList> sessionCalls(const QString &method)
+    {
+        const QDBusMessage reply =
+            call(u"org.freedesktop.login1"_s, session, u"org.freedesktop.DBus.Mock"_s, u"GetMethodCalls"_s, {method});
+        QList<QVariantList> calls;
+        const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            quint64 time = 0;
+            QVariantList arguments;
+            list.beginStructure();
+            list >> time;
+            list.beginArray();
+            while (!list.atEnd()) {
+                QDBusVariant argument;
+                list >> argument;
+                arguments.append(argument.variant());
+            }
+            list.endArray();
+            list.endStructure();
+            calls.append(arguments);
+        }
+        list.endArray();
+        return calls;
+    }
+
+    void closeLid(bool closed)
+    {
+        const QString line =
+            closed ? u"lid state notification: open -> closed"_s : u"lid state notification: closed -> open"_s;
+        const qsizetype seen = logMessages().count(line);
+        setUPower(u"LidIsClosed"_s, closed);
+        EXPECT_TRUE(eventually([&] { return logMessages().count(line) > seen; })) << line;
+    }
+
+    const QString session = u"/org/freedesktop/login1/session/c2"_s;
+};
+
+void runInsideSandbox()
+{
+    runInNewNamespaces({u"-pfm"_s, u"--mount-proc"_s});
+}
 
 TEST_F(MockedSystemBus, ThePowerDaemonsLidAndBatteryAndTheLoginManagersSleepDriveTheClosedLid)
 {
@@ -158,6 +246,102 @@ TEST_F(MockedSystemBus, ThePowerDaemonsLidAndBatteryAndTheLoginManagersSleepDriv
     orlune.sendSignal(SIGTERM);
     EXPECT_EQ(orlune.finish(), 0);
     EXPECT_TRUE(eventually([&] { return orluneLocks().isEmpty(); })) << orluneLocks().join(u", ");
+}
+
+TEST_F(MockedSystemBus, ALaunchWithTheLidClosedTakesClosedForItsStartAndRunsNoLidCloseHandler)
+{
+    setUPower(u"LidIsClosed"_s, true);
+    Program orlune(Bundle::current().application(), {}, environment);
+    waitFor(u"lid observer baseline: closed"_s);
+    open(u"orlune://status"_s);
+    waitFor(u"status: Off. Closing the lid sleeps your Mac."_s);
+    EXPECT_FALSE(logged(u"lid observer baseline: open"_s));
+    EXPECT_FALSE(logged(u"lid state notification: open -> closed"_s));
+    EXPECT_FALSE(logged(u"lid closed"_s));
+
+    setUPower(u"LidIsClosed"_s, false);
+    waitFor(u"lid state notification: closed -> open"_s);
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
+TEST_F(MockedSystemBus, WithoutThePowerDaemonTheLoginManagerTellsTheLid)
+{
+    upower.reset();
+    ASSERT_TRUE(eventually([&] { return !owned(u"org.freedesktop.UPower"_s); }));
+    call(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s, u"org.freedesktop.DBus.Mock"_s, u"AddProperty"_s,
+         {u"org.freedesktop.login1.Manager"_s, u"LidClosed"_s, QVariant::fromValue(QDBusVariant(true))});
+    const auto setLidClosed = [&](bool closed) {
+        call(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s, u"org.freedesktop.DBus.Properties"_s, u"Set"_s,
+             {u"org.freedesktop.login1.Manager"_s, u"LidClosed"_s, QVariant::fromValue(QDBusVariant(closed))});
+    };
+
+    Program orlune(Bundle::current().application(), {}, environment);
+    waitFor(u"lid observer baseline: closed"_s);
+    setLidClosed(false);
+    waitFor(u"lid state notification: closed -> open"_s);
+    open(u"orlune://arm"_s);
+    waitFor(u"armed"_s);
+    setLidClosed(true);
+    waitFor(u"closed-lid session started"_s);
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
+TEST_F(MockedDesktop, AClosedLidLocksAndDimsTheUsersSessionAndOpeningItPutsTheBrightnessBack)
+{
+    if (!isInsideNamespaces())
+        return runInsideSandbox();
+    // A panel that only the login manager may set, as for a user on a desktop.
+    const Handle sysfs = Disk::limit(u"/sys/class"_s);
+    writeFile(u"/sys/class/backlight/panel/type"_s, "raw\n");
+    writeFile(u"/sys/class/backlight/panel/brightness"_s, "613\n");
+    writeFile(u"/sys/class/backlight/panel/max_brightness"_s, "1000\n");
+    const Handle readOnly = Disk::makeReadOnly(u"/sys/class/backlight"_s);
+    addUserSession();
+
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
+    waitFor(u"armed"_s);
+    closeLid(true);
+    waitFor(u"close: native Lock Screen request accepted by loginwindow"_s);
+    EXPECT_EQ(sessionCalls(u"Lock"_s).size(), 1);
+    const QVariantList darkened{u"backlight"_s, u"panel"_s, 0u};
+    EXPECT_TRUE(eventually([&] { return sessionCalls(u"SetBrightness"_s) == QList<QVariantList>{darkened}; }));
+
+    closeLid(false);
+    const QVariantList restored{u"backlight"_s, u"panel"_s, 613u};
+    EXPECT_TRUE(eventually([&] {
+        return sessionCalls(u"SetBrightness"_s) == QList<QVariantList>{darkened, restored};
+    }));
+    EXPECT_EQ(sessionCalls(u"Lock"_s).size(), 1);
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
+TEST_F(MockedDesktop, AnAgentWorkingOnTheScreenKeepsTheDisplaysAtCloseAndTheNextCloseAfterItSleepsThem)
+{
+    if (!isInsideNamespaces())
+        return runInsideSandbox();
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": ["agentScreen"]})");
+    // A stand-in agent that reports no tools: a busy process whose name is that of a coding agent.
+    const QString agent = homePath(u"bin/aider"_s);
+    writeFile(agent, "#!/bin/sh\nwhile :; do :; done\n", 0755);
+    std::optional<Program> working(std::in_place, agent);
+
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
+    waitFor(u"armed"_s);
+    waitFor(u"agent status: 1 working, 0 waiting, 0 unknown"_s);
+    closeLid(true);
+    waitFor(u"agent screen auto: close keeps the displays for agents"_s);
+    closeLid(false);
+    EXPECT_FALSE(logged(u"agent screen auto: close sleeps the displays (no agent needs the screen)"_s));
+
+    working.reset();
+    waitFor(u"agent status: 0 working, 0 waiting, 0 unknown"_s);
+    closeLid(true);
+    waitFor(u"agent screen auto: close sleeps the displays (no agent needs the screen)"_s);
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
 }
 
 } // namespace

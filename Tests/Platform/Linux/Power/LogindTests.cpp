@@ -80,6 +80,8 @@ protected:
 
     void startBusDaemon()
     {
+        // A bus that stopped leaves its socket behind, which is then no sign that the new one listens.
+        QFile::remove(u"/run/dbus/system_bus_socket"_s);
         bus.emplace(u"dbus-daemon"_s, QStringList{u"--system"_s, u"--nofork"_s, u"--nopidfile"_s});
         ASSERT_TRUE(eventually([] { return QFile::exists(u"/run/dbus/system_bus_socket"_s); }));
     }

@@ -1,5 +1,6 @@
 #include "Platform/Linux/Lid/LinuxClosedLid.h"
 #include "Platform/Linux/Power/LinuxPowerSource.h"
+#include "Tests/Platform/Linux/Lid/HandLid.h"
 #include "Tests/Support/Testing.h"
 
 #include <QDir>
@@ -34,7 +35,8 @@ TEST(SysfsPower, TheChargerAndTheSystemBatteryAreReadFromThePowerSupplies)
 
 TEST(SysfsPower, ExternalDisplaysAreTheConnectedConnectorsThatAreNotBuiltIn)
 {
-    const platform::LinuxDisplays displays(homePath(u"sys/class/drm"_s));
+    const HandLid lid;
+    const platform::LinuxDisplays displays(lid, homePath(u"sys/class/drm"_s));
     EXPECT_EQ(displays.externalCount(), std::nullopt) << "without the list the count is unknown, not 0";
 
     writeAttributes(u"class/drm/card0-eDP-1"_s, {{u"status"_s, "connected"}});

@@ -71,7 +71,8 @@ protected:
 TEST_F(UPowerTest, TheLidAndTheChargerFollowTheDaemonsSignals)
 {
     platform::UPowerState upower;
-    platform::LinuxLid lid(upower);
+    platform::LogindLid logind;
+    platform::LinuxLid lid(upower, logind);
     platform::LinuxPowerSource source(&upower, homePath(u"no-sysfs"_s));
     int lidChanges = 0;
     QObject::connect(&lid, &platform::Lid::changed, [&] { ++lidChanges; });
