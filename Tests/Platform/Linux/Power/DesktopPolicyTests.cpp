@@ -320,6 +320,89 @@ TEST(DesktopPolicy, GnomeSuspendsAnIdleLaptopUnlessOrluneIsArmed)
     EXPECT_TRUE(orlunes.at(armed).isRunning());
 }
 
+/// A desktop without gnome-session whose power manager and screen saver offer inhibitors (KDE's, Xfce's): each
+/// hands out cookies 1, 2, … and records what it is called with.
+class FreedesktopInhibitors : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bus.startTemplate(u"logind"_s, u"org.freedesktop.login1"_s);
+        bus.startTemplate(u"upower"_s, u"org.freedesktop.UPower"_s);
+        for (const auto &[service, path] : services.asKeyValueRange()) {
+            const QString interface = service == powerManager ? powerManager + u".Inhibit"_s : service;
+            bus.startService(service, path, interface, false);
+            bus.python(u"mock = dbus.Interface(bus.get_object('%1', '%2'), 'org.freedesktop.DBus.Mock')\n"
+                       "mock.AddMethod('', 'Inhibit', 'ss', 'u', 'self.cookies = getattr(self, \"cookies\", 0) + 1; "
+                       "ret = dbus.UInt32(self.cookies)')\n"
+                       "mock.AddMethod('', 'UnInhibit', 'u', '', '')\n"_s.arg(service, path));
+        }
+    }
+
+    /// Every call of the method on the service, its arguments joined.
+    QStringList calls(const QString &service, const QString &method)
+    {
+        const QString path = services.value(service);
+        const QString printed =
+            bus.python(u"mock = dbus.Interface(bus.get_object('%1', '%2'), 'org.freedesktop.DBus.Mock')\n"
+                       "for _, args in mock.GetMethodCalls('%3'): print(' | '.join(str(a) for a in args))\n"_s.arg(
+                           service, path, method));
+        QStringList lines = printed.split(u'\n', Qt::SkipEmptyParts);
+        lines.sort();
+        return lines;
+    }
+
+    const QString powerManager = u"org.freedesktop.PowerManagement"_s;
+    const QString screenSaver = u"org.freedesktop.ScreenSaver"_s;
+    const QMap<QString, QString> services{{powerManager, u"/org/freedesktop/PowerManagement/Inhibit"_s},
+                                          {screenSaver, u"/org/freedesktop/ScreenSaver"_s}};
+    PrivateBus bus;
+};
+
+TEST_F(FreedesktopInhibitors, KeepAwakeHoldsSuspendAndTheDisplayAndAnArmedSessionOnlySuspend)
+{
+    // Keep Awake starts by itself with the lid open, and takes its two assertions.
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": ["keepAwake"]})");
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s});
+    const QStringList suspendHeld{u"Orlune | Orlune: keeping Mac awake"_s, u"Orlune | Orlune: lid-open Keep Awake"_s};
+    EXPECT_TRUE(eventually([&] { return calls(powerManager, u"Inhibit"_s) == suspendHeld; }))
+        << calls(powerManager, u"Inhibit"_s).join(u", ");
+    EXPECT_TRUE(eventually([&] {
+        return calls(screenSaver, u"Inhibit"_s) == QStringList{u"Orlune | Orlune: lid-open Keep Awake display"_s};
+    })) << calls(screenSaver, u"Inhibit"_s).join(u", ");
+    EXPECT_TRUE(eventually([] { return logged(u"desktop suspend inhibitor held by the power manager"_s); }));
+    EXPECT_TRUE(eventually([] { return logged(u"desktop idle inhibitor held by the screen saver"_s); }));
+
+    // The end of the session ends Keep Awake too, and every cookie is given back.
+    Program(Bundle::current().application(), {u"orlune://disarm"_s}).finish();
+    EXPECT_TRUE(eventually([&] {
+        return calls(powerManager, u"UnInhibit"_s) == QStringList{u"1"_s, u"2"_s};
+    })) << calls(powerManager, u"UnInhibit"_s).join(u", ");
+    EXPECT_TRUE(eventually([&] { return calls(screenSaver, u"UnInhibit"_s) == QStringList{u"1"_s}; }))
+        << calls(screenSaver, u"UnInhibit"_s).join(u", ");
+    EXPECT_EQ(calls(screenSaver, u"Inhibit"_s).size(), 1) << "an armed session lets the displays sleep";
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
+TEST(DesktopPolicy, ADesktopWithoutInhibitorsArmsAsBeforeAndSaysSoOnce)
+{
+    PrivateBus bus;
+    bus.startTemplate(u"logind"_s, u"org.freedesktop.login1"_s);
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    const QString none = u"desktop suspend inhibitor unavailable: the session offers none"_s;
+
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s});
+    EXPECT_TRUE(eventually([&] { return logged(none); }));
+    Program(Bundle::current().application(), {u"orlune://disarm"_s}).finish();
+    Program(Bundle::current().application(), {u"orlune://arm"_s}).finish();
+    Program(Bundle::current().application(), {u"orlune://status"_s}).finish();
+    EXPECT_TRUE(eventually([] { return logged(u"status: Armed. Close the lid."_s); }));
+    EXPECT_EQ(logMessages().count(u"armed"_s), 2);
+    EXPECT_EQ(logMessages().count(none), 1);
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
 } // namespace
 
 } // namespace orlune::test
