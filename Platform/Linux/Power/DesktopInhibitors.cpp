@@ -186,12 +186,16 @@ void DesktopInhibitors::answered(Id id, const QDBusMessage &reply)
         m_held.erase(found);
         return;
     }
-    noteOnce(u"desktop "_s + kindName(held.kind) + u" inhibitor held by "_s + QString::fromUtf16(route.name));
+    // The portal answers success before its desktop has answered it, and says so only when that refuses.
+    if (route.form == Form::portal)
+        noteOnce(u"desktop "_s + kindName(held.kind) + u" inhibitor asked of the portal, which does not confirm it"_s);
+    else
+        noteOnce(u"desktop "_s + kindName(held.kind) + u" inhibitor held by "_s + QString::fromUtf16(route.name));
 }
 
 void DesktopInhibitors::portalResponded(const QDBusMessage &signal)
 {
-    // The portal answers with a response only when its desktop did not take the inhibitor.
+    // A response comes only when the portal's desktop did not take the inhibitor; the request is gone then.
     const quint32 response = signal.arguments().value(0).toUInt();
     if (response == 0)
         return;

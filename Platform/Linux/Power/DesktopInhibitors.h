@@ -44,6 +44,9 @@ signals:
     /// A line for the log: which route holds, a refusal, or that the desktop offers none.
     void noticed(const QString &line);
 
+private slots:
+    void portalResponded(const QDBusMessage &signal);
+
 private:
     struct Held {
         Kind kind;
@@ -59,7 +62,6 @@ private:
     QDBusConnection &bus();
     void tryRoute(Id id);
     void answered(Id id, const QDBusMessage &reply);
-    void portalResponded(const QDBusMessage &signal);
     void giveBack(const Held &held);
     void noteOnce(const QString &line);
 

@@ -384,6 +384,50 @@ TEST_F(FreedesktopInhibitors, KeepAwakeHoldsSuspendAndTheDisplayAndAnArmedSessio
     EXPECT_EQ(orlune.finish(), 0);
 }
 
+TEST(DesktopPolicy, ThePortalIsTheLastResortAndARequestItsDesktopRefusedIsNotClosed)
+{
+    PrivateBus bus;
+    bus.startTemplate(u"logind"_s, u"org.freedesktop.login1"_s);
+    const QString portal = u"org.freedesktop.portal.Desktop"_s;
+    bus.startService(portal, u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.Inhibit"_s, false);
+    // Each request is an object of its own, which records whether it was closed.
+    bus.python(u"mock = dbus.Interface(bus.get_object('org.freedesktop.portal.Desktop', "
+               "'/org/freedesktop/portal/desktop'), 'org.freedesktop.DBus.Mock')\n"
+               "mock.AddMethod('', 'Inhibit', 'sua{sv}', 'o', 'self.requests = getattr(self, \"requests\", 0) + 1; "
+               "path = \"/org/freedesktop/portal/desktop/request/1/t%d\" % self.requests; "
+               "self.AddObject(path, \"org.freedesktop.portal.Request\", {}, [(\"Close\", \"\", \"\", \"\")]); "
+               "ret = dbus.ObjectPath(path)')\n"_s);
+    const auto request = [](int number) {
+        return u"/org/freedesktop/portal/desktop/request/1/t"_s + QString::number(number);
+    };
+    const auto closed = [&](int number) {
+        return bus.python(
+                      u"mock = dbus.Interface(bus.get_object('org.freedesktop.portal.Desktop', '%1'), "
+                      "'org.freedesktop.DBus.Mock')\nprint(len(mock.GetMethodCalls('Close')))\n"_s.arg(request(number)))
+                   .trimmed()
+            == u"1";
+    };
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s});
+    ASSERT_TRUE(eventually(
+        [] { return logged(u"desktop suspend inhibitor asked of the portal, which does not confirm it"_s); }));
+    bus.python(
+        u"mock = dbus.Interface(bus.get_object('org.freedesktop.portal.Desktop', '%1'), "
+        "'org.freedesktop.DBus.Mock')\n"
+        "mock.EmitSignal('org.freedesktop.portal.Request', 'Response', 'ua{sv}', [dbus.UInt32(2), dbus.Dictionary({}, signature='sv')])\n"_s
+            .arg(request(1)));
+    EXPECT_TRUE(eventually([] { return logged(u"desktop suspend inhibitor refused by the portal (2)"_s); }));
+
+    Program(Bundle::current().application(), {u"orlune://disarm"_s}).finish();
+    Program(Bundle::current().application(), {u"orlune://arm"_s}).finish();
+    Program(Bundle::current().application(), {u"orlune://disarm"_s}).finish();
+    EXPECT_TRUE(eventually([&] { return closed(2); }));
+    EXPECT_FALSE(closed(1));
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
 TEST(DesktopPolicy, ADesktopWithoutInhibitorsArmsAsBeforeAndSaysSoOnce)
 {
     PrivateBus bus;
