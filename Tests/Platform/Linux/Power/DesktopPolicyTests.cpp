@@ -103,7 +103,11 @@ public:
                        u"--autostart="_s + m_folder + u"/autostart"_s});
     }
 
-    ~GnomeDesktop() { QDBusConnection::disconnectFromBus(m_folder); }
+    ~GnomeDesktop()
+    {
+        for (const QString &type : {u"system"_s, u"session"_s})
+            QDBusConnection::disconnectFromBus(m_folder + type);
+    }
 
     /// Orlune as the user runs it in this desktop, with a home of its own.
     QMap<QString, QString> orluneEnvironment() const
