@@ -170,6 +170,10 @@ void DesktopInhibitors::answered(Id id, const QDBusMessage &reply)
     Held &held = found->second;
     const Route &route = routes[held.route];
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        if (held.released) {
+            m_held.erase(found);
+            return;
+        }
         if (!isNotOffered(reply)) {
             // Refused by the desktop that runs: another route would only reach the same desktop.
             noteOnce(u"desktop "_s + kindName(held.kind) + u" inhibitor refused by "_s + QString::fromUtf16(route.name)
