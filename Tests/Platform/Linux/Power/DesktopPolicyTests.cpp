@@ -319,7 +319,11 @@ TEST(DesktopPolicy, GnomeSuspendsAnIdleLaptopUnlessOrluneIsArmed)
         EXPECT_TRUE(eventually([&] { return desktop(which).suspended(); }, suspendTimeout + 15s))
             << names[which] << ": " << desktop(which).errors();
     }
-    ASSERT_TRUE(eventually([&] { return desktop(armed).hadItsTimeout(); }, suspendTimeout + 15s));
+    // The others started their power daemons at the same time; a slow start is waited out with them.
+    QElapsedTimer sinceTheOthersSuspended;
+    sinceTheOthersSuspended.start();
+    ASSERT_TRUE(eventually([&] { return desktop(armed).hadItsTimeout() && sinceTheOthersSuspended.elapsed() > 3000; },
+                           suspendTimeout + 15s));
     EXPECT_FALSE(desktop(armed).suspended());
     EXPECT_TRUE(orlunes.at(armed).isRunning());
 }
