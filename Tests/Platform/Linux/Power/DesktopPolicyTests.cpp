@@ -392,6 +392,24 @@ TEST_F(FreedesktopInhibitors, KeepAwakeHoldsSuspendAndTheDisplayAndAnArmedSessio
     EXPECT_EQ(orlune.finish(), 0);
 }
 
+TEST_F(FreedesktopInhibitors, AnInhibitorGivenBackBeforeItsDesktopAnsweredIsGivenBackWhenItDoes)
+{
+    bus.python(u"mock = dbus.Interface(bus.get_object('%1', '%2'), 'org.freedesktop.DBus.Mock')\n"
+               "mock.AddMethod('', 'Inhibit', 'ss', 'u', 'import time; time.sleep(3); ret = dbus.UInt32(7)')\n"_s.arg(
+                   powerManager, services.value(powerManager)));
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s});
+    ASSERT_TRUE(eventually([] { return logged(u"armed"_s); }));
+    Program(Bundle::current().application(), {u"orlune://disarm"_s}).finish();
+    EXPECT_TRUE(eventually([&] { return calls(powerManager, u"UnInhibit"_s) == QStringList{u"7"_s}; }))
+        << calls(powerManager, u"UnInhibit"_s).join(u", ");
+    EXPECT_TRUE(logged(u"disarmed (you)"_s));
+    EXPECT_FALSE(logged(u"desktop suspend inhibitor held by the power manager"_s)) << "it was never held for long";
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
 TEST(DesktopPolicy, ThePortalIsTheLastResortAndARequestItsDesktopRefusedIsNotClosed)
 {
     PrivateBus bus;
