@@ -15,6 +15,7 @@
 #include <csignal>
 #include <list>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace orlune::test {
 
@@ -274,11 +275,14 @@ TEST(DesktopPolicy, GnomeSuspendsAnIdleLaptopUnlessOrluneIsArmed)
 {
     if (!isInsideNamespaces())
         return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
-    // gnome-session asks the login manager for seats, and its sockets go where this machine's would.
+    // gnome-session asks the login manager for seats, and its sockets and the X server's go where this machine's
+    // would: /run and /tmp of their own.
     ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
     QDir().mkpath(u"/run/systemd/seats"_s);
-    QDir().mkpath(u"/tmp/.ICE-unix"_s);
-    ASSERT_EQ(::mount("tmpfs", "/tmp/.ICE-unix", "tmpfs", 0, "mode=1777"), 0);
+    ASSERT_EQ(::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777"), 0);
+    // Only root may make the folder of the session's sockets.
+    ASSERT_EQ(::mkdir("/tmp/.ICE-unix", 01777), 0);
+    ASSERT_EQ(::chmod("/tmp/.ICE-unix", 01777), 0);
     XServer screen;
     ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
 
