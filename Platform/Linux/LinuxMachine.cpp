@@ -7,6 +7,7 @@
 #include "Platform/Linux/Lid/LinuxClosedLid.h"
 #include "Platform/Linux/Lid/LinuxLid.h"
 #include "Platform/Linux/Lid/LogindLid.h"
+#include "Platform/Linux/Power/DesktopInhibitors.h"
 #include "Platform/Linux/Power/LinuxPowerAssertions.h"
 #include "Platform/Linux/Power/LinuxPowerSource.h"
 #include "Platform/Linux/Power/LinuxSleepRequest.h"
@@ -85,7 +86,8 @@ private:
 
     // Power and the lid
     LogindLocks m_logindLocks{m_clock};
-    LinuxPowerAssertions m_powerAssertions{m_logindLocks};
+    DesktopInhibitors m_desktopInhibitors;
+    LinuxPowerAssertions m_powerAssertions{m_logindLocks, m_desktopInhibitors};
     LinuxLidCloseControl m_lidCloseControl{m_logindLocks};
     UPowerState m_upower;
     LinuxPowerSource m_powerSource{&m_upower};

@@ -43,6 +43,8 @@ public:
 signals:
     void retaken(std::uint32_t id);
     void lost(std::uint32_t id);
+    /// A line for the log about who else keeps the machine awake, such as the desktop's own power policy.
+    void noticed(const QString &line);
 };
 
 /// Whether the machine goes to sleep when its lid closes. Holding the control keeps it awake with the lid closed.

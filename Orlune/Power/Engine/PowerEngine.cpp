@@ -203,6 +203,9 @@ void PowerEngine::watchHeldResources()
         if (m_resources.forgetLost(id))
             heldResourceLost(u"power assertion "_s + QString::number(id));
     });
+    // Keep Awake and Agent Screen take theirs from the same machine, so this hears of theirs too.
+    connect(&assertions, &platform::PowerAssertions::noticed, this,
+            [](const QString &line) { Diagnostics::log(line); });
     connect(&control, &platform::LidCloseControl::retaken, this, [this] {
         if (m_resources.lidCloseControlActive())
             Diagnostics::log(u"re-applied lid-close flag after the system let go of it"_s);

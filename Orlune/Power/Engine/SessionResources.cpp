@@ -27,7 +27,7 @@ SessionResources::SessionResources(platform::PowerAssertions &assertions, platfo
 
 void SessionResources::openIfNeeded()
 {
-    if (std::exchange(m_openAttempted, true))
+    if (m_connectionOpen || m_shuttingDown)
         return;
     const platform::ReturnCode opened = m_control.open();
     m_connectionOpen = opened.value == 0;

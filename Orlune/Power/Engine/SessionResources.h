@@ -17,7 +17,8 @@ public:
     SessionResources(platform::PowerAssertions &assertions, platform::LidCloseControl &control, Clock &clock);
     ~SessionResources();
 
-    /// Opens the lid-close control's connection, once; when that fails, every later arm fails at the control.
+    /// Opens the lid-close control's connection unless it is open; an arm that finds none tries again, as the
+    /// service may have come up since.
     void openIfNeeded();
 
     bool holdsAnything() const { return m_controlActive || m_idleAssertion != 0 || m_systemAssertion != 0; }
@@ -55,7 +56,6 @@ private:
     platform::PowerAssertions &m_assertions;
     platform::LidCloseControl &m_control;
     Clock &m_clock;
-    bool m_openAttempted = false;
     bool m_connectionOpen = false;
     bool m_controlActive = false;
     bool m_shuttingDown = false;

@@ -1,5 +1,6 @@
 #include "Platform/Linux/Power/LinuxPowerAssertions.h"
 
+#include "Platform/Linux/Power/DesktopInhibitors.h"
 #include "Platform/Linux/Power/LogindLocks.h"
 #include "Shared/Foundation/Text.h"
 
@@ -23,33 +24,47 @@ QString locksFor(PowerAssertions::Kind kind)
     return {};
 }
 
+DesktopInhibitors::Kind desktopInhibitorFor(PowerAssertions::Kind kind)
+{
+    return kind == PowerAssertions::Kind::preventUserIdleDisplaySleep ? DesktopInhibitors::Kind::idle
+                                                                      : DesktopInhibitors::Kind::suspend;
+}
+
 } // namespace
 
-LinuxPowerAssertions::LinuxPowerAssertions(LogindLocks &locks) : m_locks(locks)
+LinuxPowerAssertions::LinuxPowerAssertions(LogindLocks &locks, DesktopInhibitors &desktop)
+    : m_locks(locks)
+    , m_desktop(desktop)
 {
+    connect(&m_desktop, &DesktopInhibitors::noticed, this, &PowerAssertions::noticed);
     connect(&m_locks, &LogindLocks::retaken, this, [this](Id id) {
         if (m_held.contains(id))
             emit retaken(id);
     });
     connect(&m_locks, &LogindLocks::lost, this, [this](Id id) {
-        if (m_held.erase(id))
-            emit lost(id);
+        if (!m_held.erase(id))
+            return;
+        m_desktop.release(id);
+        emit lost(id);
     });
 }
 
 Result<PowerAssertions::Id, ReturnCode> LinuxPowerAssertions::create(Kind kind, const QString &name)
 {
     const auto id = m_locks.take(locksFor(kind), name);
-    if (id)
-        m_held.insert(*id);
+    if (!id)
+        return id;
+    m_held.insert(*id);
+    m_desktop.hold(*id, desktopInhibitorFor(kind), name);
     return id;
 }
 
 ReturnCode LinuxPowerAssertions::release(Id id)
 {
-    if (!m_held.erase(id) || !m_locks.give(id))
+    if (!m_held.erase(id))
         return notFound;
-    return {};
+    m_desktop.release(id);
+    return m_locks.give(id) ? ReturnCode{} : notFound;
 }
 
 LinuxLidCloseControl::LinuxLidCloseControl(LogindLocks &locks) : m_locks(locks)

@@ -6,14 +6,17 @@
 
 namespace orlune::platform {
 
+class DesktopInhibitors;
 class LogindLocks;
 
 /// Assertions as inhibitor locks of the login manager: "sleep:idle" keeps an armed session awake, "idle" the
-/// display of an open lid.
+/// display of an open lid. Each is also taken as the desktop session's inhibitor, which the desktop's own idle
+/// suspend consults instead: a suspend inhibitor for keeping the machine awake, an idle one only for the display, so
+/// that the displays of an armed, closed machine still sleep and lock.
 class LinuxPowerAssertions final : public PowerAssertions {
     Q_OBJECT
 public:
-    explicit LinuxPowerAssertions(LogindLocks &locks);
+    LinuxPowerAssertions(LogindLocks &locks, DesktopInhibitors &desktop);
 
     Result<Id, ReturnCode> create(Kind kind, const QString &name) override;
     ReturnCode release(Id id) override;
@@ -21,6 +24,7 @@ public:
 
 private:
     LogindLocks &m_locks;
+    DesktopInhibitors &m_desktop;
     std::set<Id> m_held;
 };
 

@@ -233,6 +233,27 @@ TEST_F(LogindTest, WithoutALoginManagerAnArmIsRefusedAndOrluneRunsOn)
     EXPECT_TRUE(orluneLocks().isEmpty());
 }
 
+TEST_F(LogindTest, ASystemBusThatComesUpAfterTheLaunchIsUsedByTheNextArm)
+{
+    if (!isInsideNamespaces())
+        return runInsideSandbox();
+    ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
+    QDir().mkpath(u"/run/dbus"_s);
+    QDir().mkpath(u"/run/systemd"_s);
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
+    ASSERT_TRUE(eventually([] { return logged(u"root-domain lid-close control unavailable"_s); }));
+
+    startBusDaemon();
+    startLoginManager();
+    open(u"orlune://arm"_s);
+    EXPECT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == true; }));
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
 } // namespace
 
 } // namespace orlune::test
