@@ -172,7 +172,9 @@ public:
                           << u"Suspend"_s);
         const auto calls = reply.arguments().value(0).value<QDBusArgument>();
         calls.beginArray();
-        return !calls.atEnd();
+        const bool any = !calls.atEnd();
+        calls.endArray();
+        return any;
     }
 
     /// The one bounded wait: the power daemon has had its timeout, and a margin, to suspend.
