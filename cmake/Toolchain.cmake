@@ -30,6 +30,11 @@ if(ORLUNE_SANITIZE)
     add_compile_options(-fsanitize=${ORLUNE_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${ORLUNE_SANITIZE})
 endif()
+if(ORLUNE_SANITIZE MATCHES "thread")
+    # Every executable starts its children as forks, which ThreadSanitizer can follow (see the file).
+    add_library(ThreadSanitizerClone OBJECT ${CMAKE_CURRENT_LIST_DIR}/ThreadSanitizerClone.cpp)
+    link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:ThreadSanitizerClone>)
+endif()
 
 # The fuzz preset: every library with the coverage that libFuzzer steers by; Fuzz/ links the fuzzer itself.
 option(ORLUNE_FUZZ "Build the libFuzzer targets (with clang)" OFF)
