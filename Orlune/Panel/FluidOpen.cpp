@@ -17,8 +17,13 @@ namespace orlune {
 namespace {
 
 constexpr int margin = 6;
-/// Qt reports a window's focus loss a tenth of a second late on X; far longer means it never will.
+/// Qt on X reports the focus loss of a closed window a tenth of a second later; far longer means it never will.
 constexpr std::chrono::milliseconds revealBound{500};
+
+bool focusLossReportedLate()
+{
+    return QGuiApplication::platformName() == u"xcb"_s;
+}
 
 } // namespace
 
@@ -193,14 +198,11 @@ void FluidOpen::present(const QString &route)
     emit rowsChanged();
     // Closed a moment ago, the window still counts as focused until Qt reports its loss, and that late report
     // would close this showing: the panel is shown once it is in.
-    m_awaitingFocusLoss = !m_window->isVisible() && m_window->isActive();
+    m_awaitingFocusLoss = focusLossReportedLate() && !m_window->isVisible() && m_window->isActive();
     if (m_awaitingFocusLoss)
         m_revealAnyway.start();
     else
         reveal();
-    m_refreshTimer.start();
-    if (!std::exchange(m_presented, true))
-        emit presentedChanged();
 }
 
 void FluidOpen::reveal()
@@ -216,6 +218,9 @@ void FluidOpen::reveal()
         if (window->isVisible())
             window->setMouseGrabEnabled(true);
     });
+    m_refreshTimer.start();
+    if (!std::exchange(m_presented, true))
+        emit presentedChanged();
 }
 
 void FluidOpen::focusChanged()
