@@ -6,9 +6,16 @@
 set -euo pipefail
 app="$1/Contents/MacOS/Orlune"
 source "$(dirname "$0")/../../Support/trial.sh"
-wmdocker >"$work/tray.log" 2>&1 &
-pids+=($!)
-wait_for 10 xdotool search --name '^Docker$'
+# The stand-in tray now and then fails to reach the display as it starts, under load, and dies of it before Orlune is
+# even launched; then it is started again.
+tray_settled() { xdotool search --name '^Docker$' || ! kill -0 "$1"; }
+for _ in 1 2 3; do
+    wmdocker >>"$work/tray.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 tray_settled $!
+    xdotool search --name '^Docker$' >/dev/null && break
+done
+wait_for 1 xdotool search --name '^Docker$'
 
 mkdir -p "$work/home/Library/Preferences" "$work/mac"
 echo '{"enabledComponentIDs": ["keepAwake"]}' >"$work/home/Library/Preferences/orlune.app.json"
