@@ -17,6 +17,13 @@ namespace orlune {
 namespace {
 
 constexpr int margin = 6;
+/// Qt on X reports the focus loss of a closed window a tenth of a second later; far longer means it never will.
+constexpr std::chrono::milliseconds revealBound{500};
+
+bool focusLossReportedLate()
+{
+    return QGuiApplication::platformName() == u"xcb"_s;
+}
 
 } // namespace
 
@@ -27,6 +34,10 @@ FluidOpen::FluidOpen(AppAppearance &appearance, QObject *parent) : QObject(paren
         if (m_refresh)
             m_refresh();
     });
+    // Should the report never come, the panel still opens, only later.
+    m_revealAnyway.setSingleShot(true);
+    m_revealAnyway.setInterval(revealBound);
+    connect(&m_revealAnyway, &QTimer::timeout, this, &FluidOpen::reveal);
 }
 
 FluidOpen::~FluidOpen() = default;
@@ -134,11 +145,7 @@ void FluidOpen::ensureWindow()
     m_window->setResizeMode(QQuickView::SizeViewToRootObject);
     m_window->rootContext()->setContextProperty(u"panel"_s, this);
     m_window->setSource(QUrl(u"qrc:/Orlune/Panel/Panel.qml"_s));
-    connect(m_window.get(), &QWindow::activeChanged, this, [this] {
-        // Only a loss of focus while presented counts: hiding the panel ourselves also takes its focus.
-        if (m_presented && m_window && !m_window->isActive() && m_window->isVisible())
-            windowDeactivated();
-    });
+    connect(m_window.get(), &QWindow::activeChanged, this, &FluidOpen::focusChanged);
     connect(m_window.get(), &QQuickView::widthChanged, this, &FluidOpen::place);
     connect(m_window.get(), &QQuickView::heightChanged, this, &FluidOpen::place);
 }
@@ -151,11 +158,11 @@ bool FluidOpen::isVisible() const
 void FluidOpen::toggleMenu()
 {
     // The click on the status item that took the focus away has already closed the panel: it stays closed.
-    if (!isVisible() && m_hiddenByFocus.isValid() && m_hiddenByFocus.elapsed() < 250) {
+    if (!isOpen() && m_hiddenByFocus.isValid() && m_hiddenByFocus.elapsed() < 250) {
         m_hiddenByFocus.invalidate();
         return;
     }
-    if (isVisible())
+    if (isOpen())
         dismiss();
     else
         showMenu();
@@ -189,6 +196,19 @@ void FluidOpen::present(const QString &route)
     if (std::exchange(m_route, route) != route)
         emit routeChanged();
     emit rowsChanged();
+    // Closed a moment ago, the window still counts as focused until Qt reports its loss, and that late report
+    // would close this showing: the panel is shown once it is in.
+    m_awaitingFocusLoss = focusLossReportedLate() && !m_window->isVisible() && m_window->isActive();
+    if (m_awaitingFocusLoss)
+        m_revealAnyway.start();
+    else
+        reveal();
+}
+
+void FluidOpen::reveal()
+{
+    m_awaitingFocusLoss = false;
+    m_revealAnyway.stop();
     place();
     m_window->show();
     m_window->raise();
@@ -203,11 +223,26 @@ void FluidOpen::present(const QString &route)
         emit presentedChanged();
 }
 
+void FluidOpen::focusChanged()
+{
+    if (m_window->isActive())
+        return;
+    if (m_awaitingFocusLoss) {
+        reveal();
+        return;
+    }
+    // Only a loss of focus while presented counts: hiding the panel ourselves also takes its focus.
+    if (m_presented && m_window->isVisible())
+        windowDeactivated();
+}
+
 void FluidOpen::dismiss()
 {
     // Closing the panel leaves the tour, keeping its place; its end may bring the settings back first.
-    if (isVisible() && tourShown())
+    if (isOpen() && tourShown())
         m_guide->dismiss();
+    m_awaitingFocusLoss = false;
+    m_revealAnyway.stop();
     m_refreshTimer.stop();
     if (std::exchange(m_presented, false))
         emit presentedChanged();

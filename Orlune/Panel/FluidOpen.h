@@ -63,6 +63,8 @@ public:
     void setRefresh(std::function<void()> refresh) { m_refresh = std::move(refresh); }
 
     bool isVisible() const;
+    /// On screen, or about to be: what a click on the status item toggles.
+    bool isOpen() const { return isVisible() || m_awaitingFocusLoss; }
     QQuickView *debugPanelWindow() const { return m_window.get(); }
     /// The titles of the highlighted rows, the Back row first.
     QStringList debugHighlightedTitles() const;
@@ -94,6 +96,8 @@ protected:
 private:
     void ensureWindow();
     void present(const QString &route);
+    void reveal();
+    void focusChanged();
     void place();
     void windowDeactivated();
     static QVariantMap row(const MenuItem &item);
@@ -114,6 +118,9 @@ private:
     QUrl m_settings;
     QTimer m_refreshTimer;
     QElapsedTimer m_hiddenByFocus;
+    /// The window system has yet to report the focus loss of the last close; the panel is shown once it has.
+    bool m_awaitingFocusLoss = false;
+    QTimer m_revealAnyway;
 };
 
 } // namespace orlune

@@ -141,7 +141,7 @@ void MenuBarController::updateMark()
 
 void MenuBarController::togglePanel()
 {
-    if (!m_panel.isVisible()) {
+    if (!m_panel.isOpen()) {
         if (!std::exchange(m_interacted, true) && m_actions.firstInteraction)
             m_actions.firstInteraction();
         rebuild();

@@ -6,9 +6,16 @@
 set -euo pipefail
 app="$1/Contents/MacOS/Orlune"
 source "$(dirname "$0")/../../Support/trial.sh"
-wmdocker >"$work/tray.log" 2>&1 &
-pids+=($!)
-wait_for 10 xdotool search --name '^Docker$'
+# The stand-in tray now and then fails to reach the display as it starts, under load, and dies of it before Orlune is
+# even launched; then it is started again.
+tray_settled() { xdotool search --name '^Docker$' || ! kill -0 "$1"; }
+for _ in 1 2 3; do
+    wmdocker >>"$work/tray.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 tray_settled $!
+    xdotool search --name '^Docker$' >/dev/null && break
+done
+wait_for 1 xdotool search --name '^Docker$'
 
 mkdir -p "$work/home/Library/Preferences" "$work/mac"
 echo '{"enabledComponentIDs": ["keepAwake"]}' >"$work/home/Library/Preferences/orlune.app.json"
@@ -28,6 +35,11 @@ panel_state() {
 }
 is_open() { [ "$(panel_state)" = IsViewable ]; }
 is_closed() { [ "$(panel_state)" != IsViewable ]; }
+# Keys go to the window that has the keyboard, which the panel asks for once it is on screen.
+has_keyboard() {
+    local focused
+    focused=$(xdotool getwindowfocus) && xwininfo -id "$focused" | grep -q 'Width: 320'
+}
 
 # Pixels of the light theme's gold in the panel's left margin, where a row's check mark stands.
 marks() {
@@ -53,6 +65,7 @@ echo "PASS: a click on the status item opens the panel"
 
 # Keep Awake is on, so its hold runs and its row carries the mark; a duration from its submenu keeps it running.
 wait_for 20 has_mark
+wait_for 20 has_keyboard
 xdotool key Down Down Right Down Down Return
 wait_for 20 is_closed
 wait_for 20 grep -q 'lid-open Keep Awake' "$work/mac/effects.jsonl"
@@ -62,18 +75,15 @@ wait_for 20 has_mark
 echo "PASS: the Keep Awake submenu starts a hold and shows its mark"
 
 # The first choice below the status line is "Arm Orlune".
+wait_for 20 has_keyboard
 xdotool key Down Return
 wait_for 20 grep -q lidCloseControl.enable "$work/mac/effects.jsonl"
 wait_for 20 is_closed
 echo "PASS: Arm Orlune arms"
 
-# Arming changes the mark, and the stand-in tray lays its icon out again; a click in that moment may reach nothing,
-# so the item is clicked again until the panel opens.
-for _ in 1 2 3; do
-    xdotool mousemove 13 13 click 1
-    wait_for 7 is_open 2>/dev/null && break
-done
-wait_for 1 is_open
+# The very next click after the close, and each one after it, toggles the panel once.
+xdotool mousemove 13 13 click 1
+wait_for 20 is_open
 for _ in 1 2 3 4; do xdotool click 1; done
 wait_for 20 is_open
 for _ in 1 2 3; do xdotool click 1; done
@@ -82,6 +92,7 @@ echo "PASS: rapid toggling ends in the right state"
 
 xdotool click 1
 wait_for 20 is_open
+wait_for 20 has_keyboard
 xdotool key Escape
 wait_for 20 is_closed
 echo "PASS: Escape closes the panel"
