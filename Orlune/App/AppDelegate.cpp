@@ -87,8 +87,7 @@ void AppDelegate::launch(const QStringList &arguments)
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
     // A lid that is not read yet is logged by the engine when its first reading comes.
-    if (m_app.power->lidIsKnown())
-        Diagnostics::log(u"lid observer baseline: "_s + (m_app.power->lidClosed() ? u"closed"_s : u"open"_s));
+    m_app.power->logLidBaseline();
     scheduleFirstRunGuide();
 }
 

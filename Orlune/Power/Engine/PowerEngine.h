@@ -43,8 +43,8 @@ public:
     // State, written only by the engine.
     bool isArmed() const { return m_isArmed; }
     bool lidClosed() const { return m_lidClosed; }
-    /// The lid has been read since monitoring began; before that `lidClosed` is only a guess.
-    bool lidIsKnown() const { return m_lidBaselineTaken; }
+    /// Writes the lid's baseline to the log once it is known: before the lid's first reading `lidClosed` is a guess.
+    void logLidBaseline() const;
     /// Changes at every start and every end of an armed session, so that two sessions can be told apart.
     std::uint64_t sessionGeneration() const { return m_sessionGeneration; }
     std::optional<Date> armedAt() const { return m_armedAt; }

@@ -74,10 +74,16 @@ void PowerEngine::takeLidBaseline()
         return;
     m_lidBaselineTaken = true;
     m_lidClosed = *reading;
-    Diagnostics::log(u"lid observer baseline: "_s + (m_lidClosed ? u"closed"_s : u"open"_s));
+    logLidBaseline();
     // A session armed before the lid could be read is closed from its start, as an arm with the lid closed is.
     if (m_isArmed && m_lidClosed)
         beginClosedSession();
+}
+
+void PowerEngine::logLidBaseline() const
+{
+    if (m_lidBaselineTaken)
+        Diagnostics::log(u"lid observer baseline: "_s + (m_lidClosed ? u"closed"_s : u"open"_s));
 }
 
 void PowerEngine::beginClosedSession()
