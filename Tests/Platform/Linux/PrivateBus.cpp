@@ -6,12 +6,17 @@
 
 namespace orlune::test {
 
+QString waitForBusAddress(Program &daemon)
+{
+    EXPECT_TRUE(eventually([&] { return daemon.output().contains(u'\n'); }, 20s)) << daemon.errors();
+    return daemon.output().section(u'\n', 0, 0);
+}
+
 PrivateBus::PrivateBus()
 {
     m_daemon =
         std::make_unique<Program>(u"dbus-daemon"_s, QStringList{u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-    EXPECT_TRUE(eventually([&] { return m_daemon->output().contains(u'\n'); }, 20s));
-    m_address = m_daemon->output().trimmed();
+    m_address = waitForBusAddress(*m_daemon);
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8());
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
     m_connection = QDBusConnection::connectToBus(m_address, u"orlune-test"_s);

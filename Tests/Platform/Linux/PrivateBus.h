@@ -9,6 +9,10 @@
 
 namespace orlune::test {
 
+/// Waits until a bus daemon that was started with "--print-address=1" listens, which it says by printing its address
+/// (its socket file is there a moment before). Gives that address; the test fails if it never comes.
+QString waitForBusAddress(Program &daemon);
+
 /// A bus of the test's own that stands in for both the system bus and the session bus, with stand-ins for the
 /// services on it. Make it before anything asks for a bus: each process connects once.
 class PrivateBus {

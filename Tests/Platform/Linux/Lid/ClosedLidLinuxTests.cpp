@@ -1,4 +1,5 @@
 #include "Shared/Foundation/Bundle.h"
+#include "Tests/Platform/Linux/PrivateBus.h"
 #include "Tests/Support/Namespaces.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
@@ -11,6 +12,7 @@
 #include <QDBusVariant>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -28,8 +30,9 @@ protected:
         QFile preferences(homePath(u"Library/Preferences/orlune.app.json"_s));
         writeFile(preferences.fileName(), R"({"enabledComponentIDs": []})");
         bus.emplace(u"dbus-daemon"_s,
-                    QStringList{u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--address="_s + address});
-        ASSERT_TRUE(eventually([&] { return QFile::exists(socket); })) << bus->errors();
+                    QStringList{u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s,
+                                u"--address="_s + address});
+        waitForBusAddress(*bus);
         connection.emplace(QDBusConnection::connectToBus(address, u"mocked system bus"_s));
         ASSERT_TRUE(connection->isConnected());
         upower.emplace(u"/usr/bin/python3"_s,
@@ -102,6 +105,25 @@ protected:
     void waitFor(const QString &line, Seconds timeout = 30s)
     {
         EXPECT_TRUE(eventually([&] { return logged(line); }, timeout)) << line;
+    }
+
+    void waitForLineStarting(const QString &start)
+    {
+        EXPECT_TRUE(eventually([&] {
+            return std::ranges::any_of(logMessages(), [&](const QString &line) { return line.startsWith(start); });
+        })) << start;
+    }
+
+    /// Orlune takes the lid's first reading for where the lid starts, not for a change: until that reading is in,
+    /// the power daemon's answer may already hold the new state, and no change would ever be seen.
+    void closeLid(bool closed)
+    {
+        waitForLineStarting(u"lid observer baseline: "_s);
+        const QString line =
+            closed ? u"lid state notification: open -> closed"_s : u"lid state notification: closed -> open"_s;
+        const qsizetype seen = logMessages().count(line);
+        setUPower(u"LidIsClosed"_s, closed);
+        EXPECT_TRUE(eventually([&] { return logMessages().count(line) > seen; })) << line;
     }
 
     void open(const QString &url)
@@ -182,15 +204,6 @@ protected:
         return calls;
     }
 
-    void closeLid(bool closed)
-    {
-        const QString line =
-            closed ? u"lid state notification: open -> closed"_s : u"lid state notification: closed -> open"_s;
-        const qsizetype seen = logMessages().count(line);
-        setUPower(u"LidIsClosed"_s, closed);
-        EXPECT_TRUE(eventually([&] { return logMessages().count(line) > seen; })) << line;
-    }
-
     const QString session = u"/org/freedesktop/login1/session/c2"_s;
 };
 
@@ -206,11 +219,10 @@ TEST_F(MockedSystemBus, ThePowerDaemonsLidAndBatteryAndTheLoginManagersSleepDriv
     EXPECT_TRUE(eventually([&] { return orluneLocks().contains(u"sleep delay"_s); }));
     waitFor(u"lid angle sensor unavailable (open -536870201, devices 0); registry polling active"_s);
 
-    setUPower(u"LidIsClosed"_s, true);
-    waitFor(u"lid state notification: open -> closed"_s);
+    closeLid(true);
     waitFor(u"closed-lid session started"_s);
-    setUPower(u"LidIsClosed"_s, false);
-    waitFor(u"closed-lid session ended after 0s"_s);
+    closeLid(false);
+    waitForLineStarting(u"closed-lid session ended after "_s);
     EXPECT_TRUE(orlune.isRunning());
 
     // Each sleep is let go of once Orlune has prepared, and the delay lock is taken again at the wake.

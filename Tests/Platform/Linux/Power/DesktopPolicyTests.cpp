@@ -218,13 +218,14 @@ private:
         const QString socket = m_folder + u'/' + type + u"_bus"_s;
         const QString config = m_folder + u'/' + type + u".conf"_s;
         writeFile(config, openBusPolicy(type, socket));
-        const QStringList arguments{u"--config-file="_s + config, u"--nofork"_s, u"--nopidfile"_s};
+        const QStringList arguments{u"--config-file="_s + config, u"--nofork"_s, u"--nopidfile"_s,
+                                    u"--print-address=1"_s};
         // The session's own bus is the user's, which gnome-session may then tell of its environment.
         if (type == u"session")
             asDesktopUser(u"dbus-daemon"_s, arguments);
         else
             m_programs.emplace_back(u"dbus-daemon"_s, arguments);
-        ASSERT_TRUE(eventually([&] { return QFile::exists(socket); })) << m_programs.back().errors();
+        waitForBusAddress(m_programs.back());
         (type == u"system" ? m_system : m_session) = QDBusConnection::connectToBus(address(type), m_folder + type);
     }
 

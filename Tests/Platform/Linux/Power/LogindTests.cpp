@@ -1,4 +1,5 @@
 #include "Shared/Foundation/Bundle.h"
+#include "Tests/Platform/Linux/PrivateBus.h"
 #include "Tests/Support/Namespaces.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
@@ -80,10 +81,9 @@ protected:
 
     void startBusDaemon()
     {
-        // A bus that stopped leaves its socket behind, which is then no sign that the new one listens.
-        QFile::remove(u"/run/dbus/system_bus_socket"_s);
-        bus.emplace(u"dbus-daemon"_s, QStringList{u"--system"_s, u"--nofork"_s, u"--nopidfile"_s});
-        ASSERT_TRUE(eventually([] { return QFile::exists(u"/run/dbus/system_bus_socket"_s); }));
+        bus.emplace(u"dbus-daemon"_s,
+                    QStringList{u"--system"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
+        waitForBusAddress(*bus);
     }
 
     static void stop(std::optional<Program> &program)

@@ -1,6 +1,7 @@
 #include "Platform/Linux/Lid/LinuxLid.h"
 #include "Platform/Linux/Power/LinuxPowerSource.h"
 #include "Platform/Linux/Power/UPowerState.h"
+#include "Tests/Platform/Linux/PrivateBus.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
 
@@ -20,8 +21,7 @@ protected:
     static void SetUpTestSuite()
     {
         bus = new Program(u"dbus-daemon"_s, QStringList{u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-        ASSERT_TRUE(eventually([] { return bus->output().contains(u'\n'); })) << bus->errors();
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus->output().section(u'\n', 0, 0).toUtf8());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", waitForBusAddress(*bus).toUtf8());
     }
 
     static void TearDownTestSuite() { delete std::exchange(bus, nullptr); }
