@@ -5,6 +5,7 @@
 #include "Shared/Foundation/Text.h"
 
 #include <cmath>
+#include <utility>
 
 namespace orlune {
 
@@ -31,7 +32,9 @@ void SessionResources::openIfNeeded()
         return;
     const platform::ReturnCode opened = m_control.open();
     m_connectionOpen = opened.value == 0;
-    if (!m_connectionOpen)
+    if (m_connectionOpen)
+        m_saidOpenFailed = m_saidUnavailable = false;
+    else if (!std::exchange(m_saidOpenFailed, true))
         Diagnostics::log(u"root-domain lid-close control open failed ("_s + code(opened) + u")"_s);
 }
 
@@ -81,7 +84,8 @@ bool SessionResources::reapplyLidCloseControl()
 platform::ReturnCode SessionResources::setControl(bool preventsSleep)
 {
     if (!m_connectionOpen) {
-        Diagnostics::log(u"root-domain lid-close control unavailable"_s);
+        if (!std::exchange(m_saidUnavailable, true))
+            Diagnostics::log(u"root-domain lid-close control unavailable"_s);
         return platform::ReturnCode{-536870195}; // not open
     }
     const platform::ReturnCode result = m_control.set(preventsSleep);

@@ -57,6 +57,10 @@ private:
     platform::LidCloseControl &m_control;
     Clock &m_clock;
     bool m_connectionOpen = false;
+    // An arm tries the control again each time, which a component may ask for at each of its ticks: a control that
+    // stays out of reach is logged once, not at every try.
+    bool m_saidOpenFailed = false;
+    bool m_saidUnavailable = false;
     bool m_controlActive = false;
     bool m_shuttingDown = false;
     Id m_idleAssertion = 0;

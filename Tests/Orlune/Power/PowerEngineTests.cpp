@@ -153,6 +153,22 @@ TEST_F(PowerEngineTest, AFailedAcquisitionGivesBackWhatWasTaken)
     }
 }
 
+TEST_F(PowerEngineTest, AControlThatCannotBeOpenedIsLoggedOnceHoweverOftenAnArmTriesIt)
+{
+    // A component that holds the session asks for an arm at each of its ticks, for as long as the arm fails.
+    mac.setFault(u"lidCloseControl.open"_s, u"fail"_s);
+    for (int attempt = 0; attempt < 5; ++attempt)
+        EXPECT_FALSE(engine.arm());
+    EXPECT_EQ(engine.lastEndReason(), u"root-domain lid-close control could not be enabled");
+    EXPECT_EQ(logMessages().filter(u"root-domain lid-close control"_s),
+              (QStringList{u"root-domain lid-close control open failed (-536870212)"_s,
+                           u"root-domain lid-close control unavailable"_s}));
+
+    mac.setFault(u"lidCloseControl.open"_s, {});
+    EXPECT_TRUE(engine.arm()) << "the next arm opens the control";
+    EXPECT_EQ(held().size(), 3);
+}
+
 TEST_F(PowerEngineTest, AReleaseThatFailsIsRetriedWithAGrowingDelayAndBlocksArming)
 {
     ASSERT_TRUE(engine.arm());
