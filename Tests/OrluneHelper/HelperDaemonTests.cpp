@@ -178,10 +178,11 @@ TEST_F(HelperDaemon, TakesTheSocketThatTheServiceManagerPasses)
 {
     QDir().mkpath(QFileInfo(socketPath()).path());
     // The service manager passes on only the environment it is told to, and the simulated Mac must be part of it.
-    const Program manager(u"/usr/bin/systemd-socket-activate"_s,
-                          {u"--listen="_s + socketPath(), u"--setenv=ORLUNE_SIMULATED_MAC"_s, u"--setenv=HOME"_s,
-                           Bundle::current().helper()});
-    ASSERT_TRUE(eventually([&] { return QFileInfo::exists(socketPath()); }));
+    Program manager(u"/usr/bin/systemd-socket-activate"_s,
+                    {u"--listen="_s + socketPath(), u"--setenv=ORLUNE_SIMULATED_MAC"_s, u"--setenv=HOME"_s,
+                     Bundle::current().helper()});
+    // The socket's file is there a moment before it listens; the manager says when it does.
+    ASSERT_TRUE(eventually([&] { return manager.errors().contains(u"Listening on "_s); })) << manager.errors();
     EXPECT_EQ(ok(request(HelperOperation::ping)).message, u"pong"_s);
     EXPECT_EQ(ok(setting(HelperOperation::lowPowerMode, true)).message, u"Low power mode enabled."_s);
     EXPECT_EQ(mac.value(u"lowPowerMode"), 1);
