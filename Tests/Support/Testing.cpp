@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTimer>
 
+#include <algorithm>
+
 void PrintTo(const QString &text, std::ostream *stream)
 {
     *stream << '"' << text << '"';
@@ -90,6 +92,11 @@ QStringList logMessages()
 bool logged(const QString &message)
 {
     return logMessages().contains(message);
+}
+
+bool loggedStarting(const QString &start)
+{
+    return std::ranges::any_of(logMessages(), [&](const QString &message) { return message.startsWith(start); });
 }
 
 } // namespace orlune::test

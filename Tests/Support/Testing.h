@@ -46,5 +46,7 @@ QJsonObject json(const QByteArray &text);
 /// The messages in diagnostics.log, without their times.
 QStringList logMessages();
 bool logged(const QString &message);
+/// Whether a message of the log starts with these words, for messages that end in a number or a name.
+bool loggedStarting(const QString &start);
 
 } // namespace orlune::test

@@ -109,8 +109,7 @@ auto notified(const char *title)
 {
     return [title](ComponentScenarios &) {
         Diagnostics::drain();
-        const QString line = u"notification: "_s + QString::fromLatin1(title) + u" — "_s;
-        return std::ranges::any_of(logMessages(), [&](const QString &message) { return message.startsWith(line); });
+        return loggedStarting(u"notification: "_s + QString::fromLatin1(title) + u" — "_s);
     };
 }
 

@@ -12,7 +12,6 @@
 #include <QDBusVariant>
 #include <QFile>
 
-#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -107,18 +106,12 @@ protected:
         EXPECT_TRUE(eventually([&] { return logged(line); }, timeout)) << line;
     }
 
-    void waitForLineStarting(const QString &start)
-    {
-        EXPECT_TRUE(eventually([&] {
-            return std::ranges::any_of(logMessages(), [&](const QString &line) { return line.startsWith(start); });
-        })) << start;
-    }
-
     /// Orlune takes the lid's first reading for where the lid starts, not for a change: until that reading is in,
     /// the power daemon's answer may already hold the new state, and no change would ever be seen.
     void closeLid(bool closed)
     {
-        waitForLineStarting(u"lid observer baseline: "_s);
+        EXPECT_TRUE(eventually([] { return loggedStarting(u"lid observer baseline: "_s); }))
+            << "the lid was never read";
         const QString line =
             closed ? u"lid state notification: open -> closed"_s : u"lid state notification: closed -> open"_s;
         const qsizetype seen = logMessages().count(line);
@@ -222,7 +215,7 @@ TEST_F(MockedSystemBus, ThePowerDaemonsLidAndBatteryAndTheLoginManagersSleepDriv
     closeLid(true);
     waitFor(u"closed-lid session started"_s);
     closeLid(false);
-    waitForLineStarting(u"closed-lid session ended after "_s);
+    EXPECT_TRUE(eventually([] { return loggedStarting(u"closed-lid session ended after "_s); }));
     EXPECT_TRUE(orlune.isRunning());
 
     // Each sleep is let go of once Orlune has prepared, and the delay lock is taken again at the wake.
