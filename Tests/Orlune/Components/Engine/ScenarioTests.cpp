@@ -108,7 +108,6 @@ auto effect(const char *name)
 auto notified(const char *title)
 {
     return [title](ComponentScenarios &) {
-        Diagnostics::drain();
         return loggedStarting(u"notification: "_s + QString::fromLatin1(title) + u" — "_s);
     };
 }
