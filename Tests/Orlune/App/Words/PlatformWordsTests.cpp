@@ -1,5 +1,8 @@
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
+#include "Orlune/Components/Engine/Permissions/ComponentPermission.h"
+#include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/Panel/MenuBarController.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
@@ -53,6 +56,7 @@ const std::vector<Saying> sayings{
     {u"Your Mac is awake with the lid closed and Orlune is off. If it is in a bag, it will not sleep."_s,
      u"Your computer is awake with the lid closed and Orlune is off. If it is in a bag, it will not sleep."_s},
     {u"Lets the Mac sleep before the battery runs flat"_s, u"Lets the computer sleep before the battery runs flat"_s},
+    {u"Show Orlune in Finder"_s, u"Show Orlune in the file manager"_s},
 };
 
 /// What names a Mac or its programs; "MacBook" is a word of its own.
@@ -129,6 +133,14 @@ protected:
             readSettings(texts);
         }
         app->settings->setDetailComponent(std::nullopt);
+        for (const ComponentDefinition &component : ComponentCatalog::all()) {
+            for (const ComponentPermissionRequirement &requirement :
+                 ComponentPermissionPolicy::requirements(component.id)) {
+                app->components->permissions->previewInPanel(component.id, requirement.permission);
+                readSettings(texts);
+            }
+        }
+        app->components->permissions->cancel();
         app->tour->coordinator.showOnboarding(true);
         readSettings(texts);
         app->tour->coordinator.dismiss();
