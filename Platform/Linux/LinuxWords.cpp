@@ -7,8 +7,13 @@ namespace orlune::platform {
 namespace {
 
 // Whole sentences first where a Mac's wording says more than Linux has: Developer ID builds, the privacy
-// permissions of applications that Linux does not keep.
-constexpr std::array<Words::Phrase, 29> phrases{{
+// permissions of applications that Linux does not keep. There a permission is the facility behind it working.
+constexpr std::array<Words::Phrase, 28> phrases{{
+    {u"Allow Orlune to read your current Wi-Fi network. macOS protects network names with Location Services. Use "
+     u"Allow Location first; if access was denied, turn on Orlune in Privacy & Security → Location Services. This "
+     u"list is managed by macOS—you cannot drag an app into it.",
+     u"Orlune reads the current Wi-Fi network from NetworkManager, which is not answering. Start it, then choose Check "
+     u"Again."},
     {u"macOS refused the input blocker. Check Accessibility access for this copy of Orlune and relaunch it if macOS "
      u"requests it.",
      u"The desktop refused to lock the keyboard and pointer: another program may hold them, or the session does not "
@@ -19,8 +24,6 @@ constexpr std::array<Words::Phrase, 29> phrases{{
     {u"login items, macOS permissions,", u"login items,"},
     {u"macOS permissions", u"the desktop's privacy settings"},
     {u"macOS notification settings", u"the desktop's notification settings"},
-    {u"macOS protects", u"The system protects"},
-    {u"managed by macOS", u"managed by the system"},
     {u"refused by macOS", u"refused by the desktop"},
     {u"macOS asks you once", u"The desktop asks you once"},
     {u". macOS asks for", u". The system asks for"},
