@@ -168,6 +168,14 @@ TEST_P(PlatformWords, TheTextsNameTheMachineAsItsPlatformDoes)
         const QString &expected = GetParam() == Platform::linuxDesktop ? saying.onLinux : saying.mac;
         EXPECT_TRUE(texts.contains(expected) || all.contains(expected)) << expected.toStdString();
     }
+
+    // The search finds what the cards say.
+    app->settings->setQuery(GetParam() == Platform::linuxDesktop ? u"let your computer sleep"_s
+                                                                 : u"let your Mac sleep"_s);
+    const auto found = app->settings->components(ComponentCategory::agents);
+    EXPECT_TRUE(
+        std::ranges::any_of(found, [](const ComponentDefinition *d) { return d->id == u"finishWorkThenSleep"; }));
+
     if (GetParam() != Platform::linuxDesktop)
         return;
     for (const QString &text : texts)
