@@ -57,6 +57,8 @@ const std::vector<Saying> sayings{
      u"Your computer is awake with the lid closed and Orlune is off. If it is in a bag, it will not sleep."_s},
     {u"Lets the Mac sleep before the battery runs flat"_s, u"Lets the computer sleep before the battery runs flat"_s},
     {u"Show Orlune in Finder"_s, u"Show Orlune in the file manager"_s},
+    {u"This tour points at the real controls; it won't arm your Mac or turn anything on."_s,
+     u"This tour points at the real controls; it won't arm your computer or turn anything on."_s},
 };
 
 /// What names a Mac or its programs; "MacBook" is a word of its own.
