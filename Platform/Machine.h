@@ -23,6 +23,7 @@ class ScreenLock;
 class SleepNotices;
 class SoundOutput;
 class Thermal;
+class Words;
 
 // What components watch and switch
 class Applications;
@@ -44,6 +45,8 @@ public:
     virtual ~Machine() = default;
 
     // The application itself
+    /// How the texts that a user reads name this machine and its programs.
+    virtual const Words &words() const = 0;
     virtual LoginItemService &loginItem() = 0;
     virtual ProcessStartTimes &processStartTimes() = 0;
 

@@ -25,10 +25,11 @@ constexpr int traySize = 22;
 } // namespace
 
 MenuBarController::MenuBarController(PowerEngine &power, MenuSource &components, AppAppearance &appearance,
-                                     MenuActions actions)
+                                     MenuActions actions, platform::Words words)
     : m_power(power)
     , m_components(components)
     , m_actions(std::move(actions))
+    , m_words(std::move(words))
     , m_panel(appearance)
 {
     if (!makeStatusItem()) {
@@ -93,7 +94,7 @@ StatusMenuInputs MenuBarController::inputs() const
 {
     StatusMenuInputs in;
     in.armed = m_power.isArmed();
-    in.statusLine = m_power.statusLine();
+    in.statusLine = m_words.say(m_power.statusLine());
     in.armSource = m_power.armSource();
     in.armSourceName = ComponentCatalog::definition(in.armSource) ? ComponentCatalog::name(in.armSource) : QString();
     in.agentStatusOn = m_components.isEnabled(u"agentStatus"_s);

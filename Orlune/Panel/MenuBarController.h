@@ -2,6 +2,7 @@
 
 #include "Orlune/Panel/FluidOpen.h"
 #include "Orlune/Panel/GlassPolicy.h"
+#include "Platform/Words.h"
 
 #include <QObject>
 #include <QPoint>
@@ -36,7 +37,9 @@ struct MenuActions {
 class MenuBarController : public QObject {
     Q_OBJECT
 public:
-    MenuBarController(PowerEngine &power, MenuSource &components, AppAppearance &appearance, MenuActions actions);
+    /// The menu's texts are said in the platform's `words`.
+    MenuBarController(PowerEngine &power, MenuSource &components, AppAppearance &appearance, MenuActions actions,
+                      platform::Words words = {});
     ~MenuBarController() override;
 
     /// The tour is told after each rebuild whether the menu carries Keep Awake with its durations, and its menu
@@ -63,6 +66,7 @@ private:
     PowerEngine &m_power;
     MenuSource &m_components;
     MenuActions m_actions;
+    platform::Words m_words;
     GuideCoordinator *m_guide = nullptr;
     FluidOpen m_panel;
     GlassPolicy m_glass;

@@ -17,16 +17,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariantMap componentRow(const QString &id)
+QVariantMap componentRow(const QString &id, const platform::Words &words)
 {
     const ComponentDefinition *definition = ComponentCatalog::definition(id);
     return {{u"id"_s, id},
             {u"known"_s, definition != nullptr},
             {u"name"_s, definition ? definition->name : QString()},
-            {u"tagline"_s, definition ? definition->tagline : QString()}};
+            {u"tagline"_s, definition ? words.say(definition->tagline) : QString()}};
 }
 
-QVariantList sectionList(const CustomScreen &screen)
+/// The screen's notes are the user's own, said as written; only the catalogue's texts are the platform's.
+QVariantList sectionList(const CustomScreen &screen, const platform::Words &words)
 {
     QVariantList sections;
     for (const CustomScreenSection &section : screen.sections) {
@@ -34,7 +35,7 @@ QVariantList sectionList(const CustomScreen &screen)
         for (const CustomScreenBlock &block : section.blocks) {
             QVariantList rows;
             for (const QString &id : block.componentIDs)
-                rows.append(componentRow(id));
+                rows.append(componentRow(id, words));
             blocks.append(QVariantMap{{u"kind"_s, kindName(block.kind)}, {u"note"_s, block.note}, {u"rows"_s, rows}});
         }
         sections.append(QVariantMap{{u"title"_s, section.title.isEmpty() ? u"SECTION"_s : section.title.toUpper()},
@@ -141,7 +142,7 @@ QVariantMap ScreenPaneModel::current() const
         // A rebuilt library gets a new view, made from the library loaded first.
         {u"identity"_s, library.value_or(QString()) + u'-' + QString::number(modified, 'f', 3)},
         {u"empty"_s, empty},
-        {u"sections"_s, sectionList(*screen)},
+        {u"sections"_s, sectionList(*screen, m_settings.words())},
     };
 }
 

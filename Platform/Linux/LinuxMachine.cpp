@@ -7,6 +7,7 @@
 #include "Platform/Linux/Lid/LinuxClosedLid.h"
 #include "Platform/Linux/Lid/LinuxLid.h"
 #include "Platform/Linux/Lid/LogindLid.h"
+#include "Platform/Linux/LinuxWords.h"
 #include "Platform/Linux/Power/DesktopInhibitors.h"
 #include "Platform/Linux/Power/LinuxPowerAssertions.h"
 #include "Platform/Linux/Power/LinuxPowerSource.h"
@@ -37,6 +38,7 @@ public:
 
     // The application itself
     LoginItemService &loginItem() override { return m_loginItem; }
+    const Words &words() const override { return linuxWords(); }
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid

@@ -12,6 +12,7 @@
 #include "Platform/Simulated/Session/SimulatedActivity.h"
 #include "Platform/Simulated/Session/SimulatedDesktopAppearance.h"
 #include "Platform/Simulated/Session/SimulatedNotifications.h"
+#include "Platform/Words.h"
 
 namespace orlune::platform {
 
@@ -22,6 +23,7 @@ public:
     SimulatedMachine(SimulatedMac &mac, Clock &clock) : m_mac(mac), m_clock(clock) { }
 
     // The application itself
+    const Words &words() const override { return m_words; }
     LoginItemService &loginItem() override { return m_loginItem; }
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
@@ -68,6 +70,8 @@ private:
     Clock &m_clock;
 
     // The application itself
+    /// The product's own texts, as they stand.
+    const Words m_words;
     SimulatedLoginItem m_loginItem{m_mac};
     SimulatedStartTimes m_processStartTimes{m_mac};
 

@@ -6,6 +6,7 @@
 #include "Platform/Machine.h"
 #include "Platform/Session/Permissions.h"
 #include "Platform/Sound/AudioOutput.h"
+#include "Platform/Words.h"
 #include "Shared/Foundation/Bundle.h"
 #include "Shared/Foundation/Console.h"
 #include "Shared/Foundation/TaskScope.h"
@@ -35,7 +36,7 @@ QCoro::Task<int> testInputTap(Application &app, QStringList)
     TaskScope tasks(app.clock);
     switch (app.machine.inputBlocker().checkListening()) {
     case platform::InputBlocker::ListenCheck::refused:
-        Console::print(u"Input tap creation was refused by macOS."_s);
+        Console::print(app.machine.words().say(u"Input tap creation was refused by macOS."_s));
         co_return 1;
     case platform::InputBlocker::ListenCheck::inactive:
         Console::print(u"Input tap did not become active."_s);

@@ -51,9 +51,10 @@ Result<> backUp(const std::optional<QByteArray> &contents, const QString &folder
 
 } // namespace
 
-ComponentKit::ComponentKit(QString kitDirectory, Bundle bundle)
+ComponentKit::ComponentKit(QString kitDirectory, Bundle bundle, platform::Words words)
     : m_kit(std::move(kitDirectory))
     , m_bundle(std::move(bundle))
+    , m_words(std::move(words))
 {
 }
 
@@ -234,6 +235,21 @@ void ComponentKit::installIfNeeded()
     seedStarterComponents();
 }
 
+Result<> ComponentKit::sayInPlatformWords(const QString &manifest) const
+{
+    // A starter's texts are whole phrases inside JSON strings, and no phrase holds a quote or a backslash.
+    const auto read = Files::read(manifest, maxDocumentBytes);
+    if (!read)
+        return Failure{read.error().description()};
+    const QString text = QString::fromUtf8(*read);
+    const QString said = m_words.say(text);
+    if (said == text)
+        return {};
+    if (const auto written = Files::writeAtomically(manifest, said.toUtf8()); !written)
+        return Failure{written.error().description()};
+    return {};
+}
+
 void ComponentKit::seedStarterComponents()
 {
     if (FolderTree::exists(m_kit + u"/.starter-components-disabled"_s))
@@ -247,10 +263,12 @@ void ComponentKit::seedStarterComponents()
         const QString destination = componentsDirectory() + u'/' + name;
         if (FolderTree::exists(destination))
             continue;
-        if (const Result<> copied = FolderTree::copy(seeds + u'/' + name, destination); copied)
-            Diagnostics::log(u"seeded component "_s + name);
-        else
+        if (const Result<> copied = FolderTree::copy(seeds + u'/' + name, destination); !copied)
             Diagnostics::log(u"seeding component "_s + name + u" failed: "_s + copied.error().message);
+        else if (const Result<> said = sayInPlatformWords(destination + u"/component.json"_s); !said)
+            Diagnostics::log(u"seeded component "_s + name + u" as it stands: "_s + said.error().message);
+        else
+            Diagnostics::log(u"seeded component "_s + name);
     }
 }
 

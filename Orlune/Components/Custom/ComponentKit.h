@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Platform/Words.h"
 #include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/Result.h"
 
 #include <QString>
 
@@ -16,8 +18,9 @@ public:
     static constexpr QStringView version = u"4";
     static constexpr std::array<QStringView, 3> documents{u"README.txt", u"AGENTS.md", u"CLAUDE.md"};
 
-    /// `kitDirectory` is Components in the support directory, which holds the components folder.
-    ComponentKit(QString kitDirectory, Bundle bundle);
+    /// `kitDirectory` is Components in the support directory, which holds the components folder. The starters are
+    /// written in the platform's `words`; from then on they are the user's own.
+    ComponentKit(QString kitDirectory, Bundle bundle, platform::Words words = {});
 
     void installIfNeeded();
 
@@ -37,12 +40,15 @@ private:
     QString componentsDirectory() const { return m_kit + QStringLiteral("/components"); }
     QString bundleKit() const { return m_bundle.resources() + QStringLiteral("/ComponentsKit"); }
     std::optional<QString> installedVersion() const;
+    /// Rewrites a starter's manifest in the platform's words.
+    Result<> sayInPlatformWords(const QString &manifest) const;
     /// The checker that the installed launcher runs, when it still names one that is there.
     bool launcherFindsItsChecker() const;
     bool replaceSdk();
 
     QString m_kit;
     Bundle m_bundle;
+    platform::Words m_words;
 };
 
 } // namespace orlune

@@ -103,10 +103,10 @@ QString ComponentStore::componentsDirectory() const
     return path;
 }
 
-void ComponentStore::installKitIfNeeded(const Bundle &bundle)
+void ComponentStore::installKitIfNeeded(const platform::Words &words, const Bundle &bundle)
 {
     migrateOnce();
-    ComponentKit(kitDirectory(), bundle).installIfNeeded();
+    ComponentKit(kitDirectory(), bundle, words).installIfNeeded();
 }
 
 void ComponentStore::reload()

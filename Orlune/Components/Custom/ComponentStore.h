@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orlune/Components/Custom/ComponentSpec.h"
+#include "Platform/Words.h"
 #include "Shared/Foundation/Bundle.h"
 #include "Shared/Foundation/Clock.h"
 
@@ -43,7 +44,7 @@ public:
     QString componentsDirectory() const;
 
     /// Installs or refreshes the author kit and puts back missing starters; the launch does this before `reload()`.
-    void installKitIfNeeded(const Bundle &bundle = Bundle::current());
+    void installKitIfNeeded(const platform::Words &words = {}, const Bundle &bundle = Bundle::current());
     void reload();
     /// Polls the folder every second, and reloads when a manifest or icon changed, or a folder came or went.
     void startWatching();

@@ -18,6 +18,7 @@
 #include "Orlune/UsageResets/UsageResetReader.h"
 #include "Platform/Machine.h"
 #include "Platform/Processes/ProcessList.h"
+#include "Platform/Words.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/Foundation/UserFolders.h"
 
@@ -93,7 +94,9 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
     , engine(std::make_unique<ComponentEngine>(ComponentEngine::Dependencies{
           ComponentContext{
               needs.clock, needs.defaults, needs.power, needs.agents, *facts, needs.machine.powerAssertions(),
-              [this](const QString &title, const QString &body, bool sound) { notify(title, body, sound); }},
+              [this, &words = needs.machine.words()](const QString &title, const QString &body, bool sound) {
+                  notify(words.say(title), words.say(body), sound);
+              }},
           needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, surface, *permissions}))
 {
     permissions->setEngine(engine.get());

@@ -102,7 +102,7 @@ QVariantList ComponentDetailModel::chips(const QString &componentID) const
 QString ComponentDetailModel::plainSentence(const QString &componentID) const
 {
     const ComponentDefinition *definition = ComponentCatalog::definition(componentID);
-    return definition ? QString(definition->detail).remove(u"{value}"_s) : QString();
+    return definition ? m_deps.settings.words().say(definition->detail).remove(u"{value}"_s) : QString();
 }
 
 void ComponentDetailModel::setValue(const QString &componentID, const QString &token, qint64 value)
@@ -126,7 +126,7 @@ QString ComponentDetailModel::enablementReason(const QString &componentID) const
 {
     if (m_deps.settings.isOn(componentID))
         return {};
-    return m_deps.engine.enablementReason(componentID).value_or(QString());
+    return m_deps.settings.words().say(m_deps.engine.enablementReason(componentID).value_or(QString()));
 }
 
 bool ComponentDetailModel::isModified(const QString &componentID) const

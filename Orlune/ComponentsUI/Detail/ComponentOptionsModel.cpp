@@ -52,11 +52,12 @@ const std::array<std::pair<const char16_t *, const char16_t *>, 14> notes{{
     {u"armOnSchedule", u"Overnight schedules belong to the day they start. Requires charger power."},
 }};
 
-QString noteFor(const QString &componentID)
+/// The note under a component's options, in the platform's words.
+QString noteFor(const QString &componentID, const platform::Words &words)
 {
     for (const auto &[id, text] : notes)
         if (componentID == QStringView(id))
-            return QString::fromUtf16(text);
+            return words.say(QString::fromUtf16(text));
     return {};
 }
 
@@ -87,7 +88,7 @@ QVariantList soundRows(const UserDefaults &d)
 }
 
 /// The start and end times, one switch a weekday (Monday first, in the user's language), and the note.
-QVariantList scheduleRows(const UserDefaults &d, const QList<int> &daysOn)
+QVariantList scheduleRows(const UserDefaults &d, const QList<int> &daysOn, const platform::Words &words)
 {
     QVariantList days;
     const QLocale locale;
@@ -98,7 +99,7 @@ QVariantList scheduleRows(const UserDefaults &d, const QList<int> &daysOn)
     return {QVariantMap{{u"kind"_s, u"times"_s},
                         {u"start"_s, d.string(u"armOnSchedule.start"_s).value_or(u"22:00"_s)},
                         {u"end"_s, d.string(u"armOnSchedule.end"_s).value_or(u"07:00"_s)}},
-            QVariantMap{{u"kind"_s, u"weekdays"_s}, {u"days"_s, days}}, note(noteFor(u"armOnSchedule"_s))};
+            QVariantMap{{u"kind"_s, u"weekdays"_s}, {u"days"_s, days}}, note(noteFor(u"armOnSchedule"_s, words))};
 }
 
 /// The menus whose new values set something going, with the component whose rows hold them.
@@ -144,7 +145,7 @@ QVariantList ComponentOptionsModel::rows(const QString &id) const
                      choices({{u"Indefinitely"_s, 0}, {u"1 hour"_s, 60}, {u"2 hours"_s, 120}, {u"4 hours"_s, 240}}),
                      d.integer(u"keepAwake.minutes"_s).value_or(120))};
     if (id == u"armOnSchedule")
-        return scheduleRows(d, scheduleDays());
+        return scheduleRows(d, scheduleDays(), m_deps.words);
     if (id == u"armWhenDriveConnects")
         return {QVariantMap{{u"kind"_s, u"drives"_s}},
                 note(u"Only selected drives can arm Orlune. Requires charger power."_s)};
@@ -163,8 +164,8 @@ QVariantList ComponentOptionsModel::rows(const QString &id) const
                 toggle(u"When an agent finishes"_s, u"agentNotifications.finished"_s,
                        d.boolean(u"agentNotifications.finished"_s).value_or(true))};
     if (id == u"cleaningLock")
-        return {QVariantMap{{u"kind"_s, u"cleaningLock"_s}, {u"text"_s, noteFor(id)}}};
-    if (const QString text = noteFor(id); !text.isEmpty())
+        return {QVariantMap{{u"kind"_s, u"cleaningLock"_s}, {u"text"_s, noteFor(id, m_deps.words)}}};
+    if (const QString text = noteFor(id, m_deps.words); !text.isEmpty())
         return {note(text)};
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Words.h"
+
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
@@ -19,6 +21,8 @@ public:
         UserDefaults &defaults;
         ComponentEngine &engine;
         CloseSoundPlayer &closeSound;
+        /// The notes under the options are said in these.
+        platform::Words words = {};
     };
 
     explicit ComponentOptionsModel(Dependencies dependencies);

@@ -28,9 +28,10 @@ QString toneName(SetupPanelState::Tone tone)
 
 } // namespace
 
-PermissionsView::PermissionsView(Clock &clock, ComponentPermissions &permissions)
+PermissionsView::PermissionsView(Clock &clock, ComponentPermissions &permissions, platform::Words words)
     : m_permissions(permissions)
     , m_tasks(clock)
+    , m_words(std::move(words))
 {
     connect(&m_permissions, &ComponentPermissions::changed, this, &PermissionsView::changed);
 }
@@ -47,7 +48,7 @@ bool PermissionsView::checking() const
 
 QString PermissionsView::message() const
 {
-    return m_permissions.message();
+    return m_words.say(m_permissions.message());
 }
 
 bool PermissionsView::helperReachable() const
@@ -82,20 +83,20 @@ QVariantMap PermissionsView::setup() const
                                                       : Helper::notInstalled,
         .currentGranted = currentReady && (current != ComponentPermission::helper || m_permissions.helperReachable()),
     });
-    return {{u"title"_s, s.title},
-            {u"subtitle"_s, s.subtitle},
-            {u"status"_s, s.status},
+    return {{u"title"_s, m_words.say(s.title)},
+            {u"subtitle"_s, m_words.say(s.subtitle)},
+            {u"status"_s, m_words.say(s.status)},
             {u"statusSymbol"_s, s.statusSymbol},
             {u"tone"_s, toneName(s.tone)},
             {u"complete"_s, s.complete},
             {u"showsGranted"_s, s.showsGranted},
             {u"showsHelperReachable"_s, s.showsHelperReachable},
-            {u"explanation"_s, s.explanation},
+            {u"explanation"_s, m_words.say(s.explanation)},
             {u"showsAppTile"_s, s.showsAppTile},
             {u"showsCheckAgain"_s, s.showsCheckAgain},
-            {u"primaryTitle"_s, s.primaryTitle},
+            {u"primaryTitle"_s, m_words.say(s.primaryTitle)},
             {u"showsSettingsLink"_s, s.showsSettingsLink},
-            {u"message"_s, m_permissions.message()}};
+            {u"message"_s, message()}};
 }
 
 QVariantList PermissionsView::statusRows(const QString &componentID) const

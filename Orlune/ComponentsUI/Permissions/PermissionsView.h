@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Words.h"
 #include "Shared/Foundation/TaskScope.h"
 
 #include <QObject>
@@ -27,7 +28,8 @@ class PermissionsView : public QObject {
     /// The running application, as the file that the Accessibility tile hands to a drag.
     Q_PROPERTY(QUrl applicationUrl READ applicationUrl CONSTANT)
 public:
-    PermissionsView(Clock &clock, ComponentPermissions &permissions);
+    /// Its texts are said in `words`.
+    PermissionsView(Clock &clock, ComponentPermissions &permissions, platform::Words words = {});
 
     bool setupPresented() const;
     bool checking() const;
@@ -64,6 +66,7 @@ signals:
 private:
     ComponentPermissions &m_permissions;
     TaskScope m_tasks;
+    platform::Words m_words;
 };
 
 } // namespace orlune

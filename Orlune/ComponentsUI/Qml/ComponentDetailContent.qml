@@ -113,7 +113,7 @@ Column {
             Symbol { width: 12; height: 12; name: "lock.shield"; color: Qt.rgba(1, 0.58, 0, 0.9) }
             Text {
                 width: parent.width - 18
-                text: "Needs the Orlune Helper. Choose Set Up; macOS asks for your administrator password once. No Apple ID is required."
+                text: Words.say("Needs the Orlune Helper. Choose Set Up; macOS asks for your administrator password once. No Apple ID is required.")
                 font: PixelType.body(11.5)
                 color: Qt.rgba(1, 0.58, 0, 0.9)
                 wrapMode: Text.WordWrap

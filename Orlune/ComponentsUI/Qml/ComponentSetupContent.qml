@@ -74,7 +74,7 @@ FocusScope {
                     spacing: 6
                     width: parent.width
                     Symbol { width: 13; height: 13; name: "info.circle"; color: Theme.textSecondary }
-                    Text { width: parent.width - 19; text: "This Mac's support is checked automatically when you turn the component on."; font: PixelType.body(13); color: Theme.textSecondary; wrapMode: Text.WordWrap }
+                    Text { width: parent.width - 19; text: Words.say("This Mac's support is checked automatically when you turn the component on."); font: PixelType.body(13); color: Theme.textSecondary; wrapMode: Text.WordWrap }
                 }
             }
             Text {
@@ -121,7 +121,7 @@ FocusScope {
             Text {
                 objectName: "setupRevealApp"
                 visible: root.state.showsAppTile
-                text: "Show Orlune in Finder"
+                text: Words.say("Show Orlune in Finder")
                 font.family: PixelType.body(11.5).family
                 font.pixelSize: PixelType.body(11.5).pixelSize
                 font.underline: true

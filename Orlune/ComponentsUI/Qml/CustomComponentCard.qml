@@ -77,7 +77,7 @@ Item {
     PixelContextMenu {
         id: actions
         objectName: "customActions"
-        actions: [{ text: "Edit with Your Agent" }, { text: "Reveal in Finder" }, { separator: true },
+        actions: [{ text: "Edit with Your Agent" }, { text: Words.say("Reveal in Finder") }, { separator: true },
                   { text: "Remove", destructive: true }]
         onTriggered: index => {
             if (index === 0)

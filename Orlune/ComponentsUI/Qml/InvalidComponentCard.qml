@@ -68,7 +68,7 @@ Item {
     PixelContextMenu {
         id: actions
         objectName: "invalidActions"
-        actions: [{ text: "Copy Fix Prompt" }, { text: "Reveal in Finder" }, { separator: true },
+        actions: [{ text: "Copy Fix Prompt" }, { text: Words.say("Reveal in Finder") }, { separator: true },
                   { text: "Remove", destructive: true }]
         onTriggered: index => {
             if (index === 0)

@@ -87,7 +87,7 @@ FocusScope {
                 id: explanationText
                 objectName: "tourExplanation"
                 width: explanation.width
-                text: Tour.coachText
+                text: Words.say(Tour.coachText)
                 textFormat: Text.PlainText
                 font: PixelType.body(root.compact ? 11.5 : 12.5)
                 color: Theme.textSecondary

@@ -7,6 +7,7 @@
 #include "Orlune/Kit/Quick/FlowLayoutItem.h"
 #include "Orlune/Kit/Quick/InlineValueModel.h"
 #include "Orlune/Kit/Quick/PaintedItems.h"
+#include "Orlune/Kit/Quick/QuickWords.h"
 #include "Orlune/Kit/Quick/SpringMotion.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
@@ -72,12 +73,14 @@ QColor KitFunctions::mix(const QColor &a, const QColor &b, double t) const
                             blend(a.alphaF(), b.alphaF()));
 }
 
-void registerKitQmlTypes(AppAppearance &appearance)
+void registerKitQmlTypes(AppAppearance &appearance, platform::Words words)
 {
     // Types are registered once for the process; each engine made afterwards gets the appearance of the last call,
     // so a test can make the application afresh.
     static AppAppearance *current = nullptr;
     current = &appearance;
+    static QuickWords spoken;
+    spoken.words = std::move(words);
     static bool done = false;
     if (std::exchange(done, true))
         return;
@@ -113,6 +116,7 @@ void registerKitQmlTypes(AppAppearance &appearance)
     shared("PixelType", &fonts);
     static KitFunctions functions;
     shared("Kit", &functions);
+    shared("Words", &spoken);
     for (const char *view : {"PixelButton", "PixelSwitch", "PixelCheckToggle", "PixelMenu", "InlineCycleChip",
                              "InlineValueChip", "InlineChipText", "EdgeScrollView", "PixelPanel", "PixelSwitchToggle",
                              "PixelContextMenu", "PixelAlert", "PixelProgressIndicator"})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Words.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointF>
@@ -32,7 +34,7 @@ public:
     Q_INVOKABLE QColor mix(const QColor &a, const QColor &b, double t) const;
 };
 
-/// Makes the kit importable as "Orlune.Kit" in the engines of this process.
-void registerKitQmlTypes(AppAppearance &appearance);
+/// Makes the kit importable as "Orlune.Kit" in the engines of this process, its views speaking in `words`.
+void registerKitQmlTypes(AppAppearance &appearance, platform::Words words = {});
 
 } // namespace orlune

@@ -23,17 +23,17 @@ void assign(SettingsModel *model, T &field, T value, Signal changed)
     emit(model->*changed)();
 }
 
-QString searchText(const ComponentDefinition &definition)
+QString searchText(const ComponentDefinition &definition, const platform::Words &words)
 {
-    return (definition.name + u' ' + definition.tagline + u' ' + definition.detail).toLower();
+    return words.say(definition.name + u' ' + definition.tagline + u' ' + definition.detail).toLower();
 }
 
-QVariantMap cardOf(const ComponentDefinition &definition)
+QVariantMap cardOf(const ComponentDefinition &definition, const platform::Words &words)
 {
     return {{u"id"_s, definition.id},
-            {u"name"_s, definition.name},
-            {u"tagline"_s, definition.tagline},
-            {u"detail"_s, definition.detail},
+            {u"name"_s, words.say(definition.name)},
+            {u"tagline"_s, words.say(definition.tagline)},
+            {u"detail"_s, words.say(definition.detail)},
             {u"icon"_s, definition.icon},
             {u"category"_s, ComponentCategories::rawValue(definition.category)},
             {u"needsHelper"_s, definition.needsHelper}};
@@ -44,6 +44,7 @@ QVariantMap cardOf(const ComponentDefinition &definition)
 void SettingsModel::attach(Dependencies dependencies)
 {
     m_deps.emplace(std::move(dependencies));
+    m_words = m_deps->words;
     m_enabled = m_deps->engine.enabledIDs();
     connect(&m_deps->engine, &ComponentEngine::componentEnablementChanged, this, &SettingsModel::refresh);
     for (auto changed : {&SettingsModel::showMakeYourOwnChanged, &SettingsModel::showScreenEditorChanged,
@@ -125,13 +126,13 @@ void SettingsModel::setScreenPrompt(bool shown)
 
 void SettingsModel::setCleaningLockMessage(const QString &message)
 {
-    assign(this, m_cleaningLockMessage, message, &SettingsModel::cleaningLockMessageChanged);
+    assign(this, m_cleaningLockMessage, m_words.say(message), &SettingsModel::cleaningLockMessageChanged);
 }
 
 void SettingsModel::setEnablementNotice(const QString &notice)
 {
     m_noticeComponent.reset();
-    assign(this, m_enablementNotice, notice, &SettingsModel::enablementNoticeChanged);
+    assign(this, m_enablementNotice, m_words.say(notice), &SettingsModel::enablementNoticeChanged);
 }
 
 void SettingsModel::setOn(const QString &componentID, bool on)
@@ -215,7 +216,7 @@ std::vector<const ComponentDefinition *> SettingsModel::components(ComponentCate
         if (definition.category != category || (m_showOnOnly && !m_enabled.contains(definition.id)))
             continue;
         if (!needle.isEmpty()
-            && !searchText(definition)
+            && !searchText(definition, m_words)
                     .normalized(QString::NormalizationForm_C)
                     .contains(needle.normalized(QString::NormalizationForm_C)))
             continue;
@@ -230,7 +231,7 @@ QVariantList SettingsModel::visibleGroups() const
     for (ComponentCategory category : ComponentCategories::allCases) {
         QVariantList cards;
         for (const ComponentDefinition *definition : components(category))
-            cards.append(cardOf(*definition));
+            cards.append(cardOf(*definition, m_words));
         if (!cards.isEmpty())
             groups.append(QVariantMap{{u"title"_s, ComponentCategories::rawValue(category)}, {u"components"_s, cards}});
     }
@@ -240,7 +241,7 @@ QVariantList SettingsModel::visibleGroups() const
 QVariantMap SettingsModel::definition(const QString &componentID) const
 {
     const ComponentDefinition *found = ComponentCatalog::definition(componentID);
-    return found ? cardOf(*found) : QVariantMap();
+    return found ? cardOf(*found, m_words) : QVariantMap();
 }
 
 QStringList SettingsModel::enabledList() const

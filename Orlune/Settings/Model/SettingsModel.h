@@ -2,6 +2,7 @@
 
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
 #include "Orlune/Components/Engine/Neighbours/SettingsSurface.h"
+#include "Platform/Words.h"
 
 #include <QObject>
 #include <QSet>
@@ -46,6 +47,8 @@ public:
         ComponentPermissions &permissions;
         /// While the guided tour is shown, no switch changes anything.
         std::function<bool()> tourPresented = [] { return false; };
+        /// How the catalogue and the notices are said on this platform.
+        platform::Words words = {};
     };
 
     /// The engine is made after the model, since it reports to it; it is attached before anything is shown.
@@ -85,6 +88,9 @@ public:
     void setEnablementNotice(const QString &notice) override;
     qint64 detailBackRequest() const { return m_detailBackRequest; }
     const QSet<QString> &enabled() const { return m_enabled; }
+
+    /// The platform's words, in which every built-in text of the settings is shown.
+    const platform::Words &words() const { return m_words; }
 
     Q_INVOKABLE bool isOn(const QString &componentID) const { return m_enabled.contains(componentID); }
     /// While the guided tour is shown, the controls it explains only show.
@@ -141,6 +147,7 @@ private:
     void setScreenPrompt(bool shown);
 
     std::optional<Dependencies> m_deps;
+    platform::Words m_words;
     QString m_tab = QStringLiteral("components");
     bool m_panelPresented = false;
     bool m_panelSettled = false;

@@ -30,11 +30,11 @@ SettingsViews::SettingsViews(Needs needs)
     , detail(std::make_unique<ComponentDetailModel>(
           ComponentDetailModel::Dependencies{needs.defaults, needs.engine, needs.permissions, needs.model}))
     , options(std::make_unique<ComponentOptionsModel>(
-          ComponentOptionsModel::Dependencies{needs.defaults, needs.engine, needs.closeSound}))
+          ComponentOptionsModel::Dependencies{needs.defaults, needs.engine, needs.closeSound, needs.machine.words()}))
     , pickers(std::make_unique<OptionPickers>(
           OptionPickers::Dependencies{needs.defaults, needs.clock, needs.volumes, needs.machine.wifi(),
                                       needs.machine.applications(), needs.machine.shortcuts()}))
-    , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions))
+    , permissions(std::make_unique<PermissionsView>(needs.clock, needs.permissions, needs.machine.words()))
     , custom(std::make_unique<CustomCatalogue>(needs.store, needs.model))
     , makeYourOwn(std::make_unique<MakeYourOwnSheetModel>(needs.store, needs.clock,
                                                           [&model = needs.model] { return model.tourPresented(); }))
@@ -43,7 +43,8 @@ SettingsViews::SettingsViews(Needs needs)
                                                 [&guide = needs.tour.coordinator] { return guide.isPresented(); }))
     , tourViews(std::make_unique<TourViews>(needs.tour.coordinator, needs.tour.navigation))
 {
-    model.attach({needs.engine, needs.permissions, [&guide = tour.coordinator] { return guide.isPresented(); }});
+    model.attach({needs.engine, needs.permissions, [&guide = tour.coordinator] { return guide.isPresented(); },
+                  needs.machine.words()});
     needs.store.setPasteboard([](const QString &text) {
         if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             QGuiApplication::clipboard()->setText(text);
@@ -54,7 +55,7 @@ SettingsViews::~SettingsViews() = default;
 
 void SettingsViews::registerQmlTypes()
 {
-    registerKitQmlTypes(appearance);
+    registerKitQmlTypes(appearance, model.words());
     registerGuideQmlTypes(tour.coordinator, tour.navigation, tour.targets);
     tourViews->registerQmlTypes();
     registerComponentsQmlTypes(model, *permissions, *detail, *options, *pickers, *custom, *makeYourOwn);

@@ -1,5 +1,6 @@
 #include "Platform/Linux/Lid/LinuxClosedLid.h"
 
+#include "Platform/Linux/LinuxWords.h"
 #include "Platform/Linux/Power/LogindInhibitor.h"
 #include "Platform/Linux/X11Display.h"
 #include "Shared/Foundation/Files.h"
@@ -119,8 +120,9 @@ bool LinuxSleepNotices::takeDelayLock()
 {
     if (m_delayLock)
         return true;
-    auto lock = LogindInhibitor::inhibit(QDBusConnection::systemBus(), u"sleep"_s,
-                                         u"Orlune finishes its work before the Mac sleeps"_s, u"delay"_s);
+    auto lock =
+        LogindInhibitor::inhibit(QDBusConnection::systemBus(), u"sleep"_s,
+                                 linuxWords().say(u"Orlune finishes its work before the Mac sleeps"_s), u"delay"_s);
     if (!lock)
         return false;
     m_delayLock = std::move(*lock);

@@ -1,5 +1,6 @@
 #include "Platform/Linux/Power/LinuxPowerAssertions.h"
 
+#include "Platform/Linux/LinuxWords.h"
 #include "Platform/Linux/Power/DesktopInhibitors.h"
 #include "Platform/Linux/Power/LogindLocks.h"
 #include "Shared/Foundation/Text.h"
@@ -51,11 +52,13 @@ LinuxPowerAssertions::LinuxPowerAssertions(LogindLocks &locks, DesktopInhibitors
 
 Result<PowerAssertions::Id, ReturnCode> LinuxPowerAssertions::create(Kind kind, const QString &name)
 {
-    const auto id = m_locks.take(locksFor(kind), name);
+    // The login manager and the desktop list the reason to whoever asks, so it is said in this platform's words.
+    const QString reason = linuxWords().say(name);
+    const auto id = m_locks.take(locksFor(kind), reason);
     if (!id)
         return id;
     m_held.insert(*id);
-    m_desktop.hold(*id, desktopInhibitorFor(kind), name);
+    m_desktop.hold(*id, desktopInhibitorFor(kind), reason);
     return id;
 }
 
@@ -96,7 +99,8 @@ ReturnCode LinuxLidCloseControl::set(bool preventsSleep)
     // Applied again after a display or power change: the lock that is held already does it.
     if (m_lock)
         return {};
-    const auto lock = m_locks.take(u"handle-lid-switch"_s, u"Orlune: keeping Mac awake with the lid closed"_s);
+    const auto lock =
+        m_locks.take(u"handle-lid-switch"_s, linuxWords().say(u"Orlune: keeping Mac awake with the lid closed"_s));
     if (!lock)
         return lock.error();
     m_lock = *lock;

@@ -3,6 +3,7 @@
 #include "Orlune/App/AppDelegate.h"
 #include "Orlune/Power/Engine/PowerEngine.h"
 #include "Platform/Simulated/SimulatedMachine.h"
+#include "Tests/Support/WordedMachine.h"
 
 namespace orlune::test {
 
@@ -18,6 +19,8 @@ void ApplicationTest::launch()
     delegate.reset();
     app.reset();
     machine = platform::makeSimulatedMachine(mac, clock);
+    if (words)
+        machine = std::make_unique<WordedMachine>(std::move(machine), *words);
     app = std::make_unique<Application>(*machine, clock, defaults);
     if (components)
         app->power->setSessionListener(components);

@@ -2,6 +2,7 @@
 
 #include "Orlune/App/Application.h"
 #include "Orlune/Support/UserDefaults.h"
+#include "Platform/Words.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/TestMac.h"
 #include "Tests/Support/Testing.h"
@@ -30,6 +31,8 @@ protected:
     UserDefaults defaults;
     /// What the power engine asks about components, when a test stands in for the component engine.
     PowerSessionListener *components = nullptr;
+    /// The words the machine says its texts in, when a test gives it another platform's.
+    std::optional<platform::Words> words;
     std::unique_ptr<platform::Machine> machine;
     std::unique_ptr<Application> app;
     std::unique_ptr<AppDelegate> delegate;

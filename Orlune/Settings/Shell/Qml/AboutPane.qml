@@ -30,7 +30,7 @@ Item {
             }
             Text {
                 width: parent.width
-                text: "It keeps your Mac awake with the lid closed, so long downloads, renders, builds and agent sessions keep running while the machine stays shut."
+                text: Words.say("It keeps your Mac awake with the lid closed, so long downloads, renders, builds and agent sessions keep running while the machine stays shut.")
                 font: PixelType.body(12.5)
                 lineHeight: 1.2
                 color: Theme.textSecondary
@@ -49,7 +49,7 @@ Item {
                         model: ["Holds the power assertions that stop lid-close sleep",
                                 "Darkens the built-in display while a session is held",
                                 "Opt-in components for power, security, connections and agents",
-                                "Runs entirely on your Mac; no telemetry leaves the app"]
+                                Words.say("Runs entirely on your Mac; no telemetry leaves the app")]
                         delegate: Row {
                             required property string modelData
                             spacing: 6

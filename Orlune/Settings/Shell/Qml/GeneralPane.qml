@@ -156,7 +156,7 @@ FocusScope {
                         Text { objectName: "helperTitle"; text: root.helperTitle; font: PixelType.body(13, PixelType.Semibold); color: Theme.ink }
                         Text {
                             width: parent.width
-                            text: "Every helper component shares this one installation. macOS asks for your administrator password once; no Apple ID is required."
+                            text: Words.say("Every helper component shares this one installation. macOS asks for your administrator password once; no Apple ID is required.")
                             font: PixelType.body(11.5)
                             color: Theme.textSecondary
                             wrapMode: Text.WordWrap
@@ -266,10 +266,10 @@ FocusScope {
                         x: 14; y: 14
                         width: parent.width - 28 - deleteButton.width - 12
                         spacing: 3
-                        Text { text: "Delete Orlune from this Mac"; font: PixelType.body(13, PixelType.Semibold); color: Theme.ink }
+                        Text { text: Words.say("Delete Orlune from this Mac"); font: PixelType.body(13, PixelType.Semibold); color: Theme.ink }
                         Text {
                             width: parent.width
-                            text: "Removes the helper, watchdog, login items, macOS permissions, settings and data, then moves Orlune to the Trash."
+                            text: Words.say("Removes the helper, watchdog, login items, macOS permissions, settings and data, then moves Orlune to the Trash.")
                             font: PixelType.body(11.5)
                             color: Theme.textSecondary
                             wrapMode: Text.WordWrap
@@ -302,7 +302,7 @@ FocusScope {
         id: deleteAlert
         objectName: "deleteOrluneAlert"
         title: "Delete Orlune completely?"
-        message: "Orlune restores the system settings it changed, removes its helper and permissions, and quits. macOS may ask for your administrator password."
+        message: Words.say("Orlune restores the system settings it changed, removes its helper and permissions, and quits. macOS may ask for your administrator password.")
         buttons: [{ text: "Delete", role: "destructive", name: "confirmDelete" }, { text: "Cancel", role: "cancel", name: "cancelDelete" }]
         onAnswered: index => { if (buttons[index].role === "destructive") General.deleteEverything() }
     }

@@ -12,7 +12,7 @@ Column {
     readonly property string title: screenTab ? Screens.current.title
                                   : Settings.tab === "general" ? "General" : Settings.tab === "about" ? "About" : "Components"
     readonly property string subtitle: screenTab ? Screens.current.subtitle
-                                     : Settings.tab === "components" ? "Choose what your Mac does next."
+                                     : Settings.tab === "components" ? Words.say("Choose what your Mac does next.")
                                      : Settings.tab === "general" ? "Set up appearance, startup, safety and helper access."
                                      : ""
     MorphingText {

@@ -272,7 +272,7 @@ private:
 };
 
 /// What gnome-session must list while Orlune is armed: Orlune by its desktop entry, and why; suspend only.
-const QStringList armedInhibitors{u"orlune | Orlune: keeping Mac awake | 4"_s};
+const QStringList armedInhibitors{u"orlune | Orlune: keeping the computer awake | 4"_s};
 
 TEST(DesktopPolicy, GnomeSuspendsAnIdleLaptopUnlessOrluneIsArmed)
 {
@@ -378,7 +378,8 @@ TEST_F(FreedesktopInhibitors, KeepAwakeHoldsSuspendAndTheDisplayAndAnArmedSessio
     // Keep Awake starts by itself with the lid open, and takes its two assertions.
     writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": ["keepAwake"]})");
     Program orlune(Bundle::current().application(), {u"orlune://arm"_s});
-    const QStringList suspendHeld{u"Orlune | Orlune: keeping Mac awake"_s, u"Orlune | Orlune: lid-open Keep Awake"_s};
+    const QStringList suspendHeld{u"Orlune | Orlune: keeping the computer awake"_s,
+                                  u"Orlune | Orlune: lid-open Keep Awake"_s};
     EXPECT_TRUE(eventually([&] { return calls(powerManager, u"Inhibit"_s) == suspendHeld; }))
         << calls(powerManager, u"Inhibit"_s).join(u", ");
     EXPECT_TRUE(eventually([&] {

@@ -49,6 +49,21 @@ QStringList orluneLocks()
     return locks;
 }
 
+/// Each of Orlune's locks as "what: why (mode)", as the list shows them to whoever asks what keeps the machine up.
+QStringList orluneLockReasons()
+{
+    QStringList reasons;
+    for (const QString &line : inhibitors().split(u'\n', Qt::SkipEmptyParts)) {
+        // Who, uid, user, pid, command, what, the words of the reason, mode.
+        const QStringList columns = line.simplified().split(u' ');
+        if (columns.value(0) == u"Orlune" && columns.size() > 7)
+            reasons.append(columns[5] + u": "_s + columns.mid(6, columns.size() - 7).join(u' ') + u" ("_s
+                           + columns.constLast() + u')');
+    }
+    reasons.sort();
+    return reasons;
+}
+
 const QStringList armedLocks{u"handle-lid-switch"_s, u"sleep:idle"_s};
 /// The two blocks of an armed session, and the delay lock by which Orlune gets ready for every sleep.
 const QList<bool> armedDescriptorsClosing{true, true, true};
@@ -153,6 +168,24 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
     orlune->finish();
     EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();
     EXPECT_EQ(liveness()[u"armed"], true) << "the watchdog must see the session that was cut off";
+}
+
+TEST_F(LogindTest, TheLocksSayWhyInThisPlatformsWords)
+{
+    if (!isInsideNamespaces())
+        return runInsideSandbox();
+    startBus();
+    startLoginManager();
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
+    const QStringList armed{u"handle-lid-switch: Orlune: keeping the computer awake with the lid closed (block)"_s,
+                            u"sleep: Orlune finishes its work before the computer sleeps (delay)"_s,
+                            u"sleep:idle: Orlune: keeping the computer awake (block)"_s};
+    EXPECT_TRUE(eventually([] { return orluneLockReasons().size() == 3; })) << inhibitors();
+    EXPECT_EQ(orluneLockReasons(), armed) << inhibitors();
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
 }
 
 TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgainOrEnds)

@@ -1,0 +1,42 @@
+#include "Platform/Linux/LinuxWords.h"
+#include "Tests/Support/Testing.h"
+
+namespace orlune::test {
+
+namespace {
+
+struct Said {
+    const char16_t *mac;
+    const char16_t *onLinux;
+};
+
+// Whole phrases change; a word that only begins like one, names and paths stay as they are.
+constexpr Said cases[] = {
+    {u"Off. Closing the lid sleeps your Mac.", u"Off. Closing the lid sleeps your computer."},
+    {u"This Mac's support is checked. This Mac’s hardware too.",
+     u"This computer's support is checked. This computer’s hardware too."},
+    {u"Orlune: keeping Mac awake with the lid closed", u"Orlune: keeping the computer awake with the lid closed"},
+    {u"Reveal in Finder", u"Show in File Manager"},
+    {u"Show Orlune in Finder", u"Show Orlune in the file manager"},
+    {u"Shares one installation. macOS asks for your password; no Apple ID is required.",
+     u"Shares one installation. The system asks for your password; no online account is required."},
+    {u"Choose Set Up; macOS asks for your password once.", u"Choose Set Up; the system asks for your password once."},
+    {u"Removes the helper, login items, macOS permissions, settings and data.",
+     u"Removes the helper, login items, settings and data."},
+    {u"An ordinary MacBook, open, on the charger.", u"An ordinary MacBook, open, on the charger."},
+    {u"~/Library/Application Support/Orlune and ~/Library/Preferences/orlune.app.json",
+     u"~/Library/Application Support/Orlune and ~/Library/Preferences/orlune.app.json"},
+    {u"iMac, Macintosh, MacOS and Finders", u"iMac, Macintosh, MacOS and Finders"},
+};
+
+} // namespace
+
+TEST(LinuxWords, SayWholePhrasesOfAMacInALinuxDesktopsWords)
+{
+    for (const Said &said : cases)
+        EXPECT_EQ(platform::linuxWords().say(QString::fromUtf16(said.mac)), QString::fromUtf16(said.onLinux));
+    EXPECT_EQ(platform::Words().say(u"Reveal in Finder on your Mac"_s), u"Reveal in Finder on your Mac"_s)
+        << "a Mac's words leave every text as it stands";
+}
+
+} // namespace orlune::test
