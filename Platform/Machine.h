@@ -84,6 +84,8 @@ public:
     virtual QString systemRoot() const = 0;
 
     // The desktop
+    /// A Mac names its keys as a Mac does (⌘); any other desktop by its own names (Ctrl).
+    virtual bool isMac() const = 0;
     virtual CapsLockKey &capsLockKey() = 0;
     virtual InputBlocker &inputBlocker() = 0;
     virtual SoundOutput &soundOutput() = 0;

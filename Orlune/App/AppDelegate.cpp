@@ -260,7 +260,8 @@ void AppDelegate::makeMenuBar()
     actions.showAbout = [this] { openSettingsWindow(u"about"_s); };
     actions.quit = [this] { quit(); };
     actions.firstInteraction = [this] { openFirstRunGuideForMenuInteraction(); };
-    m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance, std::move(actions));
+    m_menuBar = std::make_unique<MenuBarController>(power, *m_menuSource, *m_app.appearance,
+                                                    MenuShortcut::labelsFor(m_app.machine), std::move(actions));
     m_menuBar->setGuide(m_app.tour->coordinator);
     m_app.tour->navigation.setPanel({[this] { m_menuBar->panel().syncHighlightedTourMenu(); },
                                      [this] { m_menuBar->panel().restoreSettingsAfterTour(); }});

@@ -25,11 +25,11 @@ constexpr int markSides[] = {22, 26, 52};
 } // namespace
 
 MenuBarController::MenuBarController(PowerEngine &power, MenuSource &components, AppAppearance &appearance,
-                                     MenuActions actions)
+                                     ShortcutLabels labels, MenuActions actions)
     : m_power(power)
     , m_components(components)
     , m_actions(std::move(actions))
-    , m_panel(appearance)
+    , m_panel(appearance, labels)
 {
     if (!makeStatusItem()) {
         Diagnostics::log(u"menu bar: the desktop has no status area yet; launch Orlune again to open its panel"_s);

@@ -36,7 +36,8 @@ struct MenuActions {
 class MenuBarController : public QObject {
     Q_OBJECT
 public:
-    MenuBarController(PowerEngine &power, MenuSource &components, AppAppearance &appearance, MenuActions actions);
+    MenuBarController(PowerEngine &power, MenuSource &components, AppAppearance &appearance, ShortcutLabels labels,
+                      MenuActions actions);
     ~MenuBarController() override;
 
     /// The tour is told after each rebuild whether the menu carries Keep Awake with its durations, and its menu

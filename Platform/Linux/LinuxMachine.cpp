@@ -72,6 +72,7 @@ public:
     QString systemRoot() const override { return linuxSystemRoot; }
 
     // The desktop
+    bool isMac() const override { return false; }
     CapsLockKey &capsLockKey() override { return m_capsLockKey; }
     InputBlocker &inputBlocker() override { return m_inputBlocker; }
     SoundOutput &soundOutput() override { return m_soundOutput; }

@@ -58,6 +58,7 @@ public:
     QString systemRoot() const override { return m_mac.directory(); }
 
     // The desktop
+    bool isMac() const override { return true; }
     CapsLockKey &capsLockKey() override { return m_capsLockKey; }
     InputBlocker &inputBlocker() override { return m_inputBlocker; }
     SoundOutput &soundOutput() override { return m_soundOutput; }

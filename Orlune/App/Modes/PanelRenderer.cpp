@@ -243,7 +243,7 @@ QCoro::Task<int> renderPanelPreview(Application &app, QStringList arguments)
     // Where the status item would be: the middle of the screen, at the top of the area windows may use.
     const QRect area = screen->availableGeometry();
     const QRect anchor(area.center().x(), area.top(), 24, 24);
-    FluidOpen panel(*app.appearance);
+    FluidOpen panel(*app.appearance, MenuShortcut::labelsFor(app.machine));
     panel.setGuide(&app.tour->coordinator);
     panel.configure(
         sampleMenu(), [anchor] { return std::optional(anchor); }, [](const MenuItem &) {});

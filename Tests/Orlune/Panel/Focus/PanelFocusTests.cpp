@@ -58,7 +58,7 @@ protected:
         probe.hide();
     }
 
-    FluidOpen panel{TestAppearance::shared().appearance};
+    FluidOpen panel{TestAppearance::shared().appearance, ShortcutLabels::mac};
     QWindow probe;
     int focusReports = 0;
 };
