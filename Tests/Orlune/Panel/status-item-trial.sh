@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real application under Xvfb, with a status area, by pointer and keyboard: the status item opens the
 # panel, the Keep Awake submenu holds and shows its mark, "Arm Orlune" arms the simulated Mac, rapid toggling ends
-# in the right state, Escape closes the panel, a right click opens it as a click does, and the menu's shortcuts open
-# the settings and quit.
+# in the right state, Escape closes the panel, a right or middle click opens it as a click does, and the menu's
+# shortcuts open the settings and quit.
 # Usage: status-item-trial.sh BUNDLE (KEEP_TRIAL=1 keeps its folder, logs included)
 set -euo pipefail
 app="$1/Contents/MacOS/Orlune"
@@ -116,7 +116,14 @@ if ! wait_for 20 is_open; then
 fi
 xdotool click 3
 wait_for 20 is_closed
-echo "PASS: a right click on the status item opens the panel, and a second one closes it"
+xdotool click 2
+if ! wait_for 20 is_open; then
+    echo "FAIL: a middle click on the status item leaves the panel closed" >&2
+    exit 1
+fi
+xdotool click 2
+wait_for 20 is_closed
+echo "PASS: a right or a middle click on the status item opens the panel, and a second one closes it"
 
 xdotool click 1
 wait_for 20 is_open
