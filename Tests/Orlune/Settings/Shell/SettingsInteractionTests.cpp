@@ -4,6 +4,7 @@
 #include "Orlune/Components/Engine/Probes/Volumes.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/Guide/Tour.h"
+#include "Orlune/Kit/Quick/SpringMotion.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Orlune/Screens/CustomScreen.h"
@@ -987,6 +988,40 @@ TEST_F(SettingsInteraction, AnAlertPutsCancelFirstAndDeleteLastAndShowsWhichOfTh
     }
     EXPECT_FALSE(views.general->deleteError().isEmpty()) << "Space on Delete began the removal";
     EXPECT_TRUE(screens.screens().isEmpty());
+}
+
+TEST_F(SettingsInteraction, TabShowsWhereTheKeyboardIsOnASwitchOnOrOffAndOnAButton)
+{
+    click(u"tab-general"_s);
+    QQuickItem *tourButton = find(u"tourButton"_s);
+    QQuickItem *toggle = find(u"switch"_s, find(u"openAtLogin"_s));
+    ASSERT_TRUE(tourButton && toggle);
+    AppAppearance &appearance = test::TestAppearance::shared().appearance;
+    const AppearanceChoice before = appearance.choice();
+    for (AppearanceChoice choice : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        appearance.setChoice(choice);
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(std::string(choice == AppearanceChoice::dark ? "dark" : "light") + (on ? " on" : " off"));
+            if (toggle->property("isOn").toBool() != on)
+                click(toggle, u"switch"_s);
+            ASSERT_EQ(toggle->property("isOn").toBool(), on);
+            const auto springs = toggle->findChildren<SpringMotion *>();
+            ASSERT_TRUE(test::eventually([&] {
+                return std::ranges::none_of(springs, [](const SpringMotion *spring) { return spring->running(); });
+            })) << "the switch has come to rest";
+            const QImage buttonBefore = around(tourButton);
+            tourButton->forceActiveFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            EXPECT_GE(largestChange(buttonBefore, around(tourButton)), 150) << "the focus on a button is plain to see";
+            const QImage switchBefore = around(toggle);
+            key(Qt::Key_Tab);
+            ASSERT_TRUE(toggle->hasActiveFocus());
+            EXPECT_GE(largestChange(switchBefore, around(toggle)), 150) << "the focus on a switch is plain to see";
+            keepPicture(u"general-switch-focus-"_s + (choice == AppearanceChoice::dark ? u"dark"_s : u"light"_s)
+                        + (on ? u"-on"_s : u"-off"_s));
+        }
+    }
+    appearance.setChoice(before);
 }
 
 TEST_F(SettingsInteraction, DeletingAScreenRemovesTheOneAskedAboutWhateverIsShownWhenConfirmed)
