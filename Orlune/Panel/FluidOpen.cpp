@@ -6,6 +6,7 @@
 #include "Shared/Foundation/Text.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -27,7 +28,10 @@ bool focusLossReportedLate()
 
 } // namespace
 
-FluidOpen::FluidOpen(AppAppearance &appearance, QObject *parent) : QObject(parent), m_appearance(appearance)
+FluidOpen::FluidOpen(AppAppearance &appearance, platform::Words words, QObject *parent)
+    : QObject(parent)
+    , m_appearance(appearance)
+    , m_words(std::move(words))
 {
     m_refreshTimer.setInterval(1000);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
@@ -100,14 +104,14 @@ void FluidOpen::restoreSettingsAfterTour()
     showSettings(m_settings);
 }
 
-QVariantMap FluidOpen::row(const MenuItem &item)
+QVariantMap FluidOpen::row(const MenuItem &item) const
 {
     return {{u"title"_s, item.title},
             {u"identifier"_s, item.identifier},
             {u"checked"_s, item.checked},
             {u"separator"_s, item.separator},
             {u"status"_s, item.isStatus},
-            {u"shortcut"_s, item.shortcut},
+            {u"shortcut"_s, MenuShortcut::label(item.shortcut, m_words)},
             {u"hasSubmenu"_s, !item.submenu.isEmpty()}};
 }
 
@@ -254,6 +258,10 @@ void FluidOpen::dismiss()
 
 bool FluidOpen::eventFilter(QObject *watched, QEvent *event)
 {
+    // Before the view sees the key, so that a shortcut works wherever in the panel the keyboard is.
+    if (watched == m_window.get() && event->type() == QEvent::KeyPress
+        && chooseShortcut(*static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == m_window.get() && event->type() == QEvent::MouseButtonPress) {
         const QPointF at = static_cast<QMouseEvent *>(event)->position();
         // Held, the press never reaches what lies under it, the status item included: closing is all it does.
@@ -319,12 +327,30 @@ void FluidOpen::activate(int index)
         emit rowsChanged();
         return;
     }
-    if (item.action == MenuAction::none)
-        return;
+    if (item.action != MenuAction::none)
+        choose(item);
+}
+
+void FluidOpen::choose(MenuItem item)
+{
     // Done once the menu is out of the way; opening the settings brings the panel back on their route.
     dismiss();
     if (m_perform)
         m_perform(item);
+}
+
+bool FluidOpen::chooseShortcut(const QKeyEvent &key)
+{
+    if (key.modifiers() == Qt::NoModifier || tourShown())
+        return false;
+    const QKeySequence pressed(key.keyCombination());
+    const auto item = std::ranges::find_if(m_menu, [&](const MenuItem &item) {
+        return !item.shortcut.isEmpty() && MenuShortcut::sequence(item.shortcut) == pressed;
+    });
+    if (item == m_menu.end())
+        return false;
+    choose(*item); // a copy: the choice may rebuild the menu
+    return true;
 }
 
 void FluidOpen::back()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Orlune/Panel/MenuShortcut.h"
 #include "Orlune/Panel/StatusMenu.h"
+#include "Platform/Words.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QQuickView;
 class QQuickItem;
 
@@ -23,7 +26,8 @@ class GuideCoordinator;
 
 /// The borderless panel under the status item: it opens with a spring, slides between the menu, a submenu and the
 /// settings, follows pointer and keyboard, refreshes every second while open, and closes on Escape or a click
-/// outside. Hidden, it ticks no clock and draws no frame.
+/// outside. While it has the keyboard, the menu's shortcuts choose their items. Hidden, it ticks no clock and draws no
+/// frame.
 class FluidOpen : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
@@ -40,7 +44,8 @@ public:
     using AnchorProvider = std::function<std::optional<QRect>()>;
     using Perform = std::function<void(const MenuItem &)>;
 
-    explicit FluidOpen(AppAppearance &appearance, QObject *parent = nullptr);
+    /// The shortcuts are written in the platform's `words`.
+    explicit FluidOpen(AppAppearance &appearance, platform::Words words = {}, QObject *parent = nullptr);
     ~FluidOpen() override;
 
     void configure(QList<MenuItem> menu, AnchorProvider anchor, Perform perform);
@@ -100,11 +105,15 @@ private:
     void focusChanged();
     void place();
     void windowDeactivated();
-    static QVariantMap row(const MenuItem &item);
+    QVariantMap row(const MenuItem &item) const;
+    void choose(MenuItem item);
+    /// Whether the key chose an item of the menu by its shortcut.
+    bool chooseShortcut(const QKeyEvent &key);
     bool tourShown() const;
     void leaveSubmenu();
 
     AppAppearance &m_appearance;
+    platform::Words m_words;
     QPointer<GuideCoordinator> m_guide;
     std::unique_ptr<QQuickView> m_window;
     QList<MenuItem> m_menu;

@@ -19,8 +19,8 @@ namespace {
 
 /// The points of a status item, for a frame around the place where it was clicked.
 constexpr QSize statusItemSize(24, 24);
-/// The side in pixels of the image that StatusNotifierItem hosts show.
-constexpr int traySize = 22;
+/// The sides in pixels of the mark's images: a tray's own size, the item's 26 points, and those at twice the scale.
+constexpr int markSides[] = {22, 26, 52};
 
 } // namespace
 
@@ -30,7 +30,7 @@ MenuBarController::MenuBarController(PowerEngine &power, MenuSource &components,
     , m_components(components)
     , m_actions(std::move(actions))
     , m_words(std::move(words))
-    , m_panel(appearance)
+    , m_panel(appearance, m_words)
 {
     if (!makeStatusItem()) {
         Diagnostics::log(u"menu bar: the desktop has no status area yet; launch Orlune again to open its panel"_s);
@@ -56,7 +56,9 @@ bool MenuBarController::makeStatusItem()
     m_statusItem = std::make_unique<QSystemTrayIcon>();
     m_statusItem->setToolTip(u"Orlune"_s);
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why != QSystemTrayIcon::Trigger && why != QSystemTrayIcon::DoubleClick)
+        // The item has no menu of its own: a right or middle click, or a host's context menu or secondary
+        // activation, opens the panel as a click does.
+        if (why == QSystemTrayIcon::Unknown)
             return;
         // Over StatusNotifierItem Qt keeps the click's place to itself, and the pointer is still on the item.
         m_clickedAt = QCursor::pos();
@@ -132,11 +134,10 @@ void MenuBarController::updateMark()
     if (m_shownLight == light)
         return;
     m_shownLight = light;
+    // Each drawn for its size, so that its pixels stay whole; a tray takes the one nearest to its own.
     QIcon icon;
-    for (double scale : {1.0, 2.0})
-        icon.addPixmap(QPixmap::fromImage(BrandIcon::statusImage(StatusMenu::tint(light), scale)));
-    // The tray asks for this size too; drawn for it, its pixels stay whole.
-    icon.addPixmap(QPixmap::fromImage(BrandIcon::statusImageOfSide(StatusMenu::tint(light), traySize)));
+    for (int side : markSides)
+        icon.addPixmap(QPixmap::fromImage(BrandIcon::statusImageOfSide(StatusMenu::tint(light), side)));
     m_statusItem->setIcon(icon);
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 // Whole sentences first where a Mac's wording says more than Linux has: Developer ID builds, the privacy
 // permissions of applications that Linux does not keep. There a permission is the facility behind it working.
-constexpr std::array<Words::Phrase, 28> phrases{{
+constexpr std::array<Words::Phrase, 29> phrases{{
     {u"Allow Orlune to read your current Wi-Fi network. macOS protects network names with Location Services. Use "
      u"Allow Location first; if access was denied, turn on Orlune in Privacy & Security → Location Services. This "
      u"list is managed by macOS—you cannot drag an app into it.",
@@ -45,6 +45,8 @@ constexpr std::array<Words::Phrase, 28> phrases{{
     {u"closed Mac", u"closed computer"},
     {u"shut-down Mac", u"shut-down computer"},
     {u"sleeping Mac", u"sleeping computer"},
+    // The menu's shortcuts: a Mac's Command key is Ctrl elsewhere.
+    {u"⌘", u"Ctrl+"},
 }};
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Orlune/Panel/FluidOpen.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Platform/Machine.h"
 #include "Shared/Foundation/Console.h"
 #include "Shared/Foundation/TaskScope.h"
 
@@ -243,7 +244,7 @@ QCoro::Task<int> renderPanelPreview(Application &app, QStringList arguments)
     // Where the status item would be: the middle of the screen, at the top of the area windows may use.
     const QRect area = screen->availableGeometry();
     const QRect anchor(area.center().x(), area.top(), 24, 24);
-    FluidOpen panel(*app.appearance);
+    FluidOpen panel(*app.appearance, app.machine.words());
     panel.setGuide(&app.tour->coordinator);
     panel.configure(
         sampleMenu(), [anchor] { return std::optional(anchor); }, [](const MenuItem &) {});

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Templates as T
 import Orlune.Kit
 
-// An alert modal to its whole window: a title, a message and its buttons in the order given, `buttons` being a
-// list of {text, role, name} with the role "cancel", "destructive" or "". While it is open nothing else in the
-// window takes the pointer or the keys. Escape answers with the cancel button, which has the keyboard at first.
+// An alert modal to its whole window: a title, a message and its buttons, `buttons` being a list of {text, role,
+// name} with the role "cancel", "destructive" or "". The cancel button comes first and a destructive one last,
+// whatever the list's order; `answered` gives the index in the list. While it is open nothing else in the window
+// takes the pointer or the keys, and Tab goes round its buttons. Escape answers with the cancel button, which has
+// the keyboard at first.
 T.Popup {
     id: root
     property string title
@@ -13,6 +15,8 @@ T.Popup {
     signal answered(int index)
 
     readonly property int cancelIndex: buttons.findIndex(button => button.role === "cancel")
+    // The list's indices in the order shown.
+    readonly property var shownOrder: Kit.alertButtonOrder(buttons.map(button => button.role || ""))
 
     function answer(index) {
         close()
@@ -32,7 +36,7 @@ T.Popup {
     closePolicy: T.Popup.NoAutoClose
     T.Overlay.modal: Rectangle { color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, 0.62) }
     background: PixelShape { cut: 4; fill: Theme.window; border: Theme.strokeHover }
-    onOpened: (buttonRepeater.itemAt(root.cancelIndex) || contentColumn).forceActiveFocus()
+    onOpened: (buttonRepeater.itemAt(shownOrder.indexOf(root.cancelIndex)) || contentColumn).forceActiveFocus()
 
     contentItem: Column {
         id: contentColumn
@@ -61,14 +65,14 @@ T.Popup {
             spacing: 8
             Repeater {
                 id: buttonRepeater
-                model: root.buttons
+                model: root.shownOrder
                 delegate: PixelButton {
-                    required property var modelData
-                    required property int index
-                    objectName: modelData.name || ""
-                    text: modelData.text
-                    prominent: modelData.role === "destructive"
-                    onClicked: root.answer(index)
+                    required property int modelData
+                    readonly property var button: root.buttons[modelData]
+                    objectName: button.name || ""
+                    text: button.text
+                    prominent: button.role === "destructive"
+                    onClicked: root.answer(modelData)
                 }
             }
         }

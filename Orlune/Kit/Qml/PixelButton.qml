@@ -36,6 +36,16 @@ Item {
             : root.prominent ? Qt.rgba(Theme.goldSoft.r, Theme.goldSoft.g, Theme.goldSoft.b, 0.85)
             : Kit.mix(Theme.strokeHover, Theme.cardHoverBorder, hover.value)
     }
+    // The gold focus border would vanish into a gold face: there the focus rings the button, a pixel clear of it.
+    PixelShape {
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: root.activeFocus && root.prominent
+        cut: 3
+        fill: "transparent"
+        border: Theme.gold
+        borderWidth: 2
+    }
     Row {
         id: face
         anchors.centerIn: parent

@@ -36,6 +36,16 @@ Item {
         fill: Kit.mix(Kit.mix(Theme.switchTrack, Theme.switchTrackHover, hover.value), Theme.gold, lit.value)
         border: Kit.mix(Theme.strokeHover, Qt.rgba(Theme.goldSoft.r, Theme.goldSoft.g, Theme.goldSoft.b, 0.9), lit.value)
     }
+    // The keyboard's mark, a pixel clear of a track that may be gold itself.
+    PixelShape {
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: root.activeFocus
+        cut: 3
+        fill: "transparent"
+        border: Theme.gold
+        borderWidth: 2
+    }
     Rectangle {
         x: knob.value + 2
         anchors.verticalCenter: parent.verticalCenter

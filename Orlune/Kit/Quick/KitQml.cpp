@@ -15,6 +15,9 @@
 
 #include <QQmlEngine>
 
+#include <algorithm>
+#include <numeric>
+
 namespace orlune {
 
 bool KitFunctions::switchDesiredState(bool isOn, double translation, double travel) const
@@ -63,6 +66,17 @@ QString KitFunctions::currentLabel(const QVariantList &options, const QVariant &
     if (options.isEmpty())
         return u"—"_s;
     return options[currentIndex(options, selection)].toMap().value(u"label"_s).toString();
+}
+
+QList<int> KitFunctions::alertButtonOrder(const QStringList &roles) const
+{
+    const auto rank = [&](int index) {
+        return roles[index] == u"cancel"_s ? 0 : roles[index] == u"destructive"_s ? 2 : 1;
+    };
+    QList<int> order(roles.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(order, {}, rank);
+    return order;
 }
 
 QColor KitFunctions::mix(const QColor &a, const QColor &b, double t) const

@@ -30,6 +30,9 @@ public:
     /// The label of the first option equal to the selection, else the first, else "—".
     Q_INVOKABLE QString currentLabel(const QVariantList &options, const QVariant &selection) const;
     Q_INVOKABLE int currentIndex(const QVariantList &options, const QVariant &selection) const;
+    /// The order in which an alert shows buttons of these roles, as indices of the list: the "cancel" one first and the
+    /// "destructive" ones last, the others between them as listed.
+    Q_INVOKABLE QList<int> alertButtonOrder(const QStringList &roles) const;
     /// The colour t of the way from a to b, for colours that follow a spring.
     Q_INVOKABLE QColor mix(const QColor &a, const QColor &b, double t) const;
 };

@@ -73,11 +73,12 @@ Item {
         color: row.item.status ? Theme.textSecondary : Theme.ink
     }
     Text {
+        objectName: "shortcut"
         visible: !!row.item.shortcut
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
-        text: "⌘" + (row.item.shortcut || "").toUpperCase()
+        text: row.item.shortcut || ""
         font: PixelType.mono(11)
         color: Theme.textTertiary
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real application under Xvfb, with a status area, by pointer and keyboard: the status item opens the
 # panel, the Keep Awake submenu holds and shows its mark, "Arm Orlune" arms the simulated Mac, rapid toggling ends
-# in the right state and Escape closes the panel.
+# in the right state, Escape closes the panel, a right or middle click opens it as a click does, and the menu's
+# shortcuts open the settings and quit.
 # Usage: status-item-trial.sh BUNDLE (KEEP_TRIAL=1 keeps its folder, logs included)
 set -euo pipefail
 app="$1/Contents/MacOS/Orlune"
@@ -20,7 +21,8 @@ wait_for 1 xdotool search --name '^Docker$'
 mkdir -p "$work/home/Library/Preferences" "$work/mac"
 echo '{"enabledComponentIDs": ["keepAwake"]}' >"$work/home/Library/Preferences/orlune.app.json"
 env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/home" ORLUNE_SIMULATED_MAC="$work/mac" "$app" >"$work/app.log" 2>&1 &
-pids+=($!)
+orlune=$!
+pids+=($orlune)
 tray=$(xdotool search --name '^Docker$' | head -1)
 wait_for 20 xdotool search --name '^Orlune$'
 xdotool windowmap "$tray"
@@ -34,6 +36,16 @@ panel_state() {
     echo IsUnMapped
 }
 is_open() { [ "$(panel_state)" = IsViewable ]; }
+# The panel on its settings, which are wider than the menu.
+shows_settings() {
+    local window
+    for window in $(xdotool search --name '^Orlune$'); do
+        xwininfo -id "$window" | grep -q 'Width: 720' && xwininfo -id "$window" | grep -q IsViewable && return
+    done
+    return 1
+}
+# Ended, and not merely waiting to be reaped.
+has_quit() { ! ps -p "$orlune" -o stat= | grep -qv Z; }
 is_closed() { [ "$(panel_state)" != IsViewable ]; }
 # Keys go to the window that has the keyboard, which the panel asks for once it is on screen.
 has_keyboard() {
@@ -96,3 +108,39 @@ wait_for 20 has_keyboard
 xdotool key Escape
 wait_for 20 is_closed
 echo "PASS: Escape closes the panel"
+
+xdotool mousemove 13 13 click 3
+if ! wait_for 20 is_open; then
+    echo "FAIL: a right click on the status item leaves the panel closed" >&2
+    exit 1
+fi
+xdotool click 3
+wait_for 20 is_closed
+xdotool click 2
+if ! wait_for 20 is_open; then
+    echo "FAIL: a middle click on the status item leaves the panel closed" >&2
+    exit 1
+fi
+xdotool click 2
+wait_for 20 is_closed
+echo "PASS: a right or a middle click on the status item opens the panel, and a second one closes it"
+
+xdotool click 1
+wait_for 20 is_open
+wait_for 20 has_keyboard
+xdotool key ctrl+comma
+if ! wait_for 20 shows_settings; then
+    echo "FAIL: Ctrl+, in the menu leaves the settings closed" >&2
+    exit 1
+fi
+xdotool click 1
+wait_for 20 is_closed
+xdotool click 1
+wait_for 20 is_open
+wait_for 20 has_keyboard
+xdotool key ctrl+q
+if ! wait_for 20 has_quit; then
+    echo "FAIL: Ctrl+Q in the menu leaves Orlune running" >&2
+    exit 1
+fi
+echo "PASS: Ctrl+, opens the settings and Ctrl+Q quits while the panel has the keyboard"

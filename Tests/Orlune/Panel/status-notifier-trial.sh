@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real application under Xvfb with a status area that speaks StatusNotifierItem: a watcher of our own on a bus
 # of the trial's own takes Orlune's item, checks that each size of its image is drawn crisp, and clicks it where a
-# host would, at the bottom right and at the top left of the screen; the panel opens at the item each time.
+# host would, at the bottom right and at the top left of the screen; the panel opens at the item each time, also for
+# a right click and a middle one.
 # Usage: status-notifier-trial.sh BUNDLE (KEEP_TRIAL=1 keeps its folder, logs included)
 set -euo pipefail
 app="$1/Contents/MacOS/Orlune"
@@ -27,7 +28,10 @@ wait_for 20 test -s "$work/item"
 echo "PASS: the item registers with the watcher"
 
 "$watcher" icons "$work/item" | tee "$work/icons"
-grep -q '^22x22 crisp$' "$work/icons"
+if [ "$(cut -d' ' -f1 "$work/icons" | sort -n | xargs)" != "22x22 26x26 52x52" ]; then
+    echo "FAIL: the item offers $(cut -d' ' -f1 "$work/icons" | xargs), not 22, 26 and 52 pixels a side" >&2
+    exit 1
+fi
 if grep -v crisp "$work/icons"; then
     echo "FAIL: an image of the item is a blurred copy of another size" >&2
     exit 1
@@ -61,17 +65,21 @@ placed() {
     fi
 }
 
-for click in "1200 790 above" "60 12 below"; do
-    read -r x y side <<<"$click"
-    # A host's Activate comes while the pointer is on the item.
+for click in "1200 790 above Activate" "60 12 below Activate" "1200 790 above ContextMenu" \
+    "60 12 below SecondaryActivate"; do
+    read -r x y side method <<<"$click"
+    # A host's call comes while the pointer is on the item.
     xdotool mousemove "$x" "$y"
-    "$watcher" activate "$work/item" "$x" "$y"
-    wait_for 20 panel_frame
+    "$watcher" activate "$work/item" "$x" "$y" "$method"
+    if ! wait_for 20 panel_frame; then
+        echo "FAIL: $method at $x,$y leaves the panel closed" >&2
+        exit 1
+    fi
     if ! wait_for 20 placed "$x" "$y" "$side"; then
         echo "FAIL: clicked at $x,$y, the panel is at $(panel_frame) (x, y, width, height), not $side the item" >&2
         exit 1
     fi
-    "$watcher" activate "$work/item" "$x" "$y"
+    "$watcher" activate "$work/item" "$x" "$y" "$method"
     wait_for 20 is_closed
-    echo "PASS: a click at $x,$y opens the panel $side the item, and a second one closes it"
+    echo "PASS: $method at $x,$y opens the panel $side the item, and a second one closes it"
 done

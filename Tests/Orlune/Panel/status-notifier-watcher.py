@@ -2,7 +2,8 @@
 """A status notifier watcher of the tests' own, and the host's calls on the item that registers with it.
 
     status-notifier-watcher.py serve FILE   owns the watcher's name; writes the registered item's bus name and path
-    status-notifier-watcher.py activate FILE X Y   clicks the item there, as a host does
+    status-notifier-watcher.py activate FILE X Y [METHOD]   clicks the item there, as a host does: Activate for the
+        first button, SecondaryActivate for the middle one, ContextMenu for the right one
     status-notifier-watcher.py icons FILE   prints each size of the item's image, and whether any pixel is half lit
 """
 import sys
@@ -60,9 +61,9 @@ def item(record):
     return Gio.bus_get_sync(Gio.BusType.SESSION), name, path
 
 
-def activate(record, x, y):
+def activate(record, x, y, method="Activate"):
     bus, name, path = item(record)
-    bus.call_sync(name, path, ITEM, "Activate", GLib.Variant("(ii)", (int(x), int(y))), None, 0, 5000, None)
+    bus.call_sync(name, path, ITEM, method, GLib.Variant("(ii)", (int(x), int(y))), None, 0, 5000, None)
 
 
 def icons(record):

@@ -27,6 +27,7 @@ constexpr Said cases[] = {
     {u"~/Library/Application Support/Orlune and ~/Library/Preferences/orlune.app.json",
      u"~/Library/Application Support/Orlune and ~/Library/Preferences/orlune.app.json"},
     {u"iMac, Macintosh, MacOS and Finders", u"iMac, Macintosh, MacOS and Finders"},
+    {u"⌘Q", u"Ctrl+Q"},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Panel/FluidOpen.h"
+#include "Platform/Linux/LinuxWords.h"
 #include "Tests/Orlune/Kit/Views/TestAppearance.h"
 #include "Tests/Support/Sandbox.h"
 #include "Tests/Support/Testing.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 
 using namespace orlune;
 using namespace Qt::StringLiterals;
@@ -69,7 +71,64 @@ void save(FluidOpen &panel, const QString &name)
     panel.debugPanelWindow()->grabWindow().save(test::picturesFolder() + u'/' + name + u".png"_s);
 }
 
+/// The shortcut labels shown below the item, top to bottom.
+QStringList shortcutLabels(const QQuickItem *from)
+{
+    QStringList labels;
+    for (const QQuickItem *child : from->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == u"shortcut"_s)
+            labels.append(child->property("text").toString());
+        labels += shortcutLabels(child);
+    }
+    return labels;
+}
+
 } // namespace
+
+TEST(FluidOpen, ShowsTheMachinesShortcutKeysWhichChooseTheirItemsWhileThePanelHasTheKeyboard)
+{
+    PixelType::registerBundledFonts();
+    registerKitQmlTypes(shared().appearance);
+    const struct {
+        platform::Words words;
+        QStringList shown;
+        QString picture;
+    } machines[] = {
+        {platform::Words(), {u"⌘,"_s, u"⌘Q"_s}, u"panel-shortcuts-mac"_s},
+        {platform::linuxWords(), {u"Ctrl+,"_s, u"Ctrl+Q"_s}, u"panel-shortcuts-linux"_s},
+    };
+    for (const auto &machine : machines) {
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(machine.picture.toStdString() + (dark ? " dark" : " light"));
+            shared().appearance.setChoice(dark ? AppearanceChoice::dark : AppearanceChoice::light);
+            FluidOpen panel(shared().appearance, machine.words);
+            QList<MenuAction> performed;
+            StatusMenuInputs inputs;
+            inputs.keepAwakeOn = true;
+            panel.configure(
+                StatusMenu::build(inputs), [] { return std::optional(QRect(600, 0, 24, 24)); },
+                [&](const MenuItem &chosen) { performed.append(chosen.action); });
+            panel.showMenu();
+            QQuickView &window = *panel.debugPanelWindow();
+            EXPECT_EQ(shortcutLabels(window.rootObject()), machine.shown);
+            save(panel, machine.picture + (dark ? u"-dark"_s : u"-light"_s));
+
+            QTest::keyClick(&window, Qt::Key_Q);
+            QTest::keyClick(&window, Qt::Key_Comma, Qt::ShiftModifier | Qt::ControlModifier);
+            EXPECT_TRUE(performed.isEmpty()) << "only the shortcut itself chooses";
+            QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+            EXPECT_EQ(performed, QList<MenuAction>{MenuAction::openSettings});
+            EXPECT_FALSE(panel.isVisible());
+            panel.showMenu();
+            panel.activate(3); // in the Keep Awake submenu, the menu's shortcuts still work
+            ASSERT_EQ(panel.route(), u"submenu"_s);
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            EXPECT_EQ(performed, (QList<MenuAction>{MenuAction::openSettings, MenuAction::quit}));
+        }
+    }
+}
 
 TEST(FluidOpen, OpensSlidesIntoASubmenuAndBack)
 {

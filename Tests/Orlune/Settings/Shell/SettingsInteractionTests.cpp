@@ -4,6 +4,7 @@
 #include "Orlune/Components/Engine/Probes/Volumes.h"
 #include "Orlune/ComponentsUI/Detail/ComponentDetailModel.h"
 #include "Orlune/Guide/Tour.h"
+#include "Orlune/Kit/Quick/SpringMotion.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Orlune/Screens/CustomScreen.h"
@@ -123,6 +124,32 @@ protected:
     {
         for (const QChar c : text)
             QTest::keyClick(&view, c.toLatin1());
+    }
+    /// The button and a few pixels around it, as drawn now.
+    QImage around(QQuickItem *button)
+    {
+        const QRectF frame = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        return view.grabWindow().copy(frame.toAlignedRect().adjusted(-4, -4, 4, 4));
+    }
+    /// The most that a pixel changed between two pictures of the same place, summed over red, green and blue: a
+    /// focus that can be seen changes some pixel by far more than a hue's shade.
+    static int largestChange(const QImage &before, const QImage &after)
+    {
+        int largest = 0;
+        for (int y = 0; y < std::min(before.height(), after.height()); ++y) {
+            for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+                const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+                largest = std::max(largest,
+                                   std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                                       + std::abs(a.blue() - b.blue()));
+            }
+        }
+        return largest;
+    }
+    void key(Qt::Key key)
+    {
+        QTest::keyClick(&view, key);
+        QCoreApplication::processEvents();
     }
     /// With ORLUNE_RENDER_DIR set, keeps what the view shows now, to be looked at.
     void keepPicture(const QString &name)
@@ -793,15 +820,13 @@ TEST_F(SettingsInteraction, EveryControlOfGeneralActs)
     EXPECT_EQ(copy->property("text"), u"Copied"_s);
     EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
 
-    // Deleting asks first, over the whole window, with Delete before Cancel; Cancel leaves everything as it was.
+    // Deleting asks first, over the whole window; Cancel leaves everything as it was.
     QQuickItem *remove = find(u"deleteOrlune"_s);
     scrollTo(remove, u"generalScroll"_s);
     click(remove, u"delete"_s);
     QQuickItem *alert = find(u"deleteOrluneAlert"_s);
     ASSERT_TRUE(alert);
     EXPECT_EQ(find(u"alertTitle"_s, alert)->property("text"), u"Delete Orlune completely?"_s);
-    const auto left = [&](const QString &name) { return find(name, alert)->mapToScene({0, 0}).x(); };
-    EXPECT_LT(left(u"confirmDelete"_s), left(u"cancelDelete"_s));
     keepPicture(u"general-delete"_s);
     click(u"tab-about"_s);
     EXPECT_EQ(model.tab(), u"general"_s) << "the switcher lies under the alert";
@@ -894,6 +919,109 @@ TEST_F(SettingsInteraction, AScreenThatIsGoneGivesWayToTheCatalogue)
     another.setSource(settingsViewUrl());
     ASSERT_EQ(another.status(), QQuickView::Ready);
     EXPECT_EQ(model.tab(), u"components"_s);
+}
+
+TEST_F(SettingsInteraction, AnAlertPutsCancelFirstAndDeleteLastAndShowsWhichOfThemTheKeysWorkOn)
+{
+    const QUuid screen = addScreen(u"Tokyo Clock"_s).id;
+    screens.start();
+    ASSERT_TRUE(shown(u"tab-"_s + CustomScreenRoute::tab(screen)));
+    const struct {
+        QString tab;
+        QString button;
+        QString scroller;
+        QString alert;
+        QString picture;
+    } alerts[] = {
+        {u"general"_s, u"deleteOrlune"_s, u"generalScroll"_s, u"deleteOrluneAlert"_s, u"alert-delete-orlune"_s},
+        {CustomScreenRoute::tab(screen), u"deleteScreen"_s, {}, u"deleteScreenAlert"_s, u"alert-delete-screen"_s},
+    };
+    AppAppearance &appearance = test::TestAppearance::shared().appearance;
+    const AppearanceChoice before = appearance.choice();
+    for (const auto &a : alerts) {
+        SCOPED_TRACE(a.alert.toStdString());
+        model.setTab(a.tab);
+        const auto ask = [&] {
+            QQuickItem *button = shown(a.button);
+            if (!a.scroller.isEmpty())
+                scrollTo(button, a.scroller);
+            click(button, a.button);
+            return find(a.alert);
+        };
+        QQuickItem *alert = ask();
+        ASSERT_TRUE(alert);
+        QQuickItem *cancel = find(u"cancelDelete"_s, alert);
+        QQuickItem *confirm = find(u"confirmDelete"_s, alert);
+        ASSERT_TRUE(cancel && confirm);
+        EXPECT_LT(cancel->mapToScene({0, 0}).x(), confirm->mapToScene({0, 0}).x());
+
+        // Cancel has the keyboard at first, so Return changes nothing.
+        EXPECT_TRUE(cancel->hasActiveFocus());
+        const QString deleteError = views.general->deleteError();
+        key(Qt::Key_Return);
+        EXPECT_FALSE(find(a.alert));
+        EXPECT_EQ(views.general->deleteError(), deleteError);
+        EXPECT_EQ(screens.screens().size(), 1);
+
+        // Tab moves the keyboard to Delete, which shows it, in either appearance; Tab again brings it back.
+        alert = ask();
+        ASSERT_TRUE(alert);
+        confirm = find(u"confirmDelete"_s, alert);
+        cancel = find(u"cancelDelete"_s, alert);
+        for (AppearanceChoice choice : {AppearanceChoice::light, AppearanceChoice::dark}) {
+            appearance.setChoice(choice);
+            QCoreApplication::processEvents();
+            const QImage confirmBefore = around(confirm), cancelFocused = around(cancel);
+            key(Qt::Key_Tab);
+            ASSERT_TRUE(confirm->hasActiveFocus());
+            EXPECT_GE(largestChange(confirmBefore, around(confirm)), 150) << "the focus on Delete is plain to see";
+            EXPECT_GE(largestChange(cancelFocused, around(cancel)), 150) << "and so is its leaving Cancel";
+            keepPicture(a.picture + (choice == AppearanceChoice::dark ? u"-dark"_s : u"-light"_s));
+            key(Qt::Key_Tab);
+            EXPECT_TRUE(cancel->hasActiveFocus()) << "the keyboard stays in the alert";
+        }
+        appearance.setChoice(before);
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(confirm->hasActiveFocus());
+        key(Qt::Key_Space);
+        EXPECT_FALSE(find(a.alert));
+    }
+    EXPECT_FALSE(views.general->deleteError().isEmpty()) << "Space on Delete began the removal";
+    EXPECT_TRUE(screens.screens().isEmpty());
+}
+
+TEST_F(SettingsInteraction, TabShowsWhereTheKeyboardIsOnASwitchOnOrOffAndOnAButton)
+{
+    click(u"tab-general"_s);
+    QQuickItem *tourButton = find(u"tourButton"_s);
+    QQuickItem *toggle = find(u"switch"_s, find(u"openAtLogin"_s));
+    ASSERT_TRUE(tourButton && toggle);
+    AppAppearance &appearance = test::TestAppearance::shared().appearance;
+    const AppearanceChoice before = appearance.choice();
+    for (AppearanceChoice choice : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        appearance.setChoice(choice);
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(std::string(choice == AppearanceChoice::dark ? "dark" : "light") + (on ? " on" : " off"));
+            if (toggle->property("isOn").toBool() != on)
+                click(toggle, u"switch"_s);
+            ASSERT_EQ(toggle->property("isOn").toBool(), on);
+            const auto springs = toggle->findChildren<SpringMotion *>();
+            ASSERT_TRUE(test::eventually([&] {
+                return std::ranges::none_of(springs, [](const SpringMotion *spring) { return spring->running(); });
+            })) << "the switch has come to rest";
+            const QImage buttonBefore = around(tourButton);
+            tourButton->forceActiveFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            EXPECT_GE(largestChange(buttonBefore, around(tourButton)), 150) << "the focus on a button is plain to see";
+            const QImage switchBefore = around(toggle);
+            key(Qt::Key_Tab);
+            ASSERT_TRUE(toggle->hasActiveFocus());
+            EXPECT_GE(largestChange(switchBefore, around(toggle)), 150) << "the focus on a switch is plain to see";
+            keepPicture(u"general-switch-focus-"_s + (choice == AppearanceChoice::dark ? u"dark"_s : u"light"_s)
+                        + (on ? u"-on"_s : u"-off"_s));
+        }
+    }
+    appearance.setChoice(before);
 }
 
 TEST_F(SettingsInteraction, DeletingAScreenRemovesTheOneAskedAboutWhateverIsShownWhenConfirmed)
