@@ -132,6 +132,11 @@ std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid, std::opti
     process = PeerCheck::Process::of(peer.pid);
     if (!process)
         return u"it has ended"_s;
+    // A client waits for the greeting, which follows the note: what came before may have been written by a program
+    // that the process ran before an exec that the note missed.
+    char first = 0;
+    if (::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+        return u"it wrote before it was greeted"_s;
     return std::nullopt;
 }
 
@@ -161,6 +166,7 @@ void HelperDaemon::accept(FileDescriptor descriptor)
         socket->deleteLater();
     });
     connect(socket, &QObject::destroyed, this, [connection] { delete connection; });
+    socket->write(HelperFrame::greeting());
     receive(*connection);
 }
 

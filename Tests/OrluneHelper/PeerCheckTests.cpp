@@ -103,7 +103,7 @@ protected:
 
 /// Whether the helper notes the process at accept before or after its exec is a race; the test plays both orders by
 /// holding the helper still until the exec is done.
-TEST_F(PeerCheck, RefusesAChildThatWritesAfterItsParentBecameThePinnedProgram)
+TEST_F(PeerCheck, RefusesWhatIsWrittenAroundAnExecOfThePinnedProgram)
 {
     helper = startHelper();
     const QString intruder = copyPeer(program(u"intruder"_s), true);
@@ -111,10 +111,11 @@ TEST_F(PeerCheck, RefusesAChildThatWritesAfterItsParentBecameThePinnedProgram)
         const char *how;
         int delayMilliseconds;
     };
-    // The child keeps its end, or closes it after writing, or keeps it where no process holds it, or behind a genuine
-    // holder; the parent's copy closes on its exec or not.
-    const Attack attacks[] = {{"keep", 0},  {"keep-cloexec", 0}, {"close", 50},  {"cloexec", 50},
-                              {"park", 50}, {"inherit", 50},     {"close", 1000}};
+    // The process writes at once and then executes the pinned program; or its child writes, keeping its end, closing
+    // it after writing, keeping it where no process holds it, or behind a genuine holder; the parent's copy closes on
+    // its exec or not.
+    const Attack attacks[] = {{"early", 0},    {"keep", 0},  {"keep-cloexec", 0}, {"close", 50},
+                              {"cloexec", 50}, {"park", 50}, {"inherit", 50},     {"close", 1000}};
     for (const Attack &attack : attacks) {
         for (const bool execBeforeTheNote : {true, false}) {
             SCOPED_TRACE(u"%1 after %2 ms, exec before the note: %3"_s.arg(QLatin1StringView(attack.how))

@@ -4,12 +4,13 @@
 //                                      connects and forks a child that sends the request once its parent runs GENUINE,
 //                                      and ends; the parent waits for SIGUSR1 before it becomes GENUINE
 //   HostilePeer SOCKET race HOW DELAY GENUINE
-//                                      connects, forks a child and becomes GENUINE at once; DELAY ms after the exec the
-//                                      child sends the request, then, by HOW: "keep" reads the reply and prints it as
-//                                      above; "close" closes its descriptor and ends ("sent"); "park" keeps it in a
-//                                      message to itself for a while, then reads the reply; "inherit" also starts
-//                                      GENUINE with a copy of it first. "keep-cloexec" and "cloexec" are "keep" and
-//                                      "close" with a descriptor that closes on exec
+//                                      connects, forks a child and becomes GENUINE at once; the child waits for the
+//                                      helper's greeting and sends the request DELAY ms after the exec, then, by HOW:
+//                                      "keep" reads the reply and prints it as above; "close" closes its descriptor and
+//                                      ends ("sent"); "park" keeps it in a message to itself for a while, then reads
+//                                      the reply; "inherit" also starts GENUINE with a copy of it first. "keep-cloexec"
+//                                      and "cloexec" are "keep" and "close" with a descriptor that closes on exec.
+//                                      "early" forks no child: it sends before the greeting, then becomes GENUINE
 //   HostilePeer SOCKET flood PROGRAM...
 //                                      runs each PROGRAM with "SOCKET send" again and again, all at once, until killed
 //   HostilePeer SOCKET give PROGRAM    connects and starts PROGRAM, which sends on the connection and prints as above
@@ -56,6 +57,20 @@ int connectTo(const char *path, bool closeOnExec)
         std::exit(2);
     }
     return socket;
+}
+
+/// The helper's empty frame, which a client waits for before it writes. Nothing when the helper closed instead.
+void awaitGreeting(int socket)
+{
+    char greeting[4] = {};
+    size_t received = 0;
+    pollfd readable{socket, POLLIN, 0};
+    while (received<sizeof greeting && ::poll(&readable, 1, 20'000)> 0) {
+        const ssize_t count = ::read(socket, greeting + received, sizeof greeting - received);
+        if (count <= 0)
+            return;
+        received += size_t(count);
+    }
 }
 
 /// A fresh one each time, so that the helper's journal never takes a request for one it has seen.
@@ -125,6 +140,7 @@ int forkLeaveAndBecome(const char *path, const char *genuine)
     std::fflush(stdout);
     const pid_t parent = ::getpid();
     if (::fork() == 0) {
+        awaitGreeting(socket);
         for (int tries = 0; tries < 1000 && !runs(parent, genuine); ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         sendRequest(socket);
@@ -192,10 +208,15 @@ void becomeGenuine(const char *genuine)
 int race(const char *path, const std::string &how, int delay, const char *genuine)
 {
     const int socket = connectTo(path, how == "cloexec" || how == "keep-cloexec" || how == "inherit");
+    if (how == "early") {
+        sendRequest(socket);
+        becomeGenuine(genuine);
+    }
     const pid_t parent = ::getpid();
     if (::fork() != 0)
         becomeGenuine(genuine);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    awaitGreeting(socket);
     for (int tries = 0; tries < 1000 && !runs(parent, genuine); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
@@ -249,6 +270,7 @@ int flood(const char *path, char **programs, int count)
 int give(const char *path, const char *program)
 {
     const int socket = connectTo(path, false);
+    awaitGreeting(socket);
     if (::fork() == 0) {
         const std::string descriptor = std::to_string(socket);
         ::execl(program, program, "continue", descriptor.c_str(), static_cast<char *>(nullptr));
@@ -271,12 +293,14 @@ int main(int argc, char *argv[])
         const int socket = connectTo(argv[1], true);
         std::printf("connected\n");
         std::fflush(stdout);
+        awaitGreeting(socket);
         sendRequest(socket);
         printAnswer(socket);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[2], "handoff") == 0) {
         const int socket = connectTo(argv[1], false);
+        awaitGreeting(socket);
         sendRequest(socket);
         printAnswer(socket);
         const std::string descriptor = std::to_string(socket);
