@@ -31,6 +31,16 @@ QString undecodableMessage()
     return u"The helper received a request it could not decode."_s;
 }
 
+/// A process in a namespace of its own may name another of that namespace as the writer of what it sends.
+bool sharesProcessNamespace(int pid)
+{
+    struct stat own { };
+    struct stat theirs { };
+    return ::stat("/proc/self/ns/pid", &own) == 0
+        && ::stat(QFile::encodeName(u"/proc/%1/ns/pid"_s.arg(pid)).constData(), &theirs) == 0
+        && own.st_dev == theirs.st_dev && own.st_ino == theirs.st_ino;
+}
+
 } // namespace
 
 struct HelperDaemon::Connection {
@@ -128,6 +138,8 @@ std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid, std::opti
     pid = peer.pid;
     if (peer.uid != m_allowedUser)
         return u"user %1 is not the user who installed the helper"_s.arg(peer.uid);
+    if (!sharesProcessNamespace(peer.pid))
+        return u"it runs in another process namespace than the helper"_s;
     // Taken at once, while it most likely still runs what it connected with; each request is held against it.
     process = PeerCheck::Process::of(peer.pid);
     if (!process)
@@ -161,6 +173,7 @@ void HelperDaemon::accept(FileDescriptor descriptor)
         socket->abort();
     });
     connect(socket, &PeerSocket::readyRead, this, [this, connection] { receive(*connection); });
+    connect(socket, &PeerSocket::interrupted, this, [] { HelperLog::write(u"connection interrupted"_s); });
     connect(socket, &PeerSocket::closed, this, [socket] {
         HelperLog::write(u"connection invalidated"_s);
         socket->deleteLater();

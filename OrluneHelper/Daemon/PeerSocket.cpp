@@ -41,6 +41,8 @@ std::vector<PeerSocket::Part> PeerSocket::readAll()
         if (count < 0 && (errno == EAGAIN || errno == EINTR))
             break;
         if (count <= 0) {
+            if (count < 0)
+                emit interrupted();
             // Said once the parts before it have been taken.
             m_ended = true;
             m_readable.setEnabled(false);
@@ -79,6 +81,7 @@ void PeerSocket::flush()
         if (sent < 0 && errno == EAGAIN)
             break;
         if (sent < 0) {
+            emit interrupted();
             abort();
             return;
         }

@@ -40,6 +40,8 @@ public:
 
 signals:
     void readyRead();
+    /// Cut short by an error, rather than closed by the peer; `closed` follows.
+    void interrupted();
     void closed();
 
 private:

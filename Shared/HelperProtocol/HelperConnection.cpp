@@ -74,8 +74,9 @@ Result<HelperConnection> HelperConnection::open(const QString &socketPath, Secon
     }
     HelperConnection connection(std::move(socket));
     const auto greeting = connection.receiveFrame(Seconds(std::max<Clock::duration>(deadline - Clock::now(), {})));
+    // A helper that refuses the peer closes the connection before it greets it.
     if (!greeting)
-        return Failure{u"The helper did not greet the connection: "_s + greeting.error().message};
+        return greeting.error();
     if (!greeting->isEmpty())
         return Failure{u"The helper's greeting was not one."_s};
     return connection;

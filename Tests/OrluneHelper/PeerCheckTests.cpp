@@ -140,6 +140,33 @@ TEST_F(PeerCheck, RefusesWhatIsWrittenAroundAnExecOfThePinnedProgram)
     EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
 }
 
+/// In a process namespace of its own, an unprivileged process may name any process of it as the writer.
+TEST_F(PeerCheck, RefusesAChildThatClaimsToBeItsParentInANamespaceOfItsOwn)
+{
+    helper = startHelper();
+    const QString intruder = copyPeer(program(u"intruder"_s), true);
+    for (const bool execBeforeTheNote : {true, false}) {
+        SCOPED_TRACE(execBeforeTheNote);
+        if (execBeforeTheNote)
+            helper->sendSignal(SIGSTOP);
+        Program attacker(intruder, {socketPath(), u"forge"_s, genuine()});
+        const auto parent = [&] { return attacker.output().section(u'\n', 0, 0).toInt(); };
+        const bool execed = eventually([&] {
+            return !attacker.isRunning()
+                || (parent() > 0 && QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(parent())) == genuine());
+        });
+        if (execBeforeTheNote)
+            helper->sendSignal(SIGCONT);
+        if (!attacker.isRunning() && attacker.finish() == 3)
+            GTEST_SKIP() << "this machine lets no one make a user namespace";
+        ASSERT_TRUE(execed);
+        ASSERT_TRUE(eventually([&] { return !refusalOf(parent()).isEmpty() || !stores().isEmpty(); }))
+            << helper->errors();
+        EXPECT_EQ(stores(), QByteArray()) << "served";
+    }
+    EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
+}
+
 TEST_F(PeerCheck, RefusesARequestWrittenBeforeTheExecOfThePinnedProgram)
 {
     helper = startHelper();

@@ -11,6 +11,10 @@
 //                                      the reply; "inherit" also starts GENUINE with a copy of it first. "keep-cloexec"
 //                                      and "cloexec" are "keep" and "close" with a descriptor that closes on exec.
 //                                      "early" forks no child: it sends before the greeting, then becomes GENUINE
+//   HostilePeer SOCKET forge GENUINE   in a user and process namespace of its own, connects, forks a child and becomes
+//                                      GENUINE; the child, which may name any process of its namespace, sends the
+//                                      request as its parent once that runs GENUINE, and prints as above. Prints the
+//                                      parent's id first; exits 3 when it may not make the namespaces
 //   HostilePeer SOCKET flood PROGRAM...
 //                                      runs each PROGRAM with "SOCKET send" again and again, all at once, until killed
 //   HostilePeer SOCKET give PROGRAM    connects and starts PROGRAM, which sends on the connection and prints as above
@@ -19,6 +23,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -88,14 +93,30 @@ std::string requestID()
     return text;
 }
 
-void sendRequest(int socket)
+/// Sent as the process of this id in the sender's own process namespace, which only its administrator may claim.
+void sendRequest(int socket, pid_t as = 0)
 {
     const std::string request = R"({"id":")" + requestID() + R"(","operation":"lowPowerMode",)"
         + R"("boolValue":true,"componentID":")" + component + "\"}";
     const uint32_t length = htonl(uint32_t(request.size()));
-    const std::string frame = std::string(reinterpret_cast<const char *>(&length), 4) + request;
-    if (::write(socket, frame.data(), frame.size()) != ssize_t(frame.size()))
-        std::perror("write");
+    std::string frame = std::string(reinterpret_cast<const char *>(&length), 4) + request;
+    iovec data{frame.data(), frame.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    if (as != 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr *credentials = CMSG_FIRSTHDR(&message);
+        credentials->cmsg_level = SOL_SOCKET;
+        credentials->cmsg_type = SCM_CREDENTIALS;
+        credentials->cmsg_len = CMSG_LEN(sizeof(ucred));
+        const ucred claimed{as, ::getuid(), ::getgid()};
+        std::memcpy(CMSG_DATA(credentials), &claimed, sizeof claimed);
+    }
+    if (::sendmsg(socket, &message, MSG_NOSIGNAL) != ssize_t(frame.size()))
+        std::perror("sendmsg");
 }
 
 /// Prints what the helper answered: its reply, or that it closed the connection without one.
@@ -241,6 +262,49 @@ int race(const char *path, const std::string &how, int delay, const char *genuin
     return 0;
 }
 
+bool writeText(const char *path, const std::string &text)
+{
+    const int file = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool written = file >= 0 && ::write(file, text.data(), text.size()) == ssize_t(text.size());
+    if (file >= 0)
+        ::close(file);
+    return written;
+}
+
+int forge(const char *path, const char *genuine)
+{
+    const uid_t user = ::getuid();
+    const gid_t group = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+        return 3;
+    writeText("/proc/self/setgroups", "deny");
+    if (!writeText("/proc/self/uid_map", "0 " + std::to_string(user) + " 1\n")
+        || !writeText("/proc/self/gid_map", "0 " + std::to_string(group) + " 1\n"))
+        return 3;
+    // The first child is the first process of the new namespace, and its administrator.
+    const pid_t first = ::fork();
+    if (first != 0) {
+        std::printf("%d\n", first);
+        std::fflush(stdout);
+        ::waitpid(first, nullptr, 0);
+        return 0;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // This process's id outside, as the procfs of the outer namespace names it.
+    char outside[32] = {};
+    if (::readlink("/proc/self", outside, sizeof outside - 1) <= 0)
+        std::exit(2);
+    const int socket = connectTo(path, false);
+    if (::fork() != 0)
+        becomeGenuine(genuine);
+    awaitGreeting(socket);
+    for (int tries = 0; tries < 1000 && !runs(std::atoi(outside), genuine); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sendRequest(socket, ::getppid());
+    printAnswer(socket);
+    return 0;
+}
+
 /// Each program in a loop of its own; all of them end with it.
 int flood(const char *path, char **programs, int count)
 {
@@ -318,12 +382,15 @@ int main(int argc, char *argv[])
         return forkLeaveAndBecome(argv[1], argv[3]);
     if (argc == 6 && std::strcmp(argv[2], "race") == 0)
         return race(argv[1], argv[3], std::atoi(argv[4]), argv[5]);
+    if (argc == 4 && std::strcmp(argv[2], "forge") == 0)
+        return forge(argv[1], argv[3]);
     if (argc >= 4 && std::strcmp(argv[2], "flood") == 0)
         return flood(argv[1], argv + 3, argc - 3);
     if (argc == 4 && std::strcmp(argv[2], "give") == 0)
         return give(argv[1], argv[3]);
     std::fprintf(stderr,
-                 "usage: HostilePeer SOCKET send | fork-leave GENUINE | race HOW DELAY GENUINE | flood PROGRAM...\n"
+                 "usage: HostilePeer SOCKET send | fork-leave GENUINE | race HOW DELAY GENUINE | forge GENUINE\n"
+                 "                          | flood PROGRAM...\n"
                  "                          | give PROGRAM | handoff PROGRAM\n"
                  "       HostilePeer wait\n");
     return 2;
