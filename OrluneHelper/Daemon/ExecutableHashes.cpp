@@ -66,9 +66,14 @@ void ExecutableHashes::remember(const FileIdentity &file, const Hashes &hashes)
     const bool pinned = m_requirement.admits(hashes.sha1, hashes.sha256);
     // However many other files come and go, the application and the watchdog are not read again.
     auto others = m_entries | std::views::filter([](const Entry &entry) { return !entry.pinned; });
-    if (m_entries.size() >= m_capacity)
-        m_entries.erase(others.empty() ? std::ranges::min_element(m_entries, {}, &Entry::lastUse)
-                                       : std::ranges::min_element(others, {}, &Entry::lastUse).base());
+    if (m_entries.size() >= m_capacity) {
+        if (!others.empty())
+            m_entries.erase(std::ranges::min_element(others, {}, &Entry::lastUse).base());
+        else if (pinned)
+            m_entries.erase(std::ranges::min_element(m_entries, {}, &Entry::lastUse));
+        else
+            return;
+    }
     m_entries.push_back({file, hashes, pinned, ++m_uses});
 }
 
