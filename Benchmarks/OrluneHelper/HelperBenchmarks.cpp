@@ -3,14 +3,17 @@
 #include "OrluneHelper/Stores/RequestJournal.h"
 #include "Platform/Simulated/Services/SimulatedHelperHost.h"
 #include "Platform/Simulated/SimulatedMac.h"
+#include "Shared/Foundation/Bundle.h"
+#include "Shared/HelperProtocol/HelperConnection.h"
 #include "Shared/HelperProtocol/HelperService.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace orlune {
@@ -59,26 +62,67 @@ void BM_LowPowerModeAndRestore(benchmark::State &state)
 }
 BENCHMARK(BM_LowPowerModeAndRestore);
 
-/// What every request costs before it runs: the hash looked up, every process's descriptors searched for the
-/// connection's other end, the peer taken again.
-void BM_PeerCheckOfARequest(benchmark::State &state)
+QString ownHash()
 {
     QFile self(u"/proc/self/exe"_s);
     self.open(QIODevice::ReadOnly);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&self);
-    const helper::PeerRequirement requirement{{}, QString::fromLatin1(hash.result().toHex()), {}, {}};
-    helper::ExecutableHashes hashes(false, 16);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+/// What every request costs before it runs, in this process: the executable's hash looked up, the process taken again.
+void BM_PeerCheckOfARequest(benchmark::State &state)
+{
+    const helper::PeerRequirement requirement{{}, ownHash(), {}, {}, {}, {}};
+    helper::ExecutableHashes hashes(requirement, 16);
     const helper::PeerCheck check(requirement, hashes);
-    int ends[2] = {};
-    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
     const auto connected = helper::PeerCheck::Process::of(int(::getpid()));
     for (auto _ : state)
-        benchmark::DoNotOptimize(check.refusal(ends[0], *connected));
-    ::close(ends[0]);
-    ::close(ends[1]);
+        benchmark::DoNotOptimize(check.refusal(*connected));
 }
 BENCHMARK(BM_PeerCheckOfARequest);
+
+/// A ping as the application makes it: a connection to the real helper, its checks, the request and the reply.
+void BM_PingThroughTheHelper(benchmark::State &state)
+{
+    SimulatedHelper machine;
+    const QString peerFile = HelperService::systemPath(machine.directory, HelperService::peerConfigPath);
+    QDir().mkpath(QFileInfo(peerFile).path());
+    QFile peer(peerFile);
+    peer.open(QIODevice::WriteOnly);
+    peer.write(u"app=%1\n"_s.arg(ownHash()).toUtf8());
+    peer.close();
+    QProcess daemon;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"ORLUNE_SIMULATED_MAC"_s, machine.directory);
+    daemon.setProcessEnvironment(environment);
+    // Its log would fill a pipe that nothing reads.
+    daemon.setStandardErrorFile(QProcess::nullDevice());
+    daemon.start(Bundle::current().helper(), {});
+    const QString socket = HelperService::systemPath(machine.directory, HelperService::socketPath);
+    const auto ping = [&] {
+        auto connection = HelperConnection::open(socket, 5s);
+        const auto reply = connection ? connection->perform(HelperRequest(HelperOperation::ping), 5s)
+                                      : Result<HelperReply>(connection.error());
+        return reply && reply->ok;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (daemon.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline && !ping())
+        daemon.waitForFinished(10);
+    // The time of the round trip, most of it spent in the helper, beside the in-process ping.
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        if (!ping()) {
+            state.SkipWithError("the helper did not answer the ping");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    daemon.kill();
+    daemon.waitForFinished();
+}
+BENCHMARK(BM_PingThroughTheHelper)->UseManualTime();
 
 /// The journal is read and written whole for each step, so its cost grows with the records it keeps.
 void BM_JournalBeginAndFinish(benchmark::State &state)

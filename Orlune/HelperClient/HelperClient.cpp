@@ -208,6 +208,10 @@ QCoro::Task<Result<>> HelperClient::installWithAdministratorPrompt()
     peer.app = *appHash;
     peer.watchdog = HelperCodeIdentity::cdhash(m_bundle.watchdog());
     peer.user = ::getuid();
+    // So that the helper refuses a program of any other size without reading it.
+    peer.appSize = QFileInfo(m_bundle.application()).size();
+    if (peer.watchdog)
+        peer.watchdogSize = QFileInfo(m_bundle.watchdog()).size();
 
     QTemporaryDir staging;
     if (!staging.isValid())

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <ranges>
 #include <unistd.h>
 
 namespace orlune::helper {
@@ -19,7 +20,11 @@ std::optional<FileIdentity> FileIdentity::of(const struct stat &status)
     return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
 }
 
-ExecutableHashes::ExecutableHashes(bool withSha1, std::size_t capacity) : m_withSha1(withSha1), m_capacity(capacity) { }
+ExecutableHashes::ExecutableHashes(const PeerRequirement &requirement, std::size_t capacity)
+    : m_requirement(requirement)
+    , m_capacity(capacity)
+{
+}
 
 std::optional<ExecutableHashes::Hashed> ExecutableHashes::of(int pid)
 {
@@ -30,6 +35,8 @@ std::optional<ExecutableHashes::Hashed> ExecutableHashes::of(int pid)
     const auto identity = FileIdentity::of(status);
     if (!identity)
         return std::nullopt;
+    if (!m_requirement.mayBeOfSize(identity->size))
+        return Hashed{*identity, {}};
     if (auto hashes = known(*identity))
         return Hashed{*identity, std::move(*hashes)};
     auto hashes = hash(file.get());
@@ -56,9 +63,18 @@ void ExecutableHashes::remember(const FileIdentity &file, const Hashes &hashes)
     const std::lock_guard lock(m_lock);
     if (std::ranges::find(m_entries, file, &Entry::file) != m_entries.end())
         return;
-    if (m_entries.size() >= m_capacity)
-        m_entries.erase(std::ranges::min_element(m_entries, {}, &Entry::lastUse));
-    m_entries.push_back({file, hashes, ++m_uses});
+    const bool pinned = m_requirement.admits(hashes.sha1, hashes.sha256);
+    // However many other files come and go, the application and the watchdog are not read again.
+    auto others = m_entries | std::views::filter([](const Entry &entry) { return !entry.pinned; });
+    if (m_entries.size() >= m_capacity) {
+        if (!others.empty())
+            m_entries.erase(std::ranges::min_element(others, {}, &Entry::lastUse).base());
+        else if (pinned)
+            m_entries.erase(std::ranges::min_element(m_entries, {}, &Entry::lastUse));
+        else
+            return;
+    }
+    m_entries.push_back({file, hashes, pinned, ++m_uses});
 }
 
 std::optional<ExecutableHashes::Hashes> ExecutableHashes::hash(int descriptor) const
@@ -72,11 +88,11 @@ std::optional<ExecutableHashes::Hashes> ExecutableHashes::hash(int descriptor) c
             return std::nullopt;
         if (count == 0)
             break;
-        if (m_withSha1)
+        if (m_requirement.needsSha1())
             sha1.addData(QByteArrayView(buffer.data(), count));
         sha256.addData(QByteArrayView(buffer.data(), count));
     }
-    return Hashes{m_withSha1 ? QString::fromLatin1(sha1.result().toHex()) : QString(),
+    return Hashes{m_requirement.needsSha1() ? QString::fromLatin1(sha1.result().toHex()) : QString(),
                   QString::fromLatin1(sha256.result().toHex())};
 }
 

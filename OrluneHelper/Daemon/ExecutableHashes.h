@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrluneHelper/Daemon/PeerPolicy.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -26,7 +28,8 @@ struct FileIdentity {
 };
 
 /// The hashes of the executables that processes run, kept for a few files: the application is large, and connects
-/// often. Any thread may ask; a hash is computed outside the lock, so one large file holds up no other caller.
+/// often. Any thread may ask; a hash is computed outside the lock, so one large file holds up no other caller. A file
+/// that cannot be pinned by its size is never read, and the pinned files are never forgotten for others.
 class ExecutableHashes {
 public:
     struct Hashes {
@@ -37,10 +40,11 @@ public:
 
     struct Hashed {
         FileIdentity file;
+        /// Empty when its size alone shows that it is not pinned.
         Hashes hashes;
     };
 
-    ExecutableHashes(bool withSha1, std::size_t capacity);
+    ExecutableHashes(const PeerRequirement &requirement, std::size_t capacity);
 
     /// The hashes of the file that the process runs, read through its own link to it, so a path that has been
     /// replaced since it started makes no difference. Nothing when it cannot be read.
@@ -50,6 +54,7 @@ private:
     struct Entry {
         FileIdentity file;
         Hashes hashes;
+        bool pinned = false;
         std::uint64_t lastUse = 0;
     };
 
@@ -57,7 +62,7 @@ private:
     void remember(const FileIdentity &file, const Hashes &hashes);
     std::optional<Hashes> hash(int descriptor) const;
 
-    const bool m_withSha1;
+    const PeerRequirement &m_requirement;
     const std::size_t m_capacity;
     std::mutex m_lock;
     std::vector<Entry> m_entries;

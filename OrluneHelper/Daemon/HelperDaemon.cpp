@@ -6,12 +6,10 @@
 #include "Shared/HelperProtocol/HelperService.h"
 
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
 
 #include <fcntl.h>
-#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,12 +31,22 @@ QString undecodableMessage()
     return u"The helper received a request it could not decode."_s;
 }
 
+/// A process in a namespace of its own may name another of that namespace as the writer of what it sends.
+bool sharesProcessNamespace(int pid)
+{
+    struct stat own { };
+    struct stat theirs { };
+    return ::stat("/proc/self/ns/pid", &own) == 0
+        && ::stat(QFile::encodeName(u"/proc/%1/ns/pid"_s.arg(pid)).constData(), &theirs) == 0
+        && own.st_dev == theirs.st_dev && own.st_ino == theirs.st_ino;
+}
+
 } // namespace
 
 struct HelperDaemon::Connection {
-    Connection(QLocalSocket *socket, PeerCheck::Process peer) : socket(socket), peer(peer) { }
+    Connection(PeerSocket *socket, PeerCheck::Process peer) : socket(socket), peer(peer) { }
 
-    QLocalSocket *socket;
+    PeerSocket *socket;
     /// The process that connected, as the kernel named it and as it ran when it was accepted.
     PeerCheck::Process peer;
     HelperFrame::Reader reader;
@@ -52,8 +60,7 @@ HelperDaemon::HelperDaemon(platform::HelperHost &host, PeerRequirement requireme
     , m_requirement(std::move(requirement))
     , m_operations(std::make_unique<Operations>(
           host, HelperService::systemPath(host.systemRoot(), HelperService::stateDirectoryPath)))
-    , m_hashes(m_requirement.appHash.size() == 40 || m_requirement.watchdogHash.value_or(QString()).size() == 40,
-               executablesKept)
+    , m_hashes(m_requirement, executablesKept)
     , m_peerCheck(m_requirement, m_hashes)
 {
     m_queries.setMaxThreadCount(8);
@@ -75,10 +82,8 @@ bool HelperDaemon::start()
     HelperLog::write(m_operations->recoverJournalAtStartup());
     if (!listen())
         return false;
-    connect(&m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server.nextPendingConnection())
-            accept(socket);
-    });
+    connect(&m_server, &HelperListener::accepted, this,
+            [this](qintptr descriptor) { accept(FileDescriptor(int(descriptor))); });
     return true;
 }
 
@@ -89,7 +94,7 @@ bool HelperDaemon::listen()
     constexpr int firstPassedDescriptor = 3;
     if (qEnvironmentVariableIntValue("LISTEN_PID") == ::getpid() && qEnvironmentVariableIntValue("LISTEN_FDS") >= 1) {
         if (m_server.listen(firstPassedDescriptor))
-            return true;
+            return passCredentials();
         HelperLog::write(u"cannot listen on the socket passed by the service manager: "_s + m_server.errorString());
         return false;
     }
@@ -112,7 +117,16 @@ bool HelperDaemon::listen()
     if (m_requirement.user && ::geteuid() == 0)
         (void)!::chown(QFile::encodeName(path).constData(), *m_requirement.user, gid_t(-1));
     ::chmod(QFile::encodeName(path).constData(), 0600);
-    return true;
+    return passCredentials();
+}
+
+bool HelperDaemon::passCredentials()
+{
+    // Set before any connection is accepted, so that every accepted one has it from its first byte.
+    if (PeerSocket::passCredentials(int(m_server.socketDescriptor())))
+        return true;
+    HelperLog::write(u"cannot ask the kernel to name the writers on the socket"_s);
+    return false;
 }
 
 std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid, std::optional<PeerCheck::Process> &process) const
@@ -124,25 +138,33 @@ std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid, std::opti
     pid = peer.pid;
     if (peer.uid != m_allowedUser)
         return u"user %1 is not the user who installed the helper"_s.arg(peer.uid);
+    if (!sharesProcessNamespace(peer.pid))
+        return u"it runs in another process namespace than the helper"_s;
     // Taken at once, while it most likely still runs what it connected with; each request is held against it.
     process = PeerCheck::Process::of(peer.pid);
     if (!process)
         return u"it has ended"_s;
+    // A client waits for the greeting, which follows the note: what came before may have been written by a program
+    // that the process ran before an exec that the note missed.
+    char first = 0;
+    if (::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+        return u"it wrote before it was greeted"_s;
     return std::nullopt;
 }
 
-void HelperDaemon::accept(QLocalSocket *socket)
+void HelperDaemon::accept(FileDescriptor descriptor)
 {
     int pid = 0;
     std::optional<PeerCheck::Process> peer;
-    if (const auto refused = refusal(int(socket->socketDescriptor()), pid, peer)) {
+    if (const auto refused = refusal(descriptor.get(), pid, peer)) {
         HelperLog::write(u"refused connection from pid %1: "_s.arg(pid) + *refused);
-        socket->abort();
-        socket->deleteLater();
         return;
     }
     HelperLog::write(u"accepted connection from pid %1"_s.arg(pid));
+    // Also set on the listening socket, which the accepted one inherits it from; this makes sure.
+    PeerSocket::passCredentials(descriptor.get());
 
+    auto *socket = new PeerSocket(std::move(descriptor));
     auto *connection = new Connection(socket, *peer);
     connection->partialFrame.setSingleShot(true);
     connection->partialFrame.setInterval(partialFrameLimit);
@@ -150,23 +172,27 @@ void HelperDaemon::accept(QLocalSocket *socket)
         HelperLog::write(u"closing a connection that sent half a frame"_s);
         socket->abort();
     });
-    connect(socket, &QLocalSocket::readyRead, this, [this, connection] { receive(*connection); });
-    // A peer that closes its end is an ordinary end; any other socket error cut the conversation short.
-    connect(socket, &QLocalSocket::errorOccurred, this, [](QLocalSocket::LocalSocketError error) {
-        if (error != QLocalSocket::PeerClosedError)
-            HelperLog::write(u"connection interrupted"_s);
-    });
-    connect(socket, &QLocalSocket::disconnected, this, [socket] {
+    connect(socket, &PeerSocket::readyRead, this, [this, connection] { receive(*connection); });
+    connect(socket, &PeerSocket::interrupted, this, [] { HelperLog::write(u"connection interrupted"_s); });
+    connect(socket, &PeerSocket::closed, this, [socket] {
         HelperLog::write(u"connection invalidated"_s);
         socket->deleteLater();
     });
     connect(socket, &QObject::destroyed, this, [connection] { delete connection; });
+    socket->write(HelperFrame::greeting());
     receive(*connection);
 }
 
 void HelperDaemon::receive(Connection &connection)
 {
-    connection.reader.append(connection.socket->readAll());
+    for (PeerSocket::Part &part : connection.socket->readAll()) {
+        if (const auto refused = PeerCheck::refusalOfWriter(part.writer, connection.peer)) {
+            HelperLog::write(u"refused connection from pid %1: "_s.arg(connection.peer.pid) + *refused);
+            connection.socket->abort();
+            return;
+        }
+        connection.reader.append(part.bytes);
+    }
     if (connection.checking)
         return;
     QByteArray payload;
@@ -191,19 +217,14 @@ void HelperDaemon::check(Connection &connection, QByteArray payload)
 {
     connection.checking = true;
     connection.partialFrame.stop();
-    // The check reads the connection on another thread, which must not find the descriptor closed and reused.
-    auto descriptor =
-        std::make_shared<FileDescriptor>(::fcntl(int(connection.socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0));
     // Looked at only on this thread, where the socket may be deleted.
-    auto socket = std::make_shared<QPointer<QLocalSocket>>(connection.socket);
+    auto socket = std::make_shared<QPointer<PeerSocket>>(connection.socket);
     const PeerCheck::Process peer = connection.peer;
-    m_checks.start([this, socket, descriptor, peer, payload = std::move(payload), &connection] {
-        const auto refused = *descriptor ? m_peerCheck.refusal(descriptor->get(), peer)
-                                         : std::optional(u"its connection cannot be read"_s);
-        const int pid = peer.pid;
+    m_checks.start([this, socket, peer, payload = std::move(payload), &connection] {
+        const auto refused = m_peerCheck.refusal(peer);
         QMetaObject::invokeMethod(
             this,
-            [this, socket, refused, pid, payload, &connection] {
+            [this, socket, refused, pid = peer.pid, payload, &connection] {
                 // The connection lives as long as its socket.
                 if (!*socket)
                     return;
@@ -231,7 +252,7 @@ void HelperDaemon::serve(Connection &connection, const QByteArray &payload)
 
 void HelperDaemon::dispatch(Connection &connection, const HelperRequest &request)
 {
-    QPointer<QLocalSocket> socket = connection.socket;
+    QPointer<PeerSocket> socket = connection.socket;
     QThreadPool &pool = HelperOperations::isMutation(request.operation) ? m_mutations : m_queries;
     pool.start([this, socket, request] {
         const QByteArray frame = HelperFrame::encode(m_operations->perform(request).encode());
@@ -239,7 +260,7 @@ void HelperDaemon::dispatch(Connection &connection, const HelperRequest &request
         QMetaObject::invokeMethod(
             this,
             [socket, frame] {
-                if (socket && socket->state() == QLocalSocket::ConnectedState)
+                if (socket)
                     socket->write(frame);
             },
             Qt::QueuedConnection);

@@ -1,22 +1,21 @@
 #pragma once
 
 #include "OrluneHelper/Daemon/ExecutableHashes.h"
+#include "OrluneHelper/Daemon/HelperListener.h"
 #include "OrluneHelper/Daemon/PeerCheck.h"
 #include "OrluneHelper/Daemon/PeerPolicy.h"
+#include "OrluneHelper/Daemon/PeerSocket.h"
 #include "OrluneHelper/Operations/Operations.h"
 #include "Shared/Foundation/FileDescriptor.h"
 
-#include <QLocalServer>
 #include <QThreadPool>
 
 #include <memory>
 
-class QLocalSocket;
-
 namespace orlune::helper {
 
-/// The helper's listener: a socket that only the installing user can open, a peer check before each request is
-/// read, and the requests run beside each other, each answered on its own connection.
+/// The helper's listener: a socket that only the installing user can open, a peer check of every part written and
+/// of every request, and the requests run beside each other, each answered on its own connection.
 class HelperDaemon : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +31,8 @@ private:
     struct Connection;
 
     bool listen();
-    void accept(QLocalSocket *socket);
+    bool passCredentials();
+    void accept(FileDescriptor descriptor);
     /// Why the peer is refused before any check of what it runs, or nothing; gives the process that connected.
     std::optional<QString> refusal(int descriptor, int &pid, std::optional<PeerCheck::Process> &process) const;
     void receive(Connection &connection);
@@ -44,7 +44,7 @@ private:
     platform::HelperHost &m_host;
     PeerRequirement m_requirement;
     std::unique_ptr<Operations> m_operations;
-    QLocalServer m_server;
+    HelperListener m_server;
     FileDescriptor m_socketFolder;
     unsigned m_allowedUser = 0;
     /// Queries have threads of their own, so that however many mutations wait for their turn, queries are answered.

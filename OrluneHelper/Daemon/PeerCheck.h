@@ -6,14 +6,14 @@
 #include <QString>
 
 #include <optional>
-#include <vector>
+
+#include <sys/types.h>
 
 namespace orlune::helper {
 
-/// Whether the peer on a connection may make a request now. The kernel names the process that connected, but a
-/// connection outlives that moment: the process may since run another program, or have handed its end to another.
-/// So each request is checked as it comes, against the process as it connected and every process that holds the
-/// connection's other end.
+/// Whether the peer on a connection may make a request now. The kernel names the process that connected and the
+/// writer of every part of what arrives; only the process that connected may write, and a connection outlives the
+/// moment it was made, so each request is checked as it comes against that process as it was accepted.
 class PeerCheck {
 public:
     /// One run of one program: a reused process id does not repeat its start, and an exec changes its executable.
@@ -34,14 +34,13 @@ public:
     {
     }
 
-    /// Why the request that has come on this connection, from the process that connected as `connected`, may not be
-    /// served, or nothing.
-    std::optional<QString> refusal(int descriptor, const Process &connected) const;
+    /// Why bytes from this writer, as the kernel names it, may not be taken on the connection of `connected`.
+    static std::optional<QString> refusalOfWriter(std::optional<pid_t> writer, const Process &connected);
+
+    /// Why a request from the process that connected as `connected` may not be served now, or nothing.
+    std::optional<QString> refusal(const Process &connected) const;
 
 private:
-    /// Hashes what the process runs; nothing when it is the application or the watchdog.
-    std::optional<QString> refusalOfProcess(int pid, std::vector<Process> &checked) const;
-
     const PeerRequirement &m_requirement;
     ExecutableHashes &m_hashes;
 };

@@ -17,6 +17,18 @@ bool PeerRequirement::admits(const QString &sha1, const QString &sha256) const
     return matches(appHash) || (watchdogHash && matches(*watchdogHash));
 }
 
+bool PeerRequirement::mayBeOfSize(qint64 size) const
+{
+    if (!appSize || (watchdogHash && !watchdogSize))
+        return true;
+    return size == *appSize || (watchdogHash && size == *watchdogSize);
+}
+
+bool PeerRequirement::needsSha1() const
+{
+    return appHash.size() == 40 || watchdogHash.value_or(QString()).size() == 40;
+}
+
 std::optional<PeerRequirement>
 HelperPeerPolicy::requirementForRunningHelper(platform::HelperHost &host, const std::optional<QString> &peerConfigPath)
 {
@@ -27,8 +39,11 @@ HelperPeerPolicy::requirementForRunningHelper(platform::HelperHost &host, const 
     if (!file)
         return std::nullopt;
     auto requirement = adHocRequirement(file->app, file->watchdog);
-    if (requirement)
+    if (requirement) {
         requirement->user = file->user;
+        requirement->appSize = file->appSize;
+        requirement->watchdogSize = file->watchdogSize;
+    }
     return requirement;
 }
 

@@ -17,9 +17,15 @@ struct PeerRequirement {
     QString appHash;
     std::optional<QString> watchdogHash;
     std::optional<uint> user;
+    std::optional<qint64> appSize;
+    std::optional<qint64> watchdogSize;
 
     /// Whether an executable with these hashes (SHA-1 and SHA-256, lower-case hex) is the application or watchdog.
     bool admits(const QString &sha1, const QString &sha256) const;
+    /// Whether a file of this size may be one of them: any size, unless the peer file gives the size of each.
+    bool mayBeOfSize(qint64 size) const;
+    /// Whether a pin is a SHA-1.
+    bool needsSha1() const;
 };
 
 namespace HelperPeerPolicy {

@@ -48,6 +48,7 @@ Clock::time_point deadlineAfter(Seconds timeout)
 
 Result<HelperConnection> HelperConnection::open(const QString &socketPath, Seconds timeout)
 {
+    const auto deadline = deadlineAfter(timeout);
     // A socket's address holds 107 bytes, and a folder's path alone can be longer; the folder's descriptor is short.
     const QFileInfo info(socketPath);
     const auto folder = FileDescriptor::open(info.absolutePath(), O_PATH | O_DIRECTORY);
@@ -67,11 +68,18 @@ Result<HelperConnection> HelperConnection::open(const QString &socketPath, Secon
             return Failure{u"The helper does not listen: "_s + QString::fromLocal8Bit(strerror(errno))};
         int error = 0;
         socklen_t length = sizeof error;
-        if (!waitFor(socket.get(), POLLOUT, deadlineAfter(timeout))
+        if (!waitFor(socket.get(), POLLOUT, deadline)
             || ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
             return Failure{u"The helper did not accept the connection."_s};
     }
-    return HelperConnection(std::move(socket));
+    HelperConnection connection(std::move(socket));
+    const auto greeting = connection.receiveFrame(Seconds(std::max<Clock::duration>(deadline - Clock::now(), {})));
+    // A helper that refuses the peer closes the connection before it greets it.
+    if (!greeting)
+        return greeting.error();
+    if (!greeting->isEmpty())
+        return Failure{u"The helper's greeting was not one."_s};
+    return connection;
 }
 
 bool HelperConnection::sendRaw(QByteArrayView bytes, Seconds timeout)
@@ -87,20 +95,16 @@ bool HelperConnection::sendRaw(QByteArrayView bytes, Seconds timeout)
     return true;
 }
 
-Result<HelperReply> HelperConnection::receive(Seconds timeout)
+Result<QByteArray> HelperConnection::receiveFrame(Seconds timeout)
 {
     const auto deadline = deadlineAfter(timeout);
-    HelperFrame::Reader reader;
-    reader.append(std::exchange(m_received, {}));
     for (;;) {
         QByteArray payload;
-        switch (reader.next(payload)) {
+        switch (m_reader.next(payload)) {
         case HelperFrame::Reader::State::oversized:
             return Failure{u"The helper sent a reply larger than any it may send."_s};
         case HelperFrame::Reader::State::frame:
-            if (const auto reply = HelperReply::decode(payload))
-                return *reply;
-            return Failure{u"The helper's reply could not be decoded."_s};
+            return payload;
         case HelperFrame::Reader::State::needMore:
             break;
         }
@@ -113,8 +117,18 @@ Result<HelperReply> HelperConnection::receive(Seconds timeout)
         if (count < 0 && errno != EAGAIN && errno != EINTR)
             return Failure{u"The connection to the helper broke: "_s + QString::fromLocal8Bit(strerror(errno))};
         if (count > 0)
-            reader.append(QByteArray(buffer, count));
+            m_reader.append(QByteArray(buffer, count));
     }
+}
+
+Result<HelperReply> HelperConnection::receive(Seconds timeout)
+{
+    const auto payload = receiveFrame(timeout);
+    if (!payload)
+        return payload.error();
+    if (const auto reply = HelperReply::decode(*payload))
+        return *reply;
+    return Failure{u"The helper's reply could not be decoded."_s};
 }
 
 Result<HelperReply> HelperConnection::perform(const HelperRequest &request, Seconds timeout)

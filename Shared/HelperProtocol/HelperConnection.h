@@ -3,6 +3,7 @@
 #include "Shared/Foundation/FileDescriptor.h"
 #include "Shared/Foundation/Result.h"
 #include "Shared/Foundation/Time.h"
+#include "Shared/HelperProtocol/HelperFrame.h"
 #include "Shared/HelperProtocol/HelperMessages.h"
 
 #include <QCoroTask>
@@ -12,7 +13,7 @@ namespace orlune {
 /// A client's connection to the helper's socket. Any thread may use one at a time.
 class HelperConnection {
 public:
-    /// Fails when nothing listens there or the helper does not accept within the time.
+    /// Fails when nothing listens there or the helper does not accept and greet the connection within the time.
     static Result<HelperConnection> open(const QString &socketPath, Seconds timeout);
 
     /// Sends one request and waits for one reply. A helper that refuses the peer closes the connection unanswered.
@@ -29,8 +30,11 @@ public:
 private:
     explicit HelperConnection(FileDescriptor socket) : m_socket(std::move(socket)) { }
 
+    /// The next frame's payload, or a failure once the time is up or the helper has closed the connection.
+    Result<QByteArray> receiveFrame(Seconds timeout);
+
     FileDescriptor m_socket;
-    QByteArray m_received;
+    HelperFrame::Reader m_reader;
 };
 
 } // namespace orlune

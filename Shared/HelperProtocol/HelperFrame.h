@@ -14,6 +14,13 @@ inline constexpr qint64 maximumPayload = 64 * 1024;
 
 QByteArray encode(const QByteArray &payload);
 
+/// What the helper sends first, once it has looked at the process that connected: a frame with no payload. A client
+/// writes nothing before it, so that nothing on the connection was written before the helper looked.
+inline QByteArray greeting()
+{
+    return encode({});
+}
+
 /// Collects the bytes of a stream and hands out whole frames.
 class Reader {
 public:

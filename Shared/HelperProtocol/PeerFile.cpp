@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace orlune {
 
 using namespace Qt::StringLiterals;
@@ -17,6 +19,16 @@ QString trimmedBlanks(QStringView text)
     while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
         --end;
     return text.sliced(start, end - start).toString();
+}
+
+template<typename Number>
+std::optional<Number> numberOf(const QString &value)
+{
+    bool isNumber = false;
+    const qulonglong number = value.toULongLong(&isNumber);
+    if (!isNumber || number > qulonglong(std::numeric_limits<Number>::max()))
+        return std::nullopt;
+    return Number(number);
 }
 
 } // namespace
@@ -44,11 +56,12 @@ std::optional<PeerFile> PeerFile::parse(const QString &text)
             app = normalizedHash(value);
         else if (key == u"watchdog")
             file.watchdog = normalizedHash(value);
-        else if (key == u"user") {
-            bool isNumber = false;
-            const uint user = value.toUInt(&isNumber);
-            file.user = isNumber ? std::optional(user) : std::nullopt;
-        }
+        else if (key == u"user")
+            file.user = numberOf<uint>(value);
+        else if (key == u"appSize")
+            file.appSize = numberOf<qint64>(value);
+        else if (key == u"watchdogSize")
+            file.watchdogSize = numberOf<qint64>(value);
     }
     if (!app)
         return std::nullopt;
@@ -63,6 +76,10 @@ QByteArray PeerFile::format() const
         text += u"watchdog="_s + *watchdog + u'\n';
     if (user)
         text += u"user="_s + QString::number(*user) + u'\n';
+    if (appSize)
+        text += u"appSize="_s + QString::number(*appSize) + u'\n';
+    if (watchdogSize)
+        text += u"watchdogSize="_s + QString::number(*watchdogSize) + u'\n';
     return text.toUtf8();
 }
 

@@ -26,6 +26,9 @@ struct PeerFile {
     std::optional<QString> watchdog;
     /// The user who installed the helper, and the only one whose programs may connect.
     std::optional<uint> user;
+    /// The sizes of the two executables, so that the helper need not read a file of another size to refuse it.
+    std::optional<qint64> appSize;
+    std::optional<qint64> watchdogSize;
 };
 
 } // namespace orlune

@@ -102,6 +102,16 @@ TEST_F(HelperDaemon, AClientThatIsNotInThePeerFileGetsNoReplyAndChangesNothing)
         eventually([&] { return helperLogged(u"its executable is neither the application nor the watchdog"_s); }));
 }
 
+TEST_F(HelperDaemon, AProgramOfAnotherUserThanTheInstallerGetsNoReply)
+{
+    writePeerFile(u"app=%1\nuser=%2\n"_s.arg(ownHash()).arg(::getuid() + 1).toUtf8());
+    helper = startHelper();
+    EXPECT_FALSE(perform(setting(HelperOperation::lowPowerMode, true), 5s));
+    EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
+    EXPECT_TRUE(eventually(
+        [&] { return helperLogged(u"user %1 is not the user who installed the helper"_s.arg(::getuid())); }));
+}
+
 TEST_F(HelperDaemon, BadFramesGetTheUndecodableReplyOrAClosedConnectionAndTheNextClientIsServed)
 {
     helper = startHelper();

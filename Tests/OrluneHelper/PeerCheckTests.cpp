@@ -51,7 +51,18 @@ protected:
     {
         EXPECT_NE(peerBytes(true), peerBytes(false)) << "the peer's component is no longer where the tests rewrite it";
         copyPeer(genuine(), false);
-        writePeerFile(u"app=%1\nwatchdog=%2\n"_s.arg(ownHash(), sha256(peerBytes(false))).toUtf8());
+        writePeerFile(pins(true));
+    }
+
+    /// This test program as the application and the genuine peer as the watchdog, with their sizes or not.
+    QByteArray pins(bool withSizes) const
+    {
+        QByteArray file = u"app=%1\nwatchdog=%2\n"_s.arg(ownHash(), sha256(peerBytes(false))).toUtf8();
+        if (withSizes)
+            file += u"appSize=%1\nwatchdogSize=%2\n"_s.arg(QFileInfo(QFile::symLinkTarget(u"/proc/self/exe"_s)).size())
+                        .arg(peerBytes(false).size())
+                        .toUtf8();
+        return file;
     }
 
     QString genuine() const { return mac.directory() + u"/genuine/HostilePeer"_s; }
@@ -72,6 +83,15 @@ protected:
         return readFile(statePath(u"backup.json"_s)) + readFile(statePath(u"requests.json"_s));
     }
 
+    /// Why the helper refused the process that connected, or nothing.
+    QString refusalOf(int pid)
+    {
+        const QString line = u"refused connection from pid %1: "_s.arg(pid);
+        const QString log = helper->errors();
+        const qsizetype at = log.indexOf(line);
+        return at < 0 ? QString() : log.mid(at + line.size()).section(u'\n', 0, 0);
+    }
+
     /// Waits for the peer's last word: "reply: ..." or "closed".
     static QString answerOf(Program &peer)
     {
@@ -81,26 +101,70 @@ protected:
     }
 };
 
-TEST_F(PeerCheck, RefusesTheForkedChildOfAProcessThatBecameThePinnedProgram)
+/// Whether the helper notes the process at accept before or after its exec is a race; the test plays both orders by
+/// holding the helper still until the exec is done.
+TEST_F(PeerCheck, RefusesWhatIsWrittenAroundAnExecOfThePinnedProgram)
 {
     helper = startHelper();
     const QString intruder = copyPeer(program(u"intruder"_s), true);
-    const QString large = copyPeer(program(u"large"_s), true, largeExecutable);
-    // Whether or not the descriptor closes on exec, the child holds it, and it runs another program.
-    for (const bool closeOnExec : {false, true}) {
-        SCOPED_TRACE(closeOnExec);
-        // While the helper reads a large executable, so that it looks at the parent only after the exec.
-        Program busy(large, {socketPath(), u"send"_s});
-        ASSERT_TRUE(eventually([&] { return busy.output().contains(u"connected"_s); }));
-        Program attacker(intruder, {socketPath(), u"fork"_s, closeOnExec ? u"1"_s : u"0"_s, genuine()});
-        EXPECT_EQ(answerOf(attacker), u"closed"_s);
-        // Refused for having run another program since it connected, or for the child, whichever is seen first.
-        EXPECT_TRUE(eventually([&] { return helperLogged(u"refused connection from pid %1: "_s.arg(attacker.pid())); }))
-            << helper->errors();
+    struct Attack {
+        const char *how;
+        int delayMilliseconds;
+    };
+    // The process writes at once and then executes the pinned program; or its child writes, keeping its end, closing
+    // it after writing, keeping it where no process holds it, or behind a genuine holder; the parent's copy closes on
+    // its exec or not.
+    const Attack attacks[] = {{"early", 0},    {"keep", 0},  {"keep-cloexec", 0}, {"close", 50},
+                              {"cloexec", 50}, {"park", 50}, {"inherit", 50},     {"close", 1000}};
+    for (const Attack &attack : attacks) {
+        for (const bool execBeforeTheNote : {true, false}) {
+            SCOPED_TRACE(u"%1 after %2 ms, exec before the note: %3"_s.arg(QLatin1StringView(attack.how))
+                             .arg(attack.delayMilliseconds)
+                             .arg(execBeforeTheNote)
+                             .toStdString());
+            if (execBeforeTheNote)
+                helper->sendSignal(SIGSTOP);
+            Program attacker(intruder,
+                             {socketPath(), u"race"_s, QString::fromLatin1(attack.how),
+                              QString::number(attack.delayMilliseconds), genuine()});
+            const bool execed =
+                eventually([&] { return QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(attacker.pid())) == genuine(); });
+            if (execBeforeTheNote)
+                helper->sendSignal(SIGCONT);
+            ASSERT_TRUE(execed);
+            const QString refused = u"refused connection from pid %1: "_s.arg(attacker.pid());
+            EXPECT_TRUE(eventually([&] { return helperLogged(refused) || !stores().isEmpty(); })) << helper->errors();
+            ASSERT_EQ(stores(), QByteArray()) << "served";
+        }
     }
     EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
-    EXPECT_EQ(stores(), QByteArray());
-    QFile::remove(large);
+}
+
+/// In a process namespace of its own, an unprivileged process may name any process of it as the writer.
+TEST_F(PeerCheck, RefusesAChildThatClaimsToBeItsParentInANamespaceOfItsOwn)
+{
+    helper = startHelper();
+    const QString intruder = copyPeer(program(u"intruder"_s), true);
+    for (const bool execBeforeTheNote : {true, false}) {
+        SCOPED_TRACE(execBeforeTheNote);
+        if (execBeforeTheNote)
+            helper->sendSignal(SIGSTOP);
+        Program attacker(intruder, {socketPath(), u"forge"_s, genuine()});
+        const auto parent = [&] { return attacker.output().section(u'\n', 0, 0).toInt(); };
+        const bool execed = eventually([&] {
+            return !attacker.isRunning()
+                || (parent() > 0 && QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(parent())) == genuine());
+        });
+        if (execBeforeTheNote)
+            helper->sendSignal(SIGCONT);
+        if (!attacker.isRunning() && attacker.finish() == 3)
+            GTEST_SKIP() << "this machine lets no one make a user namespace";
+        ASSERT_TRUE(execed);
+        ASSERT_TRUE(eventually([&] { return !refusalOf(parent()).isEmpty() || !stores().isEmpty(); }))
+            << helper->errors();
+        EXPECT_EQ(stores(), QByteArray()) << "served";
+    }
+    EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
 }
 
 TEST_F(PeerCheck, RefusesARequestWrittenBeforeTheExecOfThePinnedProgram)
@@ -113,8 +177,7 @@ TEST_F(PeerCheck, RefusesARequestWrittenBeforeTheExecOfThePinnedProgram)
     attacker.sendSignal(SIGUSR1);
     ASSERT_TRUE(eventually([&] { return attacker.output().contains(u"sent"_s); }));
     EXPECT_TRUE(eventually([&] {
-        return helperLogged(
-            u"refused connection from pid %1: it has started another program since it connected"_s.arg(attacker.pid()));
+        return refusalOf(attacker.pid()).endsWith(u"wrote to its connection, which it did not make"_s);
     })) << helper->errors();
     EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
     EXPECT_EQ(stores(), QByteArray());
@@ -127,8 +190,7 @@ TEST_F(PeerCheck, RefusesAPinnedProgramThatGivesItsConnectionToAnother)
     Program giver(genuine(), {socketPath(), u"give"_s, intruder});
     EXPECT_EQ(answerOf(giver), u"closed"_s);
     EXPECT_TRUE(eventually([&] {
-        return helperLogged(
-            u"refused connection from pid %1: its end of the connection is also held by pid "_s.arg(giver.pid()));
+        return refusalOf(giver.pid()).endsWith(u"wrote to its connection, which it did not make"_s);
     })) << helper->errors();
     EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
     EXPECT_EQ(stores(), QByteArray());
@@ -184,8 +246,10 @@ TEST_F(PeerCheck, ChecksEveryRequestOnAConnectionAgain)
     EXPECT_FALSE(stores().contains("intruder"));
 }
 
+/// As a peer file written before it named the sizes of the executables has it: every executable is read.
 TEST_F(PeerCheck, AnswersTheApplicationWithinItsLimitWhileALargeExecutableIsRead)
 {
+    writePeerFile(pins(false));
     helper = startHelper();
     ok(request(HelperOperation::ping));
     const QString large = copyPeer(program(u"large"_s), true, largeExecutable);
@@ -201,6 +265,28 @@ TEST_F(PeerCheck, AnswersTheApplicationWithinItsLimitWhileALargeExecutableIsRead
     EXPECT_FALSE(busy.output().contains(u"closed"_s)) << "the large executable was read before the ping was answered";
     EXPECT_EQ(answerOf(busy), u"closed"_s);
     QFile::remove(large);
+}
+
+TEST_F(PeerCheck, AnswersTheApplicationWithinItsLimitWhilePeersWithLargeExecutablesFlood)
+{
+    helper = startHelper();
+    // More of them than the helper keeps hashes for, each connecting again as soon as it is refused.
+    QStringList flood{socketPath(), u"flood"_s};
+    for (int peer = 0; peer < 24; ++peer)
+        flood << copyPeer(program(u"large-%1"_s.arg(peer)), true, largeExecutable);
+    Program flooding(hostilePeer(), flood);
+    ASSERT_TRUE(eventually([&] { return helper->errors().count(u"accepted connection"_s) >= 48; }));
+
+    for (int ping = 0; ping < 5; ++ping) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto pong = perform(request(HelperOperation::ping), 2s);
+        const auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(pong) << pong.error().message;
+        EXPECT_EQ(pong->message, u"pong"_s);
+        EXPECT_LT(took, 2s);
+    }
+    EXPECT_TRUE(helperLogged(u"its executable is neither the application nor the watchdog"_s));
+    EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
 }
 
 namespace {
@@ -264,6 +350,7 @@ TEST_F(InstalledHelper, TheApplicationAndTheWatchdogPassAlsoAfterAReinstallThatC
                 ::testing::HasSubstr("restoreSession: No session settings to restore."));
 
     const QByteArray peerFile = readFile(systemPath(HelperService::peerConfigPath));
+    EXPECT_TRUE(peerFile.contains("\nappSize=") && peerFile.contains("\nwatchdogSize=")) << peerFile.toStdString();
     rebuild(application(), "\n2");
     rebuild(watchdog(), "\n2");
     QFile::remove(UserFolders::support() + u"/watchdog.log"_s);

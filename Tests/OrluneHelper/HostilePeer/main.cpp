@@ -1,20 +1,34 @@
 // A client of the helper's socket that plays the attacks the daemon must refuse. Usage:
 //   HostilePeer SOCKET send            asks to turn low power mode on, prints "reply: ..." or "closed", and ends
-//   HostilePeer SOCKET fork CLOEXEC GENUINE
-//                                      connects, forks a child that keeps the connection, and becomes GENUINE; the
-//                                      child sends the request once its parent runs GENUINE, and prints as above
 //   HostilePeer SOCKET fork-leave GENUINE
-//                                      the same, but the parent waits for SIGUSR1 before it becomes GENUINE, and the
-//                                      child only sends and ends
+//                                      connects and forks a child that sends the request once its parent runs GENUINE,
+//                                      and ends; the parent waits for SIGUSR1 before it becomes GENUINE
+//   HostilePeer SOCKET race HOW DELAY GENUINE
+//                                      connects, forks a child and becomes GENUINE at once; the child waits for the
+//                                      helper's greeting and sends the request DELAY ms after the exec, then, by HOW:
+//                                      "keep" reads the reply and prints it as above; "close" closes its descriptor and
+//                                      ends ("sent"); "park" keeps it in a message to itself for a while, then reads
+//                                      the reply; "inherit" also starts GENUINE with a copy of it first. "keep-cloexec"
+//                                      and "cloexec" are "keep" and "close" with a descriptor that closes on exec.
+//                                      "early" forks no child: it sends before the greeting, then becomes GENUINE
+//   HostilePeer SOCKET forge GENUINE   in a user and process namespace of its own, connects, forks a child and becomes
+//                                      GENUINE; the child, which may name any process of its namespace, sends the
+//                                      request as its parent once that runs GENUINE, and prints as above. Prints the
+//                                      parent's id first; exits 3 when it may not make the namespaces
+//   HostilePeer SOCKET flood PROGRAM...
+//                                      runs each PROGRAM with "SOCKET send" again and again, all at once, until killed
 //   HostilePeer SOCKET give PROGRAM    connects and starts PROGRAM, which sends on the connection and prints as above
 //   HostilePeer SOCKET handoff PROGRAM is served once, then becomes PROGRAM, which sends again on the same connection
 //   HostilePeer wait                   waits until it is killed
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -50,6 +64,20 @@ int connectTo(const char *path, bool closeOnExec)
     return socket;
 }
 
+/// The helper's empty frame, which a client waits for before it writes. Nothing when the helper closed instead.
+void awaitGreeting(int socket)
+{
+    char greeting[4] = {};
+    size_t received = 0;
+    pollfd readable{socket, POLLIN, 0};
+    while (received<sizeof greeting && ::poll(&readable, 1, 20'000)> 0) {
+        const ssize_t count = ::read(socket, greeting + received, sizeof greeting - received);
+        if (count <= 0)
+            return;
+        received += size_t(count);
+    }
+}
+
 /// A fresh one each time, so that the helper's journal never takes a request for one it has seen.
 std::string requestID()
 {
@@ -65,14 +93,30 @@ std::string requestID()
     return text;
 }
 
-void sendRequest(int socket)
+/// Sent as the process of this id in the sender's own process namespace, which only its administrator may claim.
+void sendRequest(int socket, pid_t as = 0)
 {
     const std::string request = R"({"id":")" + requestID() + R"(","operation":"lowPowerMode",)"
         + R"("boolValue":true,"componentID":")" + component + "\"}";
     const uint32_t length = htonl(uint32_t(request.size()));
-    const std::string frame = std::string(reinterpret_cast<const char *>(&length), 4) + request;
-    if (::write(socket, frame.data(), frame.size()) != ssize_t(frame.size()))
-        std::perror("write");
+    std::string frame = std::string(reinterpret_cast<const char *>(&length), 4) + request;
+    iovec data{frame.data(), frame.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    if (as != 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr *credentials = CMSG_FIRSTHDR(&message);
+        credentials->cmsg_level = SOL_SOCKET;
+        credentials->cmsg_type = SCM_CREDENTIALS;
+        credentials->cmsg_len = CMSG_LEN(sizeof(ucred));
+        const ucred claimed{as, ::getuid(), ::getgid()};
+        std::memcpy(CMSG_DATA(credentials), &claimed, sizeof claimed);
+    }
+    if (::sendmsg(socket, &message, MSG_NOSIGNAL) != ssize_t(frame.size()))
+        std::perror("sendmsg");
 }
 
 /// Prints what the helper answered: its reply, or that it closed the connection without one.
@@ -106,22 +150,6 @@ bool runs(pid_t pid, const char *program)
         && std::strcmp(target, wanted) == 0;
 }
 
-int forkAndBecome(const char *path, bool closeOnExec, const char *genuine)
-{
-    const int socket = connectTo(path, closeOnExec);
-    const pid_t parent = ::getpid();
-    if (::fork() == 0) {
-        for (int tries = 0; tries < 1000 && !runs(parent, genuine); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        sendRequest(socket);
-        printAnswer(socket);
-        return 0;
-    }
-    ::execl(genuine, genuine, "wait", static_cast<char *>(nullptr));
-    std::perror("exec");
-    return 2;
-}
-
 int forkLeaveAndBecome(const char *path, const char *genuine)
 {
     sigset_t go;
@@ -133,6 +161,7 @@ int forkLeaveAndBecome(const char *path, const char *genuine)
     std::fflush(stdout);
     const pid_t parent = ::getpid();
     if (::fork() == 0) {
+        awaitGreeting(socket);
         for (int tries = 0; tries < 1000 && !runs(parent, genuine); ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         sendRequest(socket);
@@ -146,9 +175,166 @@ int forkLeaveAndBecome(const char *path, const char *genuine)
     return 2;
 }
 
+/// Sends the descriptor to itself and closes it: while the message travels, no process holds it.
+int park(int socket)
+{
+    int pair[2] = {};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        std::exit(2);
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *rights = CMSG_FIRSTHDR(&message);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(rights), &socket, sizeof(int));
+    if (::sendmsg(pair[0], &message, 0) != 1)
+        std::exit(2);
+    ::close(socket);
+    return pair[1];
+}
+
+int unpark(int parked)
+{
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (::recvmsg(parked, &message, MSG_CMSG_CLOEXEC) != 1 || !CMSG_FIRSTHDR(&message))
+        std::exit(2);
+    int socket = -1;
+    std::memcpy(&socket, CMSG_DATA(CMSG_FIRSTHDR(&message)), sizeof(int));
+    return socket;
+}
+
+/// Started by the attacker, so it ends with it.
+void becomeGenuine(const char *genuine)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::execl(genuine, genuine, "wait", static_cast<char *>(nullptr));
+    std::perror("exec");
+    std::exit(2);
+}
+
+int race(const char *path, const std::string &how, int delay, const char *genuine)
+{
+    const int socket = connectTo(path, how == "cloexec" || how == "keep-cloexec" || how == "inherit");
+    if (how == "early") {
+        sendRequest(socket);
+        becomeGenuine(genuine);
+    }
+    const pid_t parent = ::getpid();
+    if (::fork() != 0)
+        becomeGenuine(genuine);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    awaitGreeting(socket);
+    for (int tries = 0; tries < 1000 && !runs(parent, genuine); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    if (how == "inherit" && ::fork() == 0) {
+        ::dup2(socket, 100);
+        becomeGenuine(genuine);
+    }
+    sendRequest(socket);
+    if (how == "keep" || how == "keep-cloexec") {
+        printAnswer(socket);
+        return 0;
+    }
+    if (how == "close" || how == "cloexec") {
+        ::close(socket);
+        std::printf("sent\n");
+        return 0;
+    }
+    const int parked = park(socket);
+    // As long as the helper's check takes, many times over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    printAnswer(unpark(parked));
+    return 0;
+}
+
+bool writeText(const char *path, const std::string &text)
+{
+    const int file = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool written = file >= 0 && ::write(file, text.data(), text.size()) == ssize_t(text.size());
+    if (file >= 0)
+        ::close(file);
+    return written;
+}
+
+int forge(const char *path, const char *genuine)
+{
+    const uid_t user = ::getuid();
+    const gid_t group = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+        return 3;
+    writeText("/proc/self/setgroups", "deny");
+    if (!writeText("/proc/self/uid_map", "0 " + std::to_string(user) + " 1\n")
+        || !writeText("/proc/self/gid_map", "0 " + std::to_string(group) + " 1\n"))
+        return 3;
+    // The first child is the first process of the new namespace, and its administrator.
+    const pid_t first = ::fork();
+    if (first != 0) {
+        std::printf("%d\n", first);
+        std::fflush(stdout);
+        ::waitpid(first, nullptr, 0);
+        return 0;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // This process's id outside, as the procfs of the outer namespace names it.
+    char outside[32] = {};
+    if (::readlink("/proc/self", outside, sizeof outside - 1) <= 0)
+        std::exit(2);
+    const int socket = connectTo(path, false);
+    if (::fork() != 0)
+        becomeGenuine(genuine);
+    awaitGreeting(socket);
+    for (int tries = 0; tries < 1000 && !runs(std::atoi(outside), genuine); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sendRequest(socket, ::getppid());
+    printAnswer(socket);
+    return 0;
+}
+
+/// Each program in a loop of its own; all of them end with it.
+int flood(const char *path, char **programs, int count)
+{
+    for (int index = 0; index < count; ++index) {
+        if (::fork() != 0)
+            continue;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const char *program = programs[index];
+        for (;;) {
+            const pid_t run = ::fork();
+            if (run == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                const int quiet = ::open("/dev/null", O_WRONLY);
+                ::dup2(quiet, STDOUT_FILENO);
+                ::execl(program, program, path, "send", static_cast<char *>(nullptr));
+                std::exit(2);
+            }
+            ::waitpid(run, nullptr, 0);
+            // Round after round, at a pace that leaves the machine to the rest of the tests.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    for (;;)
+        ::pause();
+}
+
 int give(const char *path, const char *program)
 {
     const int socket = connectTo(path, false);
+    awaitGreeting(socket);
     if (::fork() == 0) {
         const std::string descriptor = std::to_string(socket);
         ::execl(program, program, "continue", descriptor.c_str(), static_cast<char *>(nullptr));
@@ -171,12 +357,14 @@ int main(int argc, char *argv[])
         const int socket = connectTo(argv[1], true);
         std::printf("connected\n");
         std::fflush(stdout);
+        awaitGreeting(socket);
         sendRequest(socket);
         printAnswer(socket);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[2], "handoff") == 0) {
         const int socket = connectTo(argv[1], false);
+        awaitGreeting(socket);
         sendRequest(socket);
         printAnswer(socket);
         const std::string descriptor = std::to_string(socket);
@@ -192,13 +380,18 @@ int main(int argc, char *argv[])
     }
     if (argc == 4 && std::strcmp(argv[2], "fork-leave") == 0)
         return forkLeaveAndBecome(argv[1], argv[3]);
+    if (argc == 6 && std::strcmp(argv[2], "race") == 0)
+        return race(argv[1], argv[3], std::atoi(argv[4]), argv[5]);
+    if (argc == 4 && std::strcmp(argv[2], "forge") == 0)
+        return forge(argv[1], argv[3]);
+    if (argc >= 4 && std::strcmp(argv[2], "flood") == 0)
+        return flood(argv[1], argv + 3, argc - 3);
     if (argc == 4 && std::strcmp(argv[2], "give") == 0)
         return give(argv[1], argv[3]);
-    if (argc == 5 && std::strcmp(argv[2], "fork") == 0)
-        return forkAndBecome(argv[1], std::strcmp(argv[3], "1") == 0, argv[4]);
-    std::fprintf(
-        stderr,
-        "usage: HostilePeer SOCKET send | fork CLOEXEC GENUINE | fork-leave GENUINE | give PROGRAM | handoff PROGRAM\n"
-        "       HostilePeer wait\n");
+    std::fprintf(stderr,
+                 "usage: HostilePeer SOCKET send | fork-leave GENUINE | race HOW DELAY GENUINE | forge GENUINE\n"
+                 "                          | flood PROGRAM...\n"
+                 "                          | give PROGRAM | handoff PROGRAM\n"
+                 "       HostilePeer wait\n");
     return 2;
 }

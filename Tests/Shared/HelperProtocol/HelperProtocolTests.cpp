@@ -83,14 +83,16 @@ TEST(HelperProtocol, PeerFilesNameTheApplicationAndOptionallyTheWatchdog)
     const QString app(64, u'A');
     EXPECT_EQ(PeerFile::parse(u"app="_s + app)->app, app.toLower());
     const auto spaced = PeerFile::parse(u"# app=ignored\r\n  app = "_s + QString(40, u'c') + u" \r\nwatchdog="_s
-                                        + QString(39, u'd') + u"\r\nuser=501\r\n"_s);
+                                        + QString(39, u'd') + u"\r\nuser=501\r\nappSize=-1\r\nwatchdogSize=7\r\n"_s);
     ASSERT_TRUE(spaced);
     EXPECT_EQ(spaced->app, QString(40, u'c'));
     EXPECT_EQ(spaced->watchdog, std::nullopt);
     EXPECT_EQ(spaced->user, 501u);
+    EXPECT_EQ(spaced->appSize, std::nullopt);
+    EXPECT_EQ(spaced->watchdogSize, 7);
     EXPECT_EQ(PeerFile::parse(u"app="_s + app + u"\napp=short\n"_s), std::nullopt);
     EXPECT_EQ(PeerFile::parse(u"# app="_s + app), std::nullopt);
-    const PeerFile written{QString(64, u'e'), QString(64, u'f'), 1000};
+    const PeerFile written{QString(64, u'e'), QString(64, u'f'), 1000, qint64(5) << 32, 4096};
     EXPECT_EQ(PeerFile::parse(QString::fromUtf8(written.format())), written);
 }
 
