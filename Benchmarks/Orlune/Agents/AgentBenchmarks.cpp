@@ -53,6 +53,8 @@ struct Workload {
     Workload()
     {
         writeFile(proc + u"/uptime"_s, "100000.00 1.00\n");
+        // The agents' own children, to their parents.
+        const QHash<int, QByteArray> parents{{103, "102"}, {105, "104"}};
         for (int pid = 100; pid < 100 + processCount; ++pid) {
             QByteArray name = "worker";
             QByteArray cmdline = "/usr/lib/worker/worker\0--type=renderer\0--lang=en-US\0--enable-features=x,y,z\0";
@@ -72,10 +74,11 @@ struct Workload {
                 cmdline = QByteArray(cmdline.constData(), 84);
             const QString folder = proc + u'/' + QString::number(pid);
             writeFile(folder + u"/stat"_s,
-                      QByteArray::number(pid) + " (" + name + ") S " + (pid == 103 ? "102" : pid == 105 ? "104" : "1")
-                          + " 0 0 0 0 0 0 0 0 0 " + QByteArray::number(pid * 10) + " 0 0 0 20 0 1 0 5000 0 0\n");
+                      QByteArray::number(pid) + " (" + name + ") S " + parents.value(pid, "1") + " 0 0 0 0 0 0 0 0 0 "
+                          + QByteArray::number(pid * 10) + " 0 0 0 20 0 1 0 5000 0 0\n");
             writeFile(folder + u"/cmdline"_s, cmdline);
-            writeFile(folder + u"/environ"_s, "PATH=/usr/bin:/bin\0XDG_DATA_HOME=" + homePath(u"data"_s).toUtf8() + '\0');
+            writeFile(folder + u"/environ"_s,
+                      QByteArray("PATH=/usr/bin:/bin\0XDG_DATA_HOME=", 33) + homePath(u"data"_s).toUtf8() + '\0');
             QFile::link(QDir::homePath(), folder + u"/cwd"_s);
         }
         // A working session: tool calls and their results, as each agent writes them.

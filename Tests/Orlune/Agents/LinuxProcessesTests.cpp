@@ -113,7 +113,7 @@ TEST(LinuxProcessList, TheEnvironmentOfEachOfOurRunsIsReadOnce)
         writeFile(proc.root + u'/' + QString::number(pid) + u"/environ"_s, environment);
     };
     proc.add(10, "kilo", 'S', 1, 0, QByteArray("kilo\0", 5));
-    startedWith(10, QByteArray("HOME=/h\0XDG_DATA_HOME=/data\0EMPTY=\0=odd\0", 42));
+    startedWith(10, QByteArray("HOME=/h\0XDG_DATA_HOME=/data\0EMPTY=\0=odd\0", 40));
     platform::LinuxProcessList processes(proc.root);
     EXPECT_EQ(processes.environment(10, {u"XDG_DATA_HOME"_s, u"EMPTY"_s, u"UNSET"_s}),
               (Variables{{u"XDG_DATA_HOME"_s, u"/data"_s}, {u"EMPTY"_s, QString()}}));
