@@ -104,7 +104,10 @@ void AgentMonitor::apply(QList<AgentThread> scanned)
     m_finishedThreads = AgentThread::finishedTransitions(m_threads, held);
     if (held != m_threads) {
         m_threads = held;
-        Diagnostics::log(statusLine(m_threads));
+        if (QString line = statusLine(m_threads); line != m_statusLine) {
+            Diagnostics::log(line);
+            m_statusLine = std::move(line);
+        }
         if (onChange)
             onChange();
     }

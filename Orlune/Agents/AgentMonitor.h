@@ -61,6 +61,8 @@ private:
     QList<AgentThread> m_threads;
     QList<AgentThread> m_finishedThreads;
     std::optional<Date> m_lastFinishedAt;
+    /// The last status line written, so that the log says each only when it changes.
+    QString m_statusLine;
     QHash<QString, Date> m_lastBusy;
     quint64 m_generation = 0;
     bool m_scanning = false;

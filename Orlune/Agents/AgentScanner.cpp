@@ -41,9 +41,9 @@ void completeFromRegistry(AgentSessionSnapshot &session, const std::optional<Cla
     session.nameSource = name.source;
 }
 
-bool needsTree(const AgentProcessDescriptor &candidate, const QString &home)
+bool keepsDatabase(const AgentProcessDescriptor &candidate)
 {
-    return candidate.provider == u"Codex App" || OpenCodeSessionState::database(candidate.provider, home);
+    return candidate.provider == u"OpenCode" || candidate.provider == u"Kilo";
 }
 
 } // namespace
@@ -72,9 +72,10 @@ QList<AgentThread> AgentScanner::scan(Date now)
             ClaudeSessionRegistry::candidateRoots(m_home, m_machine->applicationSupport(), m_environment))
         : ClaudeRegistrySnapshot();
     const QSet<qint32> busy = busyCandidates(found);
-    const AgentBackgroundScanner::ProcessTree tree = treeIfNeeded(found);
+    const QHash<qint32, QString> stores = databases(found);
+    const AgentBackgroundScanner::ProcessTree tree = treeIfNeeded(found, stores);
 
-    const Inputs inputs{snapshots, found, registry, busy, tree};
+    const Inputs inputs{snapshots, found, registry, busy, tree, stores};
     QList<AgentThread> threads;
     for (const AgentProcessDescriptor &candidate : found)
         threads.append(decide(candidate, inputs, now));
@@ -121,9 +122,28 @@ QSet<qint32> AgentScanner::busyCandidates(const QList<AgentProcessDescriptor> &c
                                               bundles);
 }
 
-AgentBackgroundScanner::ProcessTree AgentScanner::treeIfNeeded(const QList<AgentProcessDescriptor> &candidates)
+QHash<qint32, QString> AgentScanner::databases(const QList<AgentProcessDescriptor> &candidates)
 {
-    if (std::ranges::none_of(candidates, [&](const auto &candidate) { return needsTree(candidate, m_home); }))
+    QHash<qint32, QString> found;
+    for (const AgentProcessDescriptor &candidate : candidates) {
+        if (!keepsDatabase(candidate))
+            continue;
+        // A tool started with its data folder moved writes there, whatever Orlune was started with.
+        const QStringList folders = OpenCodeSessionState::dataFolders(
+            m_home, m_environment, m_machine->environment(candidate.pid, {OpenCodeSessionState::dataHomeVariable}));
+        if (const std::optional<QString> database = OpenCodeSessionState::database(candidate.provider, folders))
+            found.insert(candidate.pid, *database);
+    }
+    return found;
+}
+
+AgentBackgroundScanner::ProcessTree AgentScanner::treeIfNeeded(const QList<AgentProcessDescriptor> &candidates,
+                                                               const QHash<qint32, QString> &databases)
+{
+    const auto needsTree = [&](const AgentProcessDescriptor &candidate) {
+        return candidate.provider == u"Codex App" || databases.contains(candidate.pid);
+    };
+    if (std::ranges::none_of(candidates, needsTree))
         return {};
     return AgentBackgroundScanner::ProcessTree::from(m_machine->tree().value_or(QList<platform::ProcessParent>()));
 }
@@ -181,10 +201,10 @@ AgentThread AgentScanner::decide(const AgentProcessDescriptor &candidate, const 
 }
 
 std::optional<AgentTaskState> AgentScanner::databaseState(const AgentProcessDescriptor &candidate, const Inputs &inputs,
-                                                          Date now) const
+                                                          Date now)
 {
-    const std::optional<QString> database = OpenCodeSessionState::database(candidate.provider, m_home);
-    if (!database)
+    const auto database = inputs.databases.constFind(candidate.pid);
+    if (database == inputs.databases.cend())
         return std::nullopt;
     // The folders of its other processes belong to their own sessions.
     QStringList excluded;

@@ -32,16 +32,20 @@ public:
         const ClaudeRegistrySnapshot &registry;
         const QSet<qint32> &busy;
         const AgentBackgroundScanner::ProcessTree &tree;
+        /// The database of each OpenCode or Kilo process that has one, by pid.
+        const QHash<qint32, QString> &databases;
     };
     AgentThread decide(const AgentProcessDescriptor &candidate, const Inputs &inputs, Date now);
 
 private:
     QList<AgentProcessDescriptor> candidates(Date now);
     QSet<qint32> busyCandidates(const QList<AgentProcessDescriptor> &candidates);
-    AgentBackgroundScanner::ProcessTree treeIfNeeded(const QList<AgentProcessDescriptor> &candidates);
+    QHash<qint32, QString> databases(const QList<AgentProcessDescriptor> &candidates);
+    AgentBackgroundScanner::ProcessTree treeIfNeeded(const QList<AgentProcessDescriptor> &candidates,
+                                                     const QHash<qint32, QString> &databases);
     /// The state that OpenCode or Kilo keeps in its database for this process's session, when it has one.
-    std::optional<AgentTaskState> databaseState(const AgentProcessDescriptor &candidate, const Inputs &inputs,
-                                                Date now) const;
+    static std::optional<AgentTaskState> databaseState(const AgentProcessDescriptor &candidate, const Inputs &inputs,
+                                                       Date now);
 
     std::shared_ptr<platform::ProcessList> m_machine;
     QString m_home;

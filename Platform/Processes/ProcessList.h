@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,9 @@ public:
     virtual std::optional<QString> workingDirectory(int pid) = 0;
     /// The executable that the kernel ran, and only for a process of the current user.
     virtual std::optional<QString> executablePath(int pid) = 0;
+    /// Those of the named variables that the process was started with, and only for a process of the current user;
+    /// nothing when that cannot be read.
+    virtual std::optional<QHash<QString, QString>> environment(int pid, const QStringList &names) = 0;
 
     virtual AppLayout appLayout() const = 0;
     virtual bool isExecutable(const QString &path) const = 0;

@@ -47,12 +47,14 @@ void measureCpu(benchmark::State &state, Work work)
     }
 }
 
-/// A /proc of 400 processes, among them one Claude Code, one Codex and one Qwen Code that node runs, with a
-/// child, and the transcripts.
+/// A /proc of 400 processes, among them one Claude Code, one Codex, one Qwen Code that node runs, with a child, and
+/// one Kilo whose native program its node script runs, started with its data folder moved; and the transcripts.
 struct Workload {
     Workload()
     {
         writeFile(proc + u"/uptime"_s, "100000.00 1.00\n");
+        // The agents' own children, to their parents.
+        const QHash<int, QByteArray> parents{{103, "102"}, {105, "104"}};
         for (int pid = 100; pid < 100 + processCount; ++pid) {
             QByteArray name = "worker";
             QByteArray cmdline = "/usr/lib/worker/worker\0--type=renderer\0--lang=en-US\0--enable-features=x,y,z\0";
@@ -62,15 +64,21 @@ struct Workload {
                 name = "codex", cmdline = QByteArray("codex\0", 6);
             else if (pid == 102)
                 name = "node", cmdline = QByteArray("node\0/usr/local/bin/qwen\0", 25);
+            else if (pid == 104)
+                name = "node", cmdline = QByteArray("node\0/usr/local/bin/kilo\0", 25);
+            else if (pid == 105)
+                name = ".kilo", cmdline = QByteArray("/usr/local/lib/node_modules/@kilocode/cli/bin/.kilo\0", 52);
             else if (pid < 140)
                 name = "node", cmdline = QByteArray("node\0/srv/app/server.js\0--port\0", 31);
             else
                 cmdline = QByteArray(cmdline.constData(), 84);
             const QString folder = proc + u'/' + QString::number(pid);
             writeFile(folder + u"/stat"_s,
-                      QByteArray::number(pid) + " (" + name + ") S " + (pid == 103 ? "102" : "1")
-                          + " 0 0 0 0 0 0 0 0 0 " + QByteArray::number(pid * 10) + " 0 0 0 20 0 1 0 5000 0 0\n");
+                      QByteArray::number(pid) + " (" + name + ") S " + parents.value(pid, "1") + " 0 0 0 0 0 0 0 0 0 "
+                          + QByteArray::number(pid * 10) + " 0 0 0 20 0 1 0 5000 0 0\n");
             writeFile(folder + u"/cmdline"_s, cmdline);
+            writeFile(folder + u"/environ"_s,
+                      QByteArray("PATH=/usr/bin:/bin\0XDG_DATA_HOME=", 33) + homePath(u"data"_s).toUtf8() + '\0');
             QFile::link(QDir::homePath(), folder + u"/cwd"_s);
         }
         // A working session: tool calls and their results, as each agent writes them.

@@ -66,16 +66,31 @@ QList<AgentProcessDescriptor> AgentBackgroundScanner::parseProcesses(const QList
 
 QList<AgentProcessDescriptor> AgentBackgroundScanner::distinct(const QList<AgentProcessDescriptor> &processes)
 {
+    QHash<qint32, const AgentProcessDescriptor *> byPid;
+    for (const AgentProcessDescriptor &process : processes)
+        byPid.insert(process.pid, &process);
+    // The parent when it is a process of the same tool, and like this one an app or not.
+    const auto sameAgentAbove = [&](const AgentProcessDescriptor &process) -> const AgentProcessDescriptor * {
+        const AgentProcessDescriptor *above = process.parentPID ? byPid.value(*process.parentPID) : nullptr;
+        return above && above->provider == process.provider && above->isApp == process.isApp ? above : nullptr;
+    };
+    // A launcher gives way to the agent that it runs. Any other agent process stands for the processes of its tool
+    // below it, such as a hub that it started, whose work it may do itself: its tree holds both.
+    const auto belowItsAgent = [&](const AgentProcessDescriptor &process) {
+        const AgentProcessDescriptor *above = sameAgentAbove(process);
+        for (qsizetype steps = 0; above && steps < processes.size(); ++steps) {
+            if (!above->isLauncher)
+                return true;
+            above = sameAgentAbove(*above);
+        }
+        return false;
+    };
     QList<AgentProcessDescriptor> kept;
     for (const AgentProcessDescriptor &process : processes) {
         const bool wrapsAgent = process.isLauncher && std::ranges::any_of(processes, [&](const auto &other) {
                                     return other.parentPID == process.pid && other.provider == process.provider;
                                 });
-        const bool insideApp =
-            process.isApp && process.parentPID && std::ranges::any_of(processes, [&](const auto &other) {
-                return other.pid == *process.parentPID && other.isApp && other.provider == process.provider;
-            });
-        if (!wrapsAgent && !insideApp)
+        if (!wrapsAgent && !belowItsAgent(process))
             kept.append(process);
     }
     return kept;

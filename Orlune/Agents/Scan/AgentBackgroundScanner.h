@@ -30,7 +30,8 @@ using RecognitionMemory = QHash<qint32, RecognisedProcess>;
 /// The agent processes of a listing, by ascending pid. With a memory, it is consulted and left holding this listing.
 QList<AgentProcessDescriptor> parseProcesses(const QList<platform::ListedProcess> &listing, Date now,
                                              const platform::ProcessList &machine, RecognitionMemory *memory = nullptr);
-/// Without launchers whose agent is listed too, and without an app's own child processes.
+/// One process for each agent: without launchers whose agent is listed too, and without the processes that an agent
+/// or an app started of its own tool.
 QList<AgentProcessDescriptor> distinct(const QList<AgentProcessDescriptor> &processes);
 
 /// The roots whose process tree uses at least `threshold` percent of a core. For an app, only work outside its own

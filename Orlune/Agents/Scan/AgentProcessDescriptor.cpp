@@ -39,7 +39,10 @@ bool isLauncher(const QString &executable)
 /// A tool's own executable name, in any case, to its provider.
 std::optional<QString> providerOfName(const QString &executable)
 {
-    const QString name = lastComponent(executable).toLower();
+    QString name = lastComponent(executable).toLower();
+    // A package may keep its native program under a hidden name beside the script that starts it, as bin/.cline.
+    if (name.startsWith(u'.'))
+        name.remove(0, 1);
     if (name == u"claude" || name == u"claude.exe")
         return u"Claude Code"_s;
     if (name == u"codex")

@@ -4,6 +4,7 @@
 #include "Shared/Foundation/Json.h"
 #include "Shared/Foundation/Text.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -37,17 +38,37 @@ const QSet<QString> &OpenCodeSessionState::permissionTools()
     return tools;
 }
 
-std::optional<QString> OpenCodeSessionState::database(const QString &provider, const QString &home)
+QStringList OpenCodeSessionState::dataFolders(const QString &home, const QProcessEnvironment &own,
+                                              const std::optional<QHash<QString, QString>> &process)
+{
+    // The variable counts only as an absolute path, as the tools themselves take it.
+    const auto configured = [](const QString &value) {
+        return value.startsWith(u'/') ? std::optional(QDir::cleanPath(value)) : std::nullopt;
+    };
+    const QString usual = home + u"/.local/share"_s;
+    if (process)
+        return {configured(process->value(dataHomeVariable)).value_or(usual)};
+    QStringList folders;
+    if (const std::optional<QString> folder = configured(own.value(dataHomeVariable)))
+        folders.append(*folder);
+    if (!folders.contains(usual))
+        folders.append(usual);
+    return folders;
+}
+
+std::optional<QString> OpenCodeSessionState::database(const QString &provider, const QStringList &dataFolders)
 {
     QString tail;
     if (provider == u"OpenCode")
-        tail = u"opencode/opencode.db"_s;
+        tail = u"/opencode/opencode.db"_s;
     else if (provider == u"Kilo")
-        tail = u"kilo/kilo.db"_s;
+        tail = u"/kilo/kilo.db"_s;
     else
         return std::nullopt;
-    const QString path = home + u"/.local/share/"_s + tail;
-    return QFileInfo::exists(path) ? std::optional(path) : std::nullopt;
+    for (const QString &folder : dataFolders)
+        if (QFileInfo::exists(folder + tail))
+            return folder + tail;
+    return std::nullopt;
 }
 
 QString OpenCodeSessionState::sessionFilter(const std::optional<QString> &cwd, const std::optional<Date> &since,

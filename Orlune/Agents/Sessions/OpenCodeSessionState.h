@@ -3,6 +3,7 @@
 #include "Orlune/Agents/AgentThread.h"
 
 #include <QJsonObject>
+#include <QProcessEnvironment>
 
 namespace orlune {
 
@@ -19,8 +20,15 @@ struct Row {
 /// The tools whose calls can stop for the user's permission.
 const QSet<QString> &permissionTools();
 
-/// Nothing unless the provider is OpenCode or Kilo and its database exists.
-std::optional<QString> database(const QString &provider, const QString &home);
+/// Moves the data folder of both tools.
+inline const QString dataHomeVariable = QStringLiteral("XDG_DATA_HOME");
+
+/// The data folders in which a process of OpenCode or Kilo may keep its database, the likeliest first: that of its own
+/// XDG_DATA_HOME when its environment can be read, else that of Orlune's, and the usual one.
+QStringList dataFolders(const QString &home, const QProcessEnvironment &own,
+                        const std::optional<QHash<QString, QString>> &process);
+/// The first of the folders that holds the provider's database; nothing unless the provider is OpenCode or Kilo.
+std::optional<QString> database(const QString &provider, const QStringList &dataFolders);
 
 /// The filter and bound of the session that a process is matched to; values are quoted, so any folder name is safe.
 QString sessionFilter(const std::optional<QString> &cwd, const std::optional<Date> &since,

@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 // A scan asks for its three listings within moments of each other; they come from one reading.
 constexpr auto passLifetime = 2s;
 constexpr qsizetype commandLineLimit = 256 * 1024;
+// An environment larger than this is not read in part: a variable beyond the cut would look unset.
+constexpr qsizetype environmentLimit = 256 * 1024;
 
 QByteArray readSmall(int folder, const char *name, qsizetype limit)
 {
@@ -63,6 +65,24 @@ double secondsSinceBoot(const QString &procRoot)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return file.readLine().split(' ').value(0).toDouble();
+}
+
+QHash<QString, QString> variables(const QByteArray &bytes, const QStringList &names)
+{
+    QHash<QString, QString> found;
+    for (const QByteArray &entry : bytes.split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        const QString name = QString::fromUtf8(entry.left(equals));
+        if (equals > 0 && names.contains(name))
+            found.insert(name, QString::fromUtf8(entry.mid(equals + 1)));
+    }
+    return found;
+}
+
+bool ownedByUs(const QByteArray &folder)
+{
+    struct stat owner = {};
+    return ::stat(folder.constData(), &owner) == 0 && owner.st_uid == ::geteuid();
 }
 
 // The executable's path as it was started, or the kernel's name of it.
@@ -111,6 +131,7 @@ std::optional<LinuxProcessList::Pass> LinuxProcessList::readPass()
     }
     ::closedir(root);
     m_commandLines = std::move(commandLines);
+    m_environments.removeIf([&](const auto &run) { return !m_commandLines.contains(run.key()); });
     return pass;
 }
 
@@ -250,8 +271,7 @@ std::optional<QString> LinuxProcessList::workingDirectory(int pid)
 std::optional<QString> LinuxProcessList::executablePath(int pid)
 {
     const QString folder = m_procRoot + u'/' + QString::number(pid);
-    struct stat owner = {};
-    if (pid < 1 || ::stat(QFile::encodeName(folder).constData(), &owner) != 0 || owner.st_uid != ::geteuid())
+    if (pid < 1 || !ownedByUs(QFile::encodeName(folder)))
         return std::nullopt;
     const QString link = folder + u"/exe"_s;
     const QString target = QFile::symLinkTarget(link);
@@ -259,6 +279,35 @@ std::optional<QString> LinuxProcessList::executablePath(int pid)
     if (target.isEmpty() || ::stat(QFile::encodeName(link).constData(), &executable) != 0 || executable.st_nlink == 0)
         return std::nullopt;
     return target;
+}
+
+std::optional<QHash<QString, QString>> LinuxProcessList::environment(int pid, const QStringList &names)
+{
+    if (pid < 1)
+        return std::nullopt;
+    const QByteArray folder = QFile::encodeName(m_procRoot) + '/' + QByteArray::number(pid);
+    const std::optional<ProcStat> stat = ProcStat::parse(readSmall(AT_FDCWD, (folder + "/stat").constData(), 4096));
+    if (!stat)
+        return std::nullopt;
+    const std::scoped_lock lock(m_mutex);
+    // A run that has since become another program by exec has that program's environment.
+    StartingEnvironment &known = m_environments[Key{pid, stat->startTicks}];
+    const bool asked = std::ranges::all_of(names, [&](const QString &name) { return known.names.contains(name); });
+    if (known.kernelName != stat->name || !asked) {
+        known = {stat->name, names, std::nullopt};
+        if (ownedByUs(folder)) {
+            const QByteArray bytes = readSmall(AT_FDCWD, (folder + "/environ").constData(), environmentLimit + 1);
+            if (!bytes.isEmpty() && bytes.size() <= environmentLimit)
+                known.values = variables(bytes, names);
+        }
+    }
+    if (!known.values)
+        return std::nullopt;
+    QHash<QString, QString> named;
+    for (const QString &name : names)
+        if (const auto value = known.values->constFind(name); value != known.values->cend())
+            named.insert(name, *value);
+    return named;
 }
 
 bool LinuxProcessList::isExecutable(const QString &path) const

@@ -21,6 +21,7 @@ public:
     std::optional<int> parentOf(int pid) override;
     std::optional<QString> workingDirectory(int pid) override;
     std::optional<QString> executablePath(int pid) override;
+    std::optional<QHash<QString, QString>> environment(int pid, const QStringList &names) override;
 
     AppLayout appLayout() const override { return AppLayout::electronFolders; }
     bool isExecutable(const QString &path) const override;
@@ -82,6 +83,13 @@ private:
     Ticks m_usageBefore;
     Ticks m_usageNow;
     QHash<Key, std::pair<QString, QStringList>> m_commandLines;
+    /// What a run was started with does not change, so each run's is read once.
+    struct StartingEnvironment {
+        QString kernelName;
+        QStringList names;
+        std::optional<QHash<QString, QString>> values;
+    };
+    QHash<Key, StartingEnvironment> m_environments;
 };
 
 } // namespace orlune::platform

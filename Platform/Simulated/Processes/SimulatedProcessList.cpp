@@ -104,6 +104,19 @@ std::optional<QString> SimulatedProcessList::executablePath(int pid)
     return Json::string(found->value(u"executable"));
 }
 
+std::optional<QHash<QString, QString>> SimulatedProcessList::environment(int pid, const QStringList &names)
+{
+    const std::optional<QJsonObject> found = process(pid);
+    if (!found || found->contains(u"user"))
+        return std::nullopt;
+    QHash<QString, QString> values;
+    const QJsonObject environment = found->value(u"environment").toObject();
+    for (const QString &name : names)
+        if (const std::optional<QString> value = Json::string(environment.value(name)))
+            values.insert(name, *value);
+    return values;
+}
+
 bool SimulatedProcessList::isExecutable(const QString &path) const
 {
     if (Json::strings(m_mac.value(u"executables")).value_or(QStringList()).contains(path))

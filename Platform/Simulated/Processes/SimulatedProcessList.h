@@ -17,6 +17,7 @@ public:
     std::optional<int> parentOf(int pid) override;
     std::optional<QString> workingDirectory(int pid) override;
     std::optional<QString> executablePath(int pid) override;
+    std::optional<QHash<QString, QString>> environment(int pid, const QStringList &names) override;
 
     AppLayout appLayout() const override { return AppLayout::bundles; }
     bool isExecutable(const QString &path) const override;

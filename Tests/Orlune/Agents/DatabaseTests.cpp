@@ -78,6 +78,29 @@ TEST(OpenCodeSessionState, FoldersAreQuotedIntoTheQuery)
     EXPECT_EQ(OpenCodeSessionState::sessionFilter(u"/"_s, dateSince1970(10), {}), u"time_updated >= 5000"_s);
 }
 
+TEST(OpenCodeSessionState, TheDataFolderIsWhereTheProcessWasToldToWrite)
+{
+    const QString usual = u"/home/u/.local/share"_s;
+    QProcessEnvironment moved;
+    moved.insert(u"XDG_DATA_HOME"_s, u"/data/orlune//"_s);
+    struct Case {
+        QProcessEnvironment own;
+        std::optional<QHash<QString, QString>> process;
+        QStringList folders;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, {usual}},
+        {moved, std::nullopt, {u"/data/orlune"_s, usual}},
+        // What the process itself was started with decides, also when that is the usual folder.
+        {moved, QHash<QString, QString>{}, {usual}},
+        {{}, QHash<QString, QString>{{u"XDG_DATA_HOME"_s, u"/data/kilo"_s}}, {u"/data/kilo"_s}},
+        {moved, QHash<QString, QString>{{u"XDG_DATA_HOME"_s, u"relative"_s}}, {usual}},
+    };
+    for (const Case &test : cases)
+        EXPECT_EQ(OpenCodeSessionState::dataFolders(u"/home/u"_s, test.own, test.process), test.folders)
+            << test.folders.join(u' ');
+}
+
 TEST(OpenCodeSessionState, BothDatabaseLayoutsAreRead)
 {
     const QString older = homePath(u".local/share/opencode/opencode.db"_s);
@@ -87,8 +110,10 @@ CREATE TABLE part (id TEXT, message_id TEXT, time_updated INTEGER, data TEXT);
 INSERT INTO session VALUES ('s1', '/tmp/it''s', 9000000000000);
 INSERT INTO message VALUES ('m1', 's1', 1, '{"role":"assistant","time":{}}');
 INSERT INTO part VALUES ('p1', 'm1', 1, '{"type":"tool","tool":"edit","state":{"status":"running","time":{"start":0}}}');)"_s);
-    ASSERT_EQ(OpenCodeSessionState::database(u"OpenCode"_s, QDir::homePath()), older);
-    EXPECT_FALSE(OpenCodeSessionState::database(u"Kilo"_s, QDir::homePath()));
+    const QStringList folders{homePath(u"elsewhere"_s), homePath(u".local/share"_s)};
+    ASSERT_EQ(OpenCodeSessionState::database(u"OpenCode"_s, folders), older);
+    EXPECT_FALSE(OpenCodeSessionState::database(u"Kilo"_s, folders));
+    EXPECT_FALSE(OpenCodeSessionState::database(u"Pi"_s, folders));
     const std::optional<OpenCodeSessionState::Row> row =
         OpenCodeSessionState::latest(older, u"/tmp/it's"_s, dateSince1970(1e9), {});
     ASSERT_TRUE(row);

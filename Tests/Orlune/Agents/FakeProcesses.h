@@ -21,6 +21,16 @@ public:
     }
     std::optional<QString> workingDirectory(int pid) override { return folders.value(pid); }
     std::optional<QString> executablePath(int pid) override { return executables.value(pid); }
+    std::optional<QHash<QString, QString>> environment(int pid, const QStringList &names) override
+    {
+        if (!environments.contains(pid))
+            return std::nullopt;
+        QHash<QString, QString> named;
+        for (const QString &name : names)
+            if (environments[pid].contains(name))
+                named.insert(name, environments[pid].value(name));
+        return named;
+    }
 
     platform::AppLayout appLayout() const override { return layout; }
     bool isExecutable(const QString &path) const override { return executableFiles.contains(path); }
@@ -51,6 +61,8 @@ public:
     std::optional<QList<platform::ProcessParent>> parents = QList<platform::ProcessParent>();
     QHash<int, QString> folders;
     QHash<int, QString> executables;
+    /// The processes whose environment can be read, with it.
+    QHash<int, QHash<QString, QString>> environments;
     platform::AppLayout layout = platform::AppLayout::bundles;
     QSet<QString> executableFiles;
     QSet<QString> existing;

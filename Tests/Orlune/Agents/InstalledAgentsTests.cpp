@@ -1,5 +1,6 @@
 #include "Orlune/Agents/AgentMonitor.h"
 #include "Orlune/Agents/AgentScanner.h"
+#include "Orlune/Agents/Scan/AgentCommand.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Linux/Processes/LinuxProcessList.h"
 #include "Platform/Processes/ProcStat.h"
@@ -9,6 +10,7 @@
 #include "Tests/Support/Testing.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -33,6 +35,14 @@ if (process.env.AGENT_RELAUNCH && !process.env.RELAUNCHED) {
   spawn('/bin/sh', ['-c', command], { stdio: 'ignore' });
 }
 setInterval(() => {}, 1 << 30);
+)js";
+
+// The package's bin/cline: starts the native program beside it, named with a leading dot, and ends with it.
+constexpr char clineWrapper[] = R"js(#!/usr/bin/env node
+const { spawn } = require('child_process');
+const path = require('path');
+spawn(path.join(__dirname, '.cline'), process.argv.slice(2), { stdio: 'ignore' })
+  .on('exit', (code) => process.exit(code ?? 1));
 )js";
 
 constexpr char pythonAgent[] = R"py(#!/usr/bin/env python3
@@ -67,6 +77,18 @@ struct Installed {
 
         writeFile(homePath(u".local/bin/aider"_s), pythonAgent, 0755);
 
+        // Cline's native program, installed globally beside its node wrapper, and within a project by its platform's
+        // package, which the project's node_modules/.bin links.
+        const QString nativeAgent = QFileInfo(QFile::symLinkTarget(u"/proc/self/exe"_s)).path() + u"/NativeAgent"_s;
+        writeFile(modules + u"/cline/bin/cline"_s, clineWrapper, 0755);
+        QFile::copy(nativeAgent, modules + u"/cline/bin/.cline"_s);
+        QFile::link(modules + u"/cline/bin/cline"_s, prefix + u"/bin/cline"_s);
+        const QString platformPackage = project + u"/node_modules/@cline/cli-linux-x64/bin"_s;
+        QDir().mkpath(platformPackage);
+        QFile::copy(nativeAgent, platformPackage + u"/cline"_s);
+        QDir().mkpath(project + u"/node_modules/.bin"_s);
+        QFile::link(u"../@cline/cli-linux-x64/bin/cline"_s, project + u"/node_modules/.bin/cline"_s);
+
         writeFile(busy,
                   "#!/bin/sh\nmarker=\"$HOME/started.$$\"\ntouch \"$marker\"\n"
                   "timeout \"$1\" sh -c 'while :; do :; done'\nrm \"$marker\"\n",
@@ -95,6 +117,7 @@ struct Installed {
     static int started() { return int(QDir::home().entryList({u"started.*"_s}, QDir::Files).size()); }
 
     QString prefix = homePath(u"usr/local"_s);
+    QString project = homePath(u"work/project"_s);
     QString busy = homePath(u"busy"_s);
     QString runs = homePath(u"runs"_s);
 };
@@ -237,6 +260,65 @@ TEST(InstalledAgents, ARunOfShortCommandsIsWork)
                   QStringList{u"Pi "_s + AgentTaskStates::rawValue(AgentTaskState::working)})
             << scan;
     }
+}
+
+TEST(InstalledAgents, ClineInZenModeIsItsHubOnceTheCommandHasEnded)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    const Installed installed;
+    const std::unique_ptr<Program> command =
+        installed.run(u"cline -z 'run it'"_s, {{u"AGENT_WORK"_s, installed.busy + u" 20"_s}});
+    EXPECT_EQ(command->finish(), 0) << "the session goes on in the background";
+    ASSERT_TRUE(eventually([] { return Installed::started() == 1; }, 30s));
+    AgentScanner scanner(std::make_shared<platform::LinuxProcessList>(), QDir::homePath(), {});
+    scanner.scan(Date::clock::now());
+    waitForAWindow();
+    EXPECT_EQ(states(scanner.scan(Date::clock::now())),
+              QStringList{u"Cline "_s + AgentTaskStates::rawValue(AgentTaskState::working)});
+}
+
+TEST(InstalledAgents, ClineAndTheHubThatItStartedAreOneAgent)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    const Installed installed;
+    const QMap<QString, QString> work{{u"AGENT_WORK"_s, installed.busy + u" 20"_s}};
+    const std::unique_ptr<Program> global = installed.run(u"cline --tui 'run it'"_s, work);
+    const std::unique_ptr<Program> local =
+        installed.run(installed.project + u"/node_modules/.bin/cline --tui 'run it'"_s, work);
+    ASSERT_TRUE(eventually([] { return Installed::started() == 2; }, 30s))
+        << Installed::started() << (global->errors() + local->errors()).toStdString();
+    AgentScanner scanner(std::make_shared<platform::LinuxProcessList>(), QDir::homePath(), {});
+    scanner.scan(Date::clock::now());
+    waitForAWindow();
+    const QString working = u"Cline "_s + AgentTaskStates::rawValue(AgentTaskState::working);
+    EXPECT_EQ(states(scanner.scan(Date::clock::now())), (QStringList{working, working}));
+}
+
+TEST(InstalledAgents, KiloIsReadWhereItsOwnEnvironmentMovesItsData)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    const Installed installed;
+    const QString folder = homePath(u"work/kilo"_s);
+    QDir().mkpath(folder);
+    const QString database = homePath(u"data/kilo/kilo.db"_s);
+    QDir().mkpath(QFileInfo(database).path());
+    // A session that has come to rest, though the tool's own process keeps a core busy.
+    const QString script =
+        u"CREATE TABLE session_v2 (id TEXT, directory TEXT, time_updated INTEGER, time_busy INTEGER, time_idle INTEGER);"
+        "CREATE TABLE session_message (session_id TEXT, seq INTEGER, type TEXT, data TEXT, time_updated INTEGER);"
+        "INSERT INTO session_v2 VALUES ('k', '%1', 9000000000000, 10, 20);"
+        "INSERT INTO session_message VALUES ('k', 1, 'assistant', '{\"finish\":\"stop\"}', 6);"_s.arg(folder);
+    ASSERT_TRUE(AgentCommand::run(u"/usr/bin/sqlite3"_s, {database, script}, 5s, 1000));
+    const std::unique_ptr<Program> kilo = installed.run(
+        u"kilocode '"_s + installed.busy + u" 20'"_s,
+        {{u"AGENT_NATIVE"_s, u"1"_s}, {u"AGENT_DIR"_s, folder}, {u"XDG_DATA_HOME"_s, homePath(u"data"_s)}});
+    ASSERT_TRUE(eventually([] { return Installed::started() == 1; }, 30s));
+    AgentScanner scanner(std::make_shared<platform::LinuxProcessList>(), QDir::homePath(), {});
+    EXPECT_EQ(states(scanner.scan(Date::clock::now())),
+              QStringList{u"Kilo "_s + AgentTaskStates::rawValue(AgentTaskState::idle)});
 }
 
 } // namespace orlune::test

@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include <unistd.h>
+
 namespace orlune::test {
 
 namespace {
@@ -12,14 +14,14 @@ struct FakeProc {
     FakeProc() { writeFile(root + u"/uptime"_s, "1000.00 4000.00\n"); }
 
     void add(int pid, const QByteArray &name, char state, int parent, quint64 cpuTicks, const QByteArray &cmdline,
-             quint64 childTicks = 0)
+             quint64 childTicks = 0, quint64 startTicks = 90000)
     {
         const QString folder = root + u'/' + QString::number(pid);
         // From the state on; the start, in ticks since boot, is the twentieth.
         writeFile(folder + u"/stat"_s,
                   QByteArray::number(pid) + " (" + name + ") " + state + ' ' + QByteArray::number(parent)
                       + " 0 0 0 0 0 0 0 0 0 " + QByteArray::number(cpuTicks) + " 0 " + QByteArray::number(childTicks)
-                      + " 0 20 0 1 0 90000 0 0\n");
+                      + " 0 20 0 1 0 " + QByteArray::number(startTicks) + " 0 0\n");
         writeFile(folder + u"/cmdline"_s, cmdline);
     }
 
@@ -101,6 +103,38 @@ TEST(LinuxProcessList, CpuUseIsTheChangeSinceTheLastReading)
     ASSERT_TRUE(processes.processes());
     ASSERT_TRUE(processes.processes());
     EXPECT_EQ(busy(processes), QList<int>{10});
+}
+
+TEST(LinuxProcessList, TheEnvironmentOfEachOfOurRunsIsReadOnce)
+{
+    using Variables = QHash<QString, QString>;
+    FakeProc proc;
+    const auto startedWith = [&](int pid, const QByteArray &environment) {
+        writeFile(proc.root + u'/' + QString::number(pid) + u"/environ"_s, environment);
+    };
+    proc.add(10, "kilo", 'S', 1, 0, QByteArray("kilo\0", 5));
+    startedWith(10, QByteArray("HOME=/h\0XDG_DATA_HOME=/data\0EMPTY=\0=odd\0", 40));
+    platform::LinuxProcessList processes(proc.root);
+    EXPECT_EQ(processes.environment(10, {u"XDG_DATA_HOME"_s, u"EMPTY"_s, u"UNSET"_s}),
+              (Variables{{u"XDG_DATA_HOME"_s, u"/data"_s}, {u"EMPTY"_s, QString()}}));
+
+    startedWith(10, QByteArray("XDG_DATA_HOME=/elsewhere\0", 25));
+    EXPECT_EQ(processes.environment(10, {u"XDG_DATA_HOME"_s}), (Variables{{u"XDG_DATA_HOME"_s, u"/data"_s}}))
+        << "the same run";
+    proc.add(10, "kilo", 'S', 1, 0, QByteArray("kilo\0", 5), 0, 95000);
+    EXPECT_EQ(processes.environment(10, {u"XDG_DATA_HOME"_s}), (Variables{{u"XDG_DATA_HOME"_s, u"/elsewhere"_s}}))
+        << "another run with the same pid";
+
+    proc.add(11, "kilo", 'S', 1, 0, QByteArray("kilo\0", 5));
+    startedWith(11, QByteArray(300 * 1024, 'a'));
+    EXPECT_EQ(processes.environment(11, {u"XDG_DATA_HOME"_s}), std::nullopt) << "too large to be read whole";
+    EXPECT_EQ(processes.environment(12, {u"XDG_DATA_HOME"_s}), std::nullopt);
+    proc.add(13, "kilo", 'S', 1, 0, QByteArray("kilo\0", 5));
+    startedWith(13, QByteArray("XDG_DATA_HOME=/theirs\0", 22));
+    // Only one who may give the folder away can make it another user's.
+    if (::geteuid() == 0 && ::chown(QFile::encodeName(proc.root + u"/13"_s).constData(), 65534, 65534) == 0) {
+        EXPECT_EQ(processes.environment(13, {u"XDG_DATA_HOME"_s}), std::nullopt) << "another user's";
+    }
 }
 
 } // namespace orlune::test

@@ -67,13 +67,23 @@ TEST(AgentMonitor, PublishesChangesAndFinishedWork)
     test.clock.advance(5s);
     EXPECT_TRUE(test.monitor.finishedThreads().isEmpty());
     EXPECT_EQ(finished.size(), 1);
-    EXPECT_EQ(test.statusLines().last(), u"agent status: 0 working, 0 waiting, 0 unknown"_s);
-
-    test.monitor.stop();
+    const QStringList lines = test.statusLines();
+    EXPECT_EQ(lines.last(), u"agent status: 0 working, 0 waiting, 0 unknown"_s);
+    // An idle agent is not counted, so the line says the same once it has ended.
+    test.machine->listing->clear();
+    test.clock.advance(5s);
     EXPECT_TRUE(test.monitor.threads().isEmpty());
     EXPECT_EQ(changes, 4);
+    EXPECT_EQ(test.statusLines(), lines);
+
+    test.machine->run(71, {u"codex"_s, u"resume"_s, u"c1"_s});
+    test.monitor.start();
+    test.clock.settle();
     test.monitor.stop();
-    EXPECT_EQ(changes, 4) << "nothing to clear";
+    EXPECT_TRUE(test.monitor.threads().isEmpty());
+    EXPECT_EQ(changes, 6);
+    test.monitor.stop();
+    EXPECT_EQ(changes, 6) << "nothing to clear";
 }
 
 TEST(AgentMonitor, AScanThatEndsAfterAStopIsDropped)

@@ -36,6 +36,12 @@ TEST(AgentRecognition, CommandLineAgentsByExecutableOrScript)
         {u"node"_s, {u"node"_s, u"1"_s, u"2"_s, u"3"_s, u"/y/@openai/codex/bin/codex.js"_s}, std::nullopt},
         {u"kilocode"_s, {u"kilocode"_s}, u"Kilo"_s},
         {u"kilo"_s, {u"kilo"_s}, u"Kilo"_s},
+        // Native programs that their packages name with a leading dot, beside the scripts that start them.
+        {u".kilo"_s, {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s}, u"Kilo"_s},
+        {u".cline"_s,
+         {u"/usr/lib/node_modules/cline/bin/.cline"_s, u"--cline-hub-daemon"_s, u"--cwd"_s, u"/w"_s},
+         u"Cline"_s},
+        {u".bashrc"_s, {u"/home/u/.bashrc"_s}, std::nullopt},
         {u"codex"_s, {u"codex"_s, u"app-server"_s}, std::nullopt},
         {u"node"_s, {u"node"_s, u"/x/@openai/codex/bin/codex.js"_s, u"exec-server"_s}, std::nullopt},
         {u"codex"_s, {u"codex"_s, u"-c"_s, u"k=v"_s, u"exec"_s}, u"Codex"_s},
@@ -158,13 +164,30 @@ TEST(AgentBackgroundScanner, ListingKeepsOneViewOfEachAgent)
     machine.run(50, {u"node"_s, u"/usr/lib/node_modules/opencode/bin/opencode"_s});
     machine.listing->last().kernelName = u"opencode"_s;
 
+    // Cline as its global package starts it, its hub below; the same within a project; a hub whose command has ended.
+    const QString global = u"/usr/lib/node_modules/cline/bin/"_s;
+    const QStringList hub{u"--cline-hub-daemon"_s, u"--cwd"_s, u"/w"_s, u"--pathname"_s, u"/hub"_s};
+    machine.run(60, {u"node"_s, global + u"cline"_s, u"-z"_s, u"run it"_s});
+    machine.run(61, {global + u".cline"_s, u"-z"_s, u"run it"_s}, {}, 60);
+    machine.run(62, QStringList{global + u".cline"_s} + hub, {}, 61);
+    const QString local = u"/w/node_modules/@cline/cli-linux-x64/bin/cline"_s;
+    machine.run(70, {u"cline"_s, u"--tui"_s, u"run it"_s});
+    machine.run(71, QStringList{local} + hub, {}, 70);
+    machine.run(80, QStringList{global + u".cline"_s} + hub);
+    // Of a wrapper, a second wrapper and the native program, the native program remains.
+    machine.run(90, {u"node"_s, u"/usr/lib/node_modules/@kilocode/cli/bin/kilo"_s});
+    machine.run(91, {u"node"_s, u"/usr/lib/node_modules/@kilocode/cli/bin/kilo"_s}, {}, 90);
+    machine.run(92, {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s}, {}, 91);
+
     const Date now = dateSince1970(2e9);
     const QList<AgentProcessDescriptor> found =
         AgentBackgroundScanner::distinct(AgentBackgroundScanner::parseProcesses(*machine.listing, now, machine));
     QStringList seen;
     for (const AgentProcessDescriptor &process : found)
         seen.append(AgentThread::makeID(process.provider, process.pid));
-    EXPECT_EQ(seen, (QStringList{u"Claude Code-31"_s, u"Cursor-40"_s, u"OpenCode-50"_s}));
+    EXPECT_EQ(seen,
+              (QStringList{u"Claude Code-31"_s, u"Cursor-40"_s, u"OpenCode-50"_s, u"Cline-61"_s, u"Cline-70"_s,
+                           u"Cline-80"_s, u"Kilo-92"_s}));
     EXPECT_EQ(found.first().startedAt, now - 5s);
 }
 
