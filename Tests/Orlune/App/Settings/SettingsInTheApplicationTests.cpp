@@ -1,0 +1,107 @@
+#include "Orlune/App/AppDelegate.h"
+#include "Orlune/Panel/MenuBarController.h"
+#include "Orlune/Screens/CustomScreen.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Tests/Support/App/ApplicationTest.h"
+#include "Tests/Support/Views/VisibleItems.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QUrl>
+
+namespace orlune::test {
+
+namespace {
+
+/// The settings in the panel of the whole application, opened and steered by URLs as from outside.
+class SettingsInTheApplication : public ApplicationTest {
+protected:
+    QQuickView *window() { return delegate->menuBar()->panel().debugPanelWindow(); }
+
+    /// The first item of that name drawn in the panel, once it is there.
+    QQuickItem *shown(const QString &name, QQuickItem *from = nullptr)
+    {
+        QQuickItem *found = nullptr;
+        (void)eventually(
+            [&] {
+                QQuickView *view = window();
+                found = visibleItem(from ? from : (view ? view->contentItem() : nullptr), name);
+                return found != nullptr;
+            },
+            10s);
+        return found;
+    }
+    bool drawn(const QString &name)
+    {
+        QQuickView *view = window();
+        return view && visibleItem(view->contentItem(), name);
+    }
+    void openTab(const QString &tab)
+    {
+        open(u"orlune://settings?tab="_s + QString::fromLatin1(QUrl::toPercentEncoding(tab)));
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsInTheApplication, ATabThatNamesNoScreenGivesWayToTheComponents)
+{
+    launch();
+    CustomScreen kept = CustomScreen::blank();
+    kept.title = u"Desk"_s;
+    kept.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+    ASSERT_TRUE(app->screens->save(kept));
+    openTab(u"general"_s);
+    ASSERT_TRUE(shown(u"copyDiagnostics"_s)) << "the settings are built and shown";
+
+    const QString gone = CustomScreenRoute::tab(QUuid::createUuid());
+    const QString asked[] = {gone,
+                             gone.toUpper().replace(u"SCREEN:"_s, u"screen:"_s),
+                             u"screen:00000000-0000-0000-0000-000000000000"_s,
+                             u"screen:"_s,
+                             u"screen:desk"_s,
+                             CustomScreenRoute::prefix + lowerUuidText(kept.id) + u'}'};
+    for (const QString &tab : asked) {
+        SCOPED_TRACE(tab.toStdString());
+        openTab(tab);
+        EXPECT_EQ(app->settings->tab(), u"components"_s);
+        EXPECT_TRUE(shown(u"searchInput"_s));
+        QQuickItem *components = shown(u"tab-components"_s);
+        ASSERT_TRUE(components);
+        EXPECT_TRUE(components->property("selected").toBool());
+        openTab(u"about"_s);
+    }
+
+    // The switcher, the tour or a page of the settings that asks for it meets the same.
+    app->settings->setTab(gone);
+    EXPECT_EQ(app->settings->tab(), u"components"_s);
+
+    // A screen that is there is shown.
+    openTab(CustomScreenRoute::tab(kept.id));
+    EXPECT_EQ(app->settings->tab(), CustomScreenRoute::tab(kept.id));
+    EXPECT_TRUE(shown(u"deleteScreen"_s));
+}
+
+TEST_F(SettingsInTheApplication, ASearchAskedForWhileAPageIsOpenClosesThePageAndShowsWhatItFinds)
+{
+    launch();
+    open(u"orlune://settings?tab=components&component=keepAwake"_s);
+    ASSERT_TRUE(shown(u"detailHeader"_s));
+
+    open(u"orlune://settings?tab=components&q=Lid-Close"_s);
+    EXPECT_EQ(app->settings->detailComponent(), std::nullopt);
+    EXPECT_EQ(app->settings->selectedComponent(), std::nullopt);
+    EXPECT_EQ(app->settings->query(), u"Lid-Close"_s);
+    EXPECT_TRUE(eventually([&] { return !drawn(u"detailHeader"_s); }, 10s));
+    EXPECT_TRUE(shown(u"card-lidCloseSound"_s));
+    EXPECT_FALSE(drawn(u"card-keepAwake"_s));
+
+    // A URL that names a component as well opens its page, found or not.
+    open(u"orlune://settings?tab=components&q=light&component=agentLight"_s);
+    EXPECT_EQ(app->settings->detailComponent(), u"agentLight"_s);
+    EXPECT_TRUE(shown(u"detailHeader"_s));
+}
+
+} // namespace orlune::test
