@@ -1,4 +1,5 @@
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/Kit/Quick/PaintedItems.h"
 #include "Orlune/Panel/MenuBarController.h"
 #include "Orlune/Screens/CustomScreen.h"
 #include "Orlune/Screens/CustomScreenStore.h"
@@ -102,6 +103,58 @@ TEST_F(SettingsInTheApplication, ASearchAskedForWhileAPageIsOpenClosesThePageAnd
     open(u"orlune://settings?tab=components&q=light&component=agentLight"_s);
     EXPECT_EQ(app->settings->detailComponent(), u"agentLight"_s);
     EXPECT_TRUE(shown(u"detailHeader"_s));
+}
+
+TEST_F(SettingsInTheApplication, SpritesAnimateOnlyWhereTheyCanBeSeen)
+{
+    const QStringList animated{
+        u"agentScreen"_s,         u"agentStatus"_s,     u"agentLight"_s,      u"homeServer"_s,          u"keepAwake"_s,
+        u"finishJobsThenSleep"_s, u"sleepTimer"_s,      u"sleepMeansSleep"_s, u"sleepWhenIdle"_s,       u"fanBoost"_s,
+        u"awakeWhileConnected"_s, u"armWhileAppRuns"_s, u"armOnWiFi"_s,       u"armWhenDriveConnects"_s};
+    defaults.setStrings(u"enabledComponentIDs"_s, animated);
+    launch();
+    open(u"orlune://settings?tab=components"_s);
+    QQuickItem *list = shown(u"catalogueList"_s);
+    ASSERT_TRUE(list);
+    std::vector<std::pair<QString, const ComponentSpriteItem *>> sprites;
+    for (const QString &id : animated) {
+        QQuickItem *card = shown(u"card-"_s + id);
+        ASSERT_TRUE(card) << id.toStdString();
+        const auto *sprite = card->findChild<ComponentSpriteItem *>();
+        ASSERT_TRUE(sprite && sprite->isOn()) << id.toStdString();
+        sprites.emplace_back(id, sprite);
+    }
+    const auto inView = [&](const QQuickItem *item) {
+        return item->mapRectToScene(item->boundingRect()).intersects(list->mapRectToScene(list->boundingRect()));
+    };
+    // Each ticks exactly while some of it lies in the list's view.
+    const auto tickWhereSeen = [&](bool windowShown) {
+        for (const auto &[id, sprite] : sprites)
+            if (!eventually([&] { return sprite->ticking() == (windowShown && inView(sprite)); }, 10s))
+                return testing::AssertionFailure() << id.toStdString() << " ticking " << sprite->ticking();
+        return testing::AssertionSuccess();
+    };
+    const auto seenCount = [&] {
+        return std::ranges::count_if(sprites, [&](const auto &s) { return inView(s.second); });
+    };
+
+    // Once the panel has grown to the settings and the catalogue is laid out.
+    const auto top = [](const QQuickItem *item) { return item->mapToScene({0, 0}).y(); };
+    ASSERT_TRUE(eventually(
+        [&] { return window()->height() >= 500 && top(sprites.back().second) > top(sprites.front().second) + 500; },
+        10s));
+    ASSERT_GT(seenCount(), 0);
+    ASSERT_LT(seenCount(), qsizetype(sprites.size())) << "some cards lie below the view";
+    EXPECT_TRUE(tickWhereSeen(true));
+    list->setProperty("contentY", list->property("contentHeight").toDouble());
+    EXPECT_TRUE(tickWhereSeen(true)) << "scrolled to the end";
+    list->setProperty("contentY", 0);
+    EXPECT_TRUE(tickWhereSeen(true)) << "back at the top";
+
+    window()->hide();
+    EXPECT_TRUE(tickWhereSeen(false)) << "in a hidden window";
+    window()->show();
+    EXPECT_TRUE(tickWhereSeen(true)) << "shown again";
 }
 
 } // namespace orlune::test
