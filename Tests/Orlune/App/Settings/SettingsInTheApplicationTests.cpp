@@ -105,6 +105,32 @@ TEST_F(SettingsInTheApplication, ASearchAskedForWhileAPageIsOpenClosesThePageAnd
     EXPECT_TRUE(shown(u"detailHeader"_s));
 }
 
+TEST_F(SettingsInTheApplication, LockForCleaningWhileArmedLocksNothingAndSaysWhyOnlyOnItsPage)
+{
+    defaults.setStrings(u"enabledComponentIDs"_s, {});
+    launch();
+    delegate->armFromMenu();
+    const auto notifications = [] {
+        return std::ranges::count_if(logMessages(), [](const QString &m) { return m.startsWith(u"notification:"_s); });
+    };
+    const qsizetype notifiedBefore = notifications();
+    FluidOpen &panel = delegate->menuBar()->panel();
+    const QList<MenuItem> &menu = delegate->menuBar()->menu();
+    const auto item = std::ranges::find_if(menu, [](const MenuItem &i) { return i.title == u"Lock for Cleaning"_s; });
+    ASSERT_NE(item, menu.end());
+    panel.toggleMenu();
+    panel.activate(int(item - menu.begin()));
+    clock.settle();
+    EXPECT_FALSE(mac.value(u"inputBlocked").toBool());
+    EXPECT_EQ(notifications(), notifiedBefore);
+
+    open(u"orlune://settings?component=cleaningLock&tab=components"_s);
+    QQuickItem *message = shown(u"cleaningLockMessage"_s);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->property("text"),
+              u"Disarm Orlune before locking input for cleaning. Your keyboard has not been locked."_s);
+}
+
 TEST_F(SettingsInTheApplication, SpritesAnimateOnlyWhereTheyCanBeSeen)
 {
     const QStringList animated{
