@@ -20,23 +20,18 @@ class SettingsInTheApplication : public ApplicationTest {
 protected:
     QQuickView *window() { return delegate->menuBar()->panel().debugPanelWindow(); }
 
-    /// The first item of that name drawn in the panel, once it is there.
-    QQuickItem *shown(const QString &name, QQuickItem *from = nullptr)
-    {
-        QQuickItem *found = nullptr;
-        (void)eventually(
-            [&] {
-                QQuickView *view = window();
-                found = visibleItem(from ? from : (view ? view->contentItem() : nullptr), name);
-                return found != nullptr;
-            },
-            10s);
-        return found;
-    }
-    bool drawn(const QString &name)
+    /// The first item of that name drawn in the panel.
+    QQuickItem *drawn(const QString &name)
     {
         QQuickView *view = window();
-        return view && visibleItem(view->contentItem(), name);
+        return view ? visibleItem(view->contentItem(), name) : nullptr;
+    }
+    /// The same, once it is there.
+    QQuickItem *shown(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        (void)eventually([&] { return (found = drawn(name)) != nullptr; }, 10s);
+        return found;
     }
     void openTab(const QString &tab)
     {
@@ -99,7 +94,7 @@ TEST_F(SettingsInTheApplication, ASearchAskedForWhileAPageIsOpenClosesThePageAnd
     EXPECT_TRUE(shown(u"card-lidCloseSound"_s));
     EXPECT_FALSE(drawn(u"card-keepAwake"_s));
 
-    // A URL that names a component as well opens its page, found or not.
+    // A URL that names a component as well opens that page.
     open(u"orlune://settings?tab=components&q=light&component=agentLight"_s);
     EXPECT_EQ(app->settings->detailComponent(), u"agentLight"_s);
     EXPECT_TRUE(shown(u"detailHeader"_s));
@@ -160,8 +155,12 @@ TEST_F(SettingsInTheApplication, SpritesAnimateOnlyWhereTheyCanBeSeen)
                 return testing::AssertionFailure() << id.toStdString() << " ticking " << sprite->ticking();
         return testing::AssertionSuccess();
     };
-    const auto seenCount = [&] {
-        return std::ranges::count_if(sprites, [&](const auto &s) { return inView(s.second); });
+    const auto seen = [&] {
+        QStringList ids;
+        for (const auto &[id, sprite] : sprites)
+            if (inView(sprite))
+                ids.append(id);
+        return ids;
     };
 
     // Once the panel has grown to the settings and the catalogue is laid out.
@@ -169,11 +168,14 @@ TEST_F(SettingsInTheApplication, SpritesAnimateOnlyWhereTheyCanBeSeen)
     ASSERT_TRUE(eventually(
         [&] { return window()->height() >= 500 && top(sprites.back().second) > top(sprites.front().second) + 500; },
         10s));
-    ASSERT_GT(seenCount(), 0);
-    ASSERT_LT(seenCount(), qsizetype(sprites.size())) << "some cards lie below the view";
+    ASSERT_FALSE(seen().isEmpty());
+    ASSERT_LT(seen().size(), sprites.size()) << "some cards lie below the view";
     EXPECT_TRUE(tickWhereSeen(true));
-    list->setProperty("contentY", list->property("contentHeight").toDouble());
-    EXPECT_TRUE(tickWhereSeen(true)) << "scrolled to the end";
+    // The lowest card scrolled up to the top of the view, the first ones out of it.
+    const QStringList atTop = seen();
+    list->setProperty("contentY", list->property("contentY").toDouble() + top(sprites.back().second) - top(list));
+    ASSERT_TRUE(eventually([&] { return seen().contains(sprites.back().first) && !seen().contains(atTop.first()); }));
+    EXPECT_TRUE(tickWhereSeen(true)) << "scrolled";
     list->setProperty("contentY", 0);
     EXPECT_TRUE(tickWhereSeen(true)) << "back at the top";
 
