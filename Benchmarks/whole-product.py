@@ -7,11 +7,12 @@ components and no panel open, in a temporary home:
 
 - CPU at rest, children included, against running `ps -axo pid=,ppid=,etime=,comm=,args=` every 5 s, and the files
   written at rest in the support folder and the defaults file;
+- CPU with the settings open on the components' catalogue, less CPU with them open on General;
 - from starting `Orlune orlune://arm` to logind's block, against a whole run of `systemd-inhibit true`;
 - private memory with the settings prepared, and memory and descriptors over rounds of arm, lid closed, lid open and
   disarm (on the simulated Mac, which can close the lid).
 
-Usage: whole-product.py APP [--rest SECONDS] [--rounds N] [--launches N]. Exits 1 when a figure misses its bound.
+Usage: whole-product.py APP [--rest SECONDS] [--settings SECONDS] [--rounds N] [--launches N]. Exits 1 when a figure misses its bound.
 """
 
 import argparse
@@ -386,6 +387,29 @@ def measure_rest(app, workload, table, rest_seconds):
     return written
 
 
+def measure_open_settings(app, workload, table, seconds):
+    """CPU with the catalogue shown against CPU with General shown, in turns, in the panel that stays open."""
+    orlune = Orlune(app, workload.environment())
+    wait_for(lambda: liveness(workload), "Orlune to start", timeout=60)
+    time.sleep(15)  # settled, as at rest
+    tabs = ("components", "general")
+    cpu, elapsed = dict.fromkeys(tabs, 0.0), dict.fromkeys(tabs, 0.0)
+    turns = 2
+    for _ in range(turns):
+        for tab in tabs:
+            orlune.open(f"orlune://settings?tab={tab}")
+            time.sleep(3)  # the panel's and the pane's motion
+            before, started = tree_cpu_seconds(orlune.pid), time.monotonic()
+            time.sleep(seconds / turns)
+            cpu[tab] += tree_cpu_seconds(orlune.pid) - before
+            elapsed[tab] += time.monotonic() - started
+    orlune.quit()
+    share = {tab: cpu[tab] / elapsed[tab] * 100 for tab in tabs}
+    say(f"CPU with the settings open: catalogue {share['components']:.2f} %, General {share['general']:.2f} % of a core")
+    table.add(f"CPU, catalogue open less General, {seconds:.0f} s each", share["components"] - share["general"], None,
+              0.5, "% core")
+
+
 def measure_arming(app, workload, table, launches):
     environment = workload.environment()
     # Taken in turns, so that a change in the machine's load moves both sides alike.
@@ -504,6 +528,8 @@ def run_inside(arguments):
         prepare_settings(arguments.app, workload)
         say(f"Orlune at rest for {arguments.rest:.0f} s")
         written = measure_rest(arguments.app, workload, table, arguments.rest)
+        say(f"The settings open on the catalogue and on General, {arguments.settings:.0f} s each")
+        measure_open_settings(arguments.app, workload, table, arguments.settings)
         say(f"Arming {arguments.launches} times")
         measure_arming(arguments.app, workload, table, arguments.launches)
         say(f"{arguments.rounds} rounds of arm, close, open and disarm")
@@ -524,6 +550,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("app", help="the Orlune executable")
     parser.add_argument("--rest", type=float, default=60, help="seconds at rest to measure (default 60)")
+    parser.add_argument("--settings", type=float, default=30,
+                        help="seconds with each settings pane open to measure (default 30)")
     parser.add_argument("--rounds", type=int, default=1000, help="rounds of arm, close, open, disarm (default 1000)")
     parser.add_argument("--launches", type=int, default=7, help="timed launches into the armed state (default 7)")
     parser.add_argument("--profile", default="", help="a command to run Orlune under in the rounds, such as heaptrack")

@@ -104,13 +104,18 @@ QString normalizedSettingsTab(const QString &tab)
 void settings(Application &app, const CommandUrl &url)
 {
     SettingsModel &model = *app.settings;
-    if (const std::optional<QString> query = nonEmptyParameter(url, u"q"))
+    const std::optional<QString> query = nonEmptyParameter(url, u"q");
+    if (query)
         model.setQuery(*query);
     if (url.parameter(u"make") == u"1"_s)
         model.setShowMakeYourOwnAtLaunch(true);
     if (const std::optional<QString> id = url.componentParameter(); id && ComponentCatalog::definition(*id)) {
         model.setSelectedComponent(*id);
         model.setDetailComponent(*id);
+    } else if (query) {
+        // A search is asked for to be seen: the page open over the catalogue would hide its results.
+        model.setDetailComponent(std::nullopt);
+        model.setSelectedComponent(std::nullopt);
     }
     model.openSettings(normalizedSettingsTab(nonEmptyParameter(url, u"tab").value_or(u"general"_s)));
 }

@@ -60,8 +60,10 @@ ScreenPaneModel::ScreenPaneModel(CustomScreenStore &store, SettingsModel &settin
     , m_clock(clock)
     , m_tourShown(std::move(tourShown))
 {
+    // Whoever asks for a tab (a URL, the tour, the switcher), the pane of a screen that is not there is never shown.
     connect(&store, &CustomScreenStore::changed, this, &ScreenPaneModel::leaveMissingScreen);
     connect(&store, &CustomScreenStore::changed, this, &ScreenPaneModel::changed);
+    connect(&settings, &SettingsModel::tabChanged, this, &ScreenPaneModel::leaveMissingScreen);
     connect(&settings, &SettingsModel::tabChanged, this, &ScreenPaneModel::changed);
     connect(&settings, &SettingsModel::showScreenPromptChanged, this, &ScreenPaneModel::presentPromptSheet);
     connect(&settings, &SettingsModel::showScreenEditorChanged, this, &ScreenPaneModel::presentEditorSheet);
@@ -174,7 +176,7 @@ void ScreenPaneModel::deleteScreen(const QString &id)
 
 void ScreenPaneModel::leaveMissingScreen()
 {
-    if (CustomScreenRoute::id(m_settings.tab()) && !m_store.screen(m_settings.tab()))
+    if (m_settings.tab().startsWith(CustomScreenRoute::prefix) && !m_store.screen(m_settings.tab()))
         m_settings.setTab(u"components"_s);
 }
 

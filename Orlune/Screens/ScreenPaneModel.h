@@ -52,8 +52,8 @@ public:
     /// Removes the screen of that id, the one the user was asked about, and goes back to the components, also when
     /// the removal failed. A screen that has gone meanwhile leaves everything as it is.
     Q_INVOKABLE void deleteScreen(const QString &id);
-    /// Goes back to the components when the tab names a screen that is not there, so that no empty page is shown:
-    /// when the settings are built, and whenever the screens change.
+    /// Goes back to the components when the tab is a screen's that is not there (gone, or no screen id at all), so
+    /// that no empty page is shown: when the settings are built, and whenever the tab or the screens change.
     Q_INVOKABLE void leaveMissingScreen();
     /// Fills `host` with the shown compiled screen's view, or with the card that says why it could not load.
     Q_INVOKABLE QQuickItem *showCompiled(QQuickItem *host);

@@ -162,9 +162,16 @@ void CustomComponentSpriteItem::paint(QPainter *painter)
 ComponentSpriteItem::ComponentSpriteItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setImplicitSize(28, 28);
-    m_idle.setInterval(200);
+    // Each idle frame is drawn when it begins, so that sprites seen together step in the same frame of the window.
+    m_idle.setSingleShot(true);
+    m_idle.setTimerType(Qt::PreciseTimer);
     m_dissolve.setInterval(16);
-    connect(&m_idle, &QTimer::timeout, this, [this] { update(); });
+    // Each step looks again whether the sprite can be seen, also where no frame of the window tells it, as in a
+    // window that is no longer drawn.
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        update();
+        updateTimers();
+    });
     connect(&m_dissolve, &QTimer::timeout, this, [this] {
         const double t = m_dissolveClock.elapsed() / 1000.0 / AppMotion::pixelRevealDuration.count();
         const double target = m_on ? 1 : 0;
@@ -214,11 +221,38 @@ void ComponentSpriteItem::setReduceMotion(bool reduce)
 void ComponentSpriteItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickPaintedItem::itemChange(change, value);
-    // A hidden sprite, or one in a hidden window, ticks no clock.
-    if (change == ItemSceneChange && value.window)
-        connect(value.window, &QWindow::visibleChanged, this, &ComponentSpriteItem::updateTimers);
+    if (change == ItemSceneChange)
+        watchWindow(value.window);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         updateTimers();
+}
+
+void ComponentSpriteItem::watchWindow(QQuickWindow *window)
+{
+    for (const QMetaObject::Connection &connection : std::exchange(m_windowWatch, {}))
+        disconnect(connection);
+    if (!window)
+        return;
+    // A scroll or a move brings no change to the sprite itself, but every one is drawn: each frame of the window
+    // looks again whether the sprite can be seen. A window that is not drawn at all draws no frame either, and the
+    // idle loop looks for itself.
+    m_windowWatch = {connect(window, &QWindow::visibleChanged, this, &ComponentSpriteItem::updateTimers),
+                     connect(window, &QQuickWindow::afterAnimating, this, &ComponentSpriteItem::updateTimers)};
+}
+
+bool ComponentSpriteItem::isSeen() const
+{
+    // Outside any window it is taken as seen, as wherever it is put it will be.
+    const QQuickWindow *shownIn = window();
+    if (!shownIn)
+        return isVisible();
+    if (!isVisible() || !shownIn->isVisible() || !shownIn->isExposed())
+        return false;
+    QRectF seen = mapRectToScene(boundingRect()) & QRectF(QPointF(), shownIn->size());
+    for (const QQuickItem *above = parentItem(); above && !seen.isEmpty(); above = above->parentItem())
+        if (above->clip())
+            seen &= above->mapRectToScene(above->clipRect());
+    return !seen.isEmpty();
 }
 
 void ComponentSpriteItem::updateTimers()
@@ -227,11 +261,10 @@ void ComponentSpriteItem::updateTimers()
     const bool dissolving = m_dissolve.isActive() && m_reveal != (m_on ? 1 : 0);
     if (!dissolving)
         m_dissolve.stop();
-    const bool shown = isVisible() && (!window() || window()->isVisible());
-    const bool idle = ComponentSprites::runsIdleLoop(m_componentId, m_on, m_paneActive && shown, m_reduceMotion);
-    if (idle && !m_idle.isActive())
-        m_idle.start();
-    else if (!idle)
+    m_looping = ComponentSprites::runsIdleLoop(m_componentId, m_on, m_paneActive, m_reduceMotion) && isSeen();
+    if (m_looping && !m_idle.isActive())
+        m_idle.start(std::chrono::ceil<std::chrono::milliseconds>(ComponentSprites::untilNextFrame(wallNow())));
+    else if (!m_looping)
         m_idle.stop();
     if (wasTicking != ticking())
         emit tickingChanged();
@@ -241,8 +274,7 @@ void ComponentSpriteItem::paint(QPainter *painter)
 {
     if (m_componentId.isEmpty())
         return;
-    const int frame = ComponentSprites::frame(m_componentId, m_idle.isActive(), wallNow());
-    const QRectF bounds(0, 0, width(), height());
+    const int frame = ComponentSprites::frame(m_componentId, m_looping, wallNow());
     const double side = std::min(width(), height());
     const QRectF square((width() - side) / 2, (height() - side) / 2, side, side);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -250,14 +282,17 @@ void ComponentSpriteItem::paint(QPainter *painter)
         square, ComponentSpriteImages::image(m_componentId, ComponentSprites::offState(frame, m_hovered), m_dark));
     if (m_reveal <= 0)
         return;
-    QRegion shown;
+    const QImage on = ComponentSpriteImages::image(
+        m_componentId, ComponentSprites::onState(frame, m_on, m_hovered, m_reduceMotion), m_dark);
+    if (m_reveal >= 1) {
+        painter->drawImage(square, on);
+        return;
+    }
+    // Cell by cell from the picture: a clip region of hundreds of cells costs far more to build than to draw.
+    const double toPicture = side > 0 ? on.width() / side : 0;
     for (const QRectF &cell : ComponentSprites::revealCells(m_reveal, square.size()))
-        shown += cell.translated(square.topLeft()).toAlignedRect();
-    painter->setClipRegion(shown);
-    painter->drawImage(square,
-                       ComponentSpriteImages::image(
-                           m_componentId, ComponentSprites::onState(frame, m_on, m_hovered, m_reduceMotion), m_dark));
-    Q_UNUSED(bounds);
+        painter->drawImage(cell.translated(square.topLeft()), on,
+                           QRectF(cell.topLeft() * toPicture, cell.size() * toPicture));
 }
 
 MorphingTextItem::MorphingTextItem(QQuickItem *parent) : QQuickPaintedItem(parent)

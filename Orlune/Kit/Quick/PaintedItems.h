@@ -124,7 +124,7 @@ public:
     void setOn(bool on);
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduce);
-    bool ticking() const { return m_idle.isActive() || m_dissolve.isActive(); }
+    bool ticking() const { return m_looping || m_dissolve.isActive(); }
 
 signals:
     void changed();
@@ -134,6 +134,9 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
+    void watchWindow(QQuickWindow *window);
+    /// Some of it lies on screen: in a shown window, inside the window and inside every item above it that clips.
+    bool isSeen() const;
     void updateTimers();
 
     QString m_componentId;
@@ -145,9 +148,12 @@ private:
     bool m_appeared = false;
     double m_reveal = 0;
     double m_revealFrom = 0;
+    /// The idle loop runs; its timer waits for the next frame.
+    bool m_looping = false;
     QTimer m_idle;
     QTimer m_dissolve;
     QElapsedTimer m_dissolveClock;
+    QList<QMetaObject::Connection> m_windowWatch;
 };
 
 /// One line of text whose glyphs glide to their new places when it changes.

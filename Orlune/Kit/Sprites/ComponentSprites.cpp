@@ -53,6 +53,12 @@ int ComponentSprites::frame(const QString &componentId, bool animating, Date now
     return int(std::fmod(std::fmod(ticks + phase(componentId), 8) + 8, 8));
 }
 
+Seconds ComponentSprites::untilNextFrame(Date now)
+{
+    const double ticks = (secondsSince1970(now) - referenceDate) * 5;
+    return Seconds((std::floor(ticks) + 1 - ticks) / 5);
+}
+
 QString ComponentSprites::onState(int frame, bool isOn, bool isHovered, bool reduceMotion)
 {
     if (reduceMotion)

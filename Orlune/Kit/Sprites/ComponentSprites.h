@@ -19,6 +19,8 @@ int phase(const QString &componentId);
 bool runsIdleLoop(const QString &componentId, bool isOn, bool paneIsActive, bool reduceMotion);
 /// Five frames a second from the reference date of 1 January 2001.
 int frame(const QString &componentId, bool animating, Date now);
+/// How long the frame shown at `now` lasts: every sprite steps at the same instants.
+Seconds untilNextFrame(Date now);
 QString onState(int frame, bool isOn, bool isHovered, bool reduceMotion);
 QString offState(int frame, bool isHovered);
 /// "keepAwake-idle-on-3-light" in light mode, "keepAwake-idle-on-3" in dark mode.

@@ -66,6 +66,12 @@ TEST(ComponentSprites, StepsTheIdleLoopFromEachComponentsPhase)
     for (int t = 0; t < 9; ++t)
         EXPECT_EQ(ComponentSprites::frame(u"keepAwake"_s, true, tick(t)), (t + phase) % 8);
     EXPECT_EQ(ComponentSprites::frame(u"keepAwake"_s, false, tick(3)), 0);
+    // The wait for the next frame ends where the frame changes, for every component alike.
+    for (int t = 0; t < 9; ++t) {
+        const Date next = tick(t) + ComponentSprites::untilNextFrame(tick(t));
+        EXPECT_NEAR(secondsSince1970(next), 978307200 + (t + 1) * 0.2, 1e-6);
+        EXPECT_EQ(ComponentSprites::frame(u"keepAwake"_s, true, next + Seconds(1e-6)), (t + 1 + phase) % 8);
+    }
 
     EXPECT_TRUE(ComponentSprites::runsIdleLoop(u"keepAwake"_s, true, true, false));
     EXPECT_FALSE(ComponentSprites::runsIdleLoop(u"capsLock"_s, true, true, false));

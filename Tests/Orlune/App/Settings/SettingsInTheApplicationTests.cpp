@@ -1,0 +1,188 @@
+#include "Orlune/App/AppDelegate.h"
+#include "Orlune/Kit/Quick/PaintedItems.h"
+#include "Orlune/Panel/MenuBarController.h"
+#include "Orlune/Screens/CustomScreen.h"
+#include "Orlune/Screens/CustomScreenStore.h"
+#include "Orlune/Settings/Model/SettingsModel.h"
+#include "Tests/Support/App/ApplicationTest.h"
+#include "Tests/Support/Views/VisibleItems.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QUrl>
+
+namespace orlune::test {
+
+namespace {
+
+/// The settings in the panel of the whole application, opened and steered by URLs as from outside.
+class SettingsInTheApplication : public ApplicationTest {
+protected:
+    QQuickView *window() { return delegate->menuBar()->panel().debugPanelWindow(); }
+
+    /// The first item of that name drawn in the panel.
+    QQuickItem *drawn(const QString &name)
+    {
+        QQuickView *view = window();
+        return view ? visibleItem(view->contentItem(), name) : nullptr;
+    }
+    /// The same, once it is there.
+    QQuickItem *shown(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        (void)eventually([&] { return (found = drawn(name)) != nullptr; }, 10s);
+        return found;
+    }
+    void openTab(const QString &tab)
+    {
+        open(u"orlune://settings?tab="_s + QString::fromLatin1(QUrl::toPercentEncoding(tab)));
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsInTheApplication, ATabThatNamesNoScreenGivesWayToTheComponents)
+{
+    launch();
+    CustomScreen kept = CustomScreen::blank();
+    kept.title = u"Desk"_s;
+    kept.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+    ASSERT_TRUE(app->screens->save(kept));
+    openTab(u"general"_s);
+    ASSERT_TRUE(shown(u"copyDiagnostics"_s)) << "the settings are built and shown";
+
+    const QString gone = CustomScreenRoute::tab(QUuid::createUuid());
+    const QString asked[] = {gone,
+                             gone.toUpper().replace(u"SCREEN:"_s, u"screen:"_s),
+                             u"screen:00000000-0000-0000-0000-000000000000"_s,
+                             u"screen:"_s,
+                             u"screen:desk"_s,
+                             CustomScreenRoute::prefix + lowerUuidText(kept.id) + u'}'};
+    for (const QString &tab : asked) {
+        SCOPED_TRACE(tab.toStdString());
+        openTab(tab);
+        EXPECT_EQ(app->settings->tab(), u"components"_s);
+        EXPECT_TRUE(shown(u"searchInput"_s));
+        QQuickItem *components = shown(u"tab-components"_s);
+        ASSERT_TRUE(components);
+        EXPECT_TRUE(components->property("selected").toBool());
+        openTab(u"about"_s);
+    }
+
+    // The switcher, the tour or a page of the settings that asks for it meets the same.
+    app->settings->setTab(gone);
+    EXPECT_EQ(app->settings->tab(), u"components"_s);
+
+    // A screen that is there is shown.
+    openTab(CustomScreenRoute::tab(kept.id));
+    EXPECT_EQ(app->settings->tab(), CustomScreenRoute::tab(kept.id));
+    EXPECT_TRUE(shown(u"deleteScreen"_s));
+}
+
+TEST_F(SettingsInTheApplication, ASearchAskedForWhileAPageIsOpenClosesThePageAndShowsWhatItFinds)
+{
+    launch();
+    open(u"orlune://settings?tab=components&component=keepAwake"_s);
+    ASSERT_TRUE(shown(u"detailHeader"_s));
+
+    open(u"orlune://settings?tab=components&q=Lid-Close"_s);
+    EXPECT_EQ(app->settings->detailComponent(), std::nullopt);
+    EXPECT_EQ(app->settings->selectedComponent(), std::nullopt);
+    EXPECT_EQ(app->settings->query(), u"Lid-Close"_s);
+    EXPECT_TRUE(eventually([&] { return !drawn(u"detailHeader"_s); }, 10s));
+    EXPECT_TRUE(shown(u"card-lidCloseSound"_s));
+    EXPECT_FALSE(drawn(u"card-keepAwake"_s));
+
+    // A URL that names a component as well opens that page.
+    open(u"orlune://settings?tab=components&q=light&component=agentLight"_s);
+    EXPECT_EQ(app->settings->detailComponent(), u"agentLight"_s);
+    EXPECT_TRUE(shown(u"detailHeader"_s));
+}
+
+TEST_F(SettingsInTheApplication, LockForCleaningWhileArmedLocksNothingAndSaysWhyOnlyOnItsPage)
+{
+    defaults.setStrings(u"enabledComponentIDs"_s, {});
+    launch();
+    delegate->armFromMenu();
+    const auto notifications = [] {
+        return std::ranges::count_if(logMessages(), [](const QString &m) { return m.startsWith(u"notification:"_s); });
+    };
+    const qsizetype notifiedBefore = notifications();
+    FluidOpen &panel = delegate->menuBar()->panel();
+    const QList<MenuItem> &menu = delegate->menuBar()->menu();
+    const auto item = std::ranges::find_if(menu, [](const MenuItem &i) { return i.title == u"Lock for Cleaning"_s; });
+    ASSERT_NE(item, menu.end());
+    panel.toggleMenu();
+    panel.activate(int(item - menu.begin()));
+    clock.settle();
+    EXPECT_FALSE(mac.value(u"inputBlocked").toBool());
+    EXPECT_EQ(notifications(), notifiedBefore);
+
+    open(u"orlune://settings?component=cleaningLock&tab=components"_s);
+    QQuickItem *message = shown(u"cleaningLockMessage"_s);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->property("text"),
+              u"Disarm Orlune before locking input for cleaning. Your keyboard has not been locked."_s);
+}
+
+TEST_F(SettingsInTheApplication, SpritesAnimateOnlyWhereTheyCanBeSeen)
+{
+    const QStringList animated{
+        u"agentScreen"_s,         u"agentStatus"_s,     u"agentLight"_s,      u"homeServer"_s,          u"keepAwake"_s,
+        u"finishJobsThenSleep"_s, u"sleepTimer"_s,      u"sleepMeansSleep"_s, u"sleepWhenIdle"_s,       u"fanBoost"_s,
+        u"awakeWhileConnected"_s, u"armWhileAppRuns"_s, u"armOnWiFi"_s,       u"armWhenDriveConnects"_s};
+    defaults.setStrings(u"enabledComponentIDs"_s, animated);
+    launch();
+    open(u"orlune://settings?tab=components"_s);
+    QQuickItem *list = shown(u"catalogueList"_s);
+    ASSERT_TRUE(list);
+    std::vector<std::pair<QString, const ComponentSpriteItem *>> sprites;
+    for (const QString &id : animated) {
+        QQuickItem *card = shown(u"card-"_s + id);
+        ASSERT_TRUE(card) << id.toStdString();
+        const auto *sprite = card->findChild<ComponentSpriteItem *>();
+        ASSERT_TRUE(sprite && sprite->isOn()) << id.toStdString();
+        sprites.emplace_back(id, sprite);
+    }
+    const auto inView = [&](const QQuickItem *item) {
+        return item->mapRectToScene(item->boundingRect()).intersects(list->mapRectToScene(list->boundingRect()));
+    };
+    // Each ticks exactly while some of it lies in the list's view.
+    const auto tickWhereSeen = [&](bool windowShown) {
+        for (const auto &[id, sprite] : sprites)
+            if (!eventually([&] { return sprite->ticking() == (windowShown && inView(sprite)); }, 10s))
+                return testing::AssertionFailure() << id.toStdString() << " ticking " << sprite->ticking();
+        return testing::AssertionSuccess();
+    };
+    const auto seen = [&] {
+        QStringList ids;
+        for (const auto &[id, sprite] : sprites)
+            if (inView(sprite))
+                ids.append(id);
+        return ids;
+    };
+
+    // Once the panel has grown to the settings and the catalogue is laid out.
+    const auto top = [](const QQuickItem *item) { return item->mapToScene({0, 0}).y(); };
+    ASSERT_TRUE(eventually(
+        [&] { return window()->height() >= 500 && top(sprites.back().second) > top(sprites.front().second) + 500; },
+        10s));
+    ASSERT_FALSE(seen().isEmpty());
+    ASSERT_LT(seen().size(), sprites.size()) << "some cards lie below the view";
+    EXPECT_TRUE(tickWhereSeen(true));
+    // The lowest card scrolled up to the top of the view, the first ones out of it.
+    const QStringList atTop = seen();
+    list->setProperty("contentY", list->property("contentY").toDouble() + top(sprites.back().second) - top(list));
+    ASSERT_TRUE(eventually([&] { return seen().contains(sprites.back().first) && !seen().contains(atTop.first()); }));
+    EXPECT_TRUE(tickWhereSeen(true)) << "scrolled";
+    list->setProperty("contentY", 0);
+    EXPECT_TRUE(tickWhereSeen(true)) << "back at the top";
+
+    window()->hide();
+    EXPECT_TRUE(tickWhereSeen(false)) << "in a hidden window";
+    window()->show();
+    EXPECT_TRUE(tickWhereSeen(true)) << "shown again";
+}
+
+} // namespace orlune::test
