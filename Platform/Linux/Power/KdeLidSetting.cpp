@@ -6,6 +6,9 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace orlune::platform {
 
@@ -38,6 +41,14 @@ std::optional<QString> valueOf(QStringView line, QStringView key)
 QString keyOf(QStringView group)
 {
     return group.toString() + lidAction.toString();
+}
+
+/// The file is written anew, as it was.
+unsigned modeOf(const QString &path)
+{
+    struct stat status { };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? unsigned(status.st_mode & 07777)
+                                                                     : Files::privateFile;
 }
 
 /// powerdevil's own reading again, so that the change holds from now on. It is not started for this.
@@ -125,7 +136,7 @@ bool KdeLidSetting::write(const Values &values)
             continue;
         lines.insert(std::next(header), lidAction.toString() + u'=' + *value);
     }
-    if (!Files::writeAtomically(profilesPath(), lines.join(u'\n').toUtf8(), Files::privateFile))
+    if (!Files::writeAtomically(profilesPath(), lines.join(u'\n').toUtf8(), modeOf(profilesPath())))
         return false;
     askToReadAgain();
     return true;

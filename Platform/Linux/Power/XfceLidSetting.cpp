@@ -50,11 +50,16 @@ bool XfceLidSetting::write(const Values &values)
 {
     bool wrote = true;
     for (const auto &[property, value] : values) {
-        const QDBusMessage reply = value
-            ? callSettingsStore(u"SetProperty"_s,
-                                {channel, property, QVariant::fromValue(QDBusVariant(*value == u"true"))})
-            : callSettingsStore(u"ResetProperty"_s, {channel, property, false});
-        wrote = wrote && reply.type() == QDBusMessage::ReplyMessage;
+        // The power manager does not hear a setting removed, only one changed: an unset one is first set to what
+        // unset means, then removed.
+        const bool on = value == u"true";
+        wrote = wrote
+            && callSettingsStore(u"SetProperty"_s, {channel, property, QVariant::fromValue(QDBusVariant(on))}).type()
+                == QDBusMessage::ReplyMessage;
+        if (!value)
+            wrote = wrote
+                && callSettingsStore(u"ResetProperty"_s, {channel, property, false}).type()
+                    == QDBusMessage::ReplyMessage;
     }
     return wrote;
 }
