@@ -83,6 +83,8 @@ void DesktopLidHandover::take()
 
 void DesktopLidHandover::bringRound(DesktopLidSetting &setting)
 {
+    // Until it has been brought round, it decides what a closing lid does.
+    m_refused.insert(setting.desktop());
     const auto current = setting.read();
     if (!current) {
         emit noticed(setting.desktop() + u" lid setting unreadable; its power manager may still act on the lid"_s);
@@ -90,6 +92,7 @@ void DesktopLidHandover::bringRound(DesktopLidSetting &setting)
     }
     const DesktopLidSetting::Values ours = setting.withLidLeftAlone(*current);
     if (ours.empty()) {
+        m_refused.remove(setting.desktop());
         m_broughtRound.insert(setting.desktop());
         return;
     }
@@ -117,6 +120,7 @@ void DesktopLidHandover::bringRound(DesktopLidSetting &setting)
                      + u" lid setting could not be changed; its power manager may still act on the lid"_s);
         return;
     }
+    m_refused.remove(setting.desktop());
     m_broughtRound.insert(setting.desktop());
     emit noticed(setting.desktop() + u" power manager told to leave the closed lid alone while armed"_s);
 }
@@ -126,6 +130,7 @@ void DesktopLidHandover::giveBack()
     if (!std::exchange(m_held, false))
         return;
     m_broughtRound.clear();
+    m_refused.clear();
     const auto stored = Files::read(recordPath(), largestRecord);
     if (!stored)
         return;

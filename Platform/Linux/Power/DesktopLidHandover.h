@@ -34,6 +34,8 @@ public:
 
     /// The power managers that were brought round, by process: their own hold on the lid switch decides nothing.
     QSet<quint32> leavingTheLidAlone();
+    /// The desktops whose power manager runs and could not be brought round, so may still act on the lid.
+    QStringList notBroughtRound() const { return m_refused.values(); }
 
 signals:
     /// A line for the log.
@@ -50,6 +52,7 @@ private:
     std::vector<std::unique_ptr<DesktopLidSetting>> m_settings;
     std::unique_ptr<QDBusServiceWatcher> m_watcher;
     QSet<QString> m_broughtRound;
+    QSet<QString> m_refused;
     bool m_held = false;
 };
 

@@ -119,6 +119,11 @@ ReturnCode LinuxLidCloseControl::set(bool preventsSleep)
 void LinuxLidCloseControl::findOtherHandlers()
 {
     m_otherHandlers.clear();
+    for (const QString &desktop : m_desktops.notBroughtRound()) {
+        const QString handler = desktop + u"'s power manager (its lid setting could not be changed)"_s;
+        m_otherHandlers.append(handler);
+        emit noticed(u"the lid is also handled by "_s + handler + u"; closing the lid may still suspend"_s);
+    }
     const auto listed = m_locks.listed();
     if (!listed)
         return;

@@ -4,6 +4,7 @@
 #include "Tests/Support/Testing.h"
 
 #include <QDBusArgument>
+#include <QDir>
 #include <QFile>
 
 #include <memory>
@@ -126,6 +127,23 @@ TEST_F(KdeLidHandover, WhatACrashedRunChangedIsPutBackByTheNextAndOnlyThen)
                            u"KDE lid setting put back"_s}));
     crashed.reset();
     EXPECT_EQ(profiles(), QString::fromUtf8(usersProfiles.toByteArray())) << "nothing left to put back twice";
+}
+
+TEST_F(KdeLidHandover, WhatCannotBeWrittenDownFirstIsNotChangedAndSaysSo)
+{
+    // A folder where the record would go: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(recordPath()));
+    OnlyThisProcess running(true);
+    platform::DesktopLidHandover handover(running);
+    QStringList said;
+    QObject::connect(&handover, &platform::DesktopLidHandover::noticed,
+                     [&](const QString &line) { said.append(line); });
+    handover.take();
+    EXPECT_EQ(profiles(), QString::fromUtf8(usersProfiles.toByteArray()));
+    EXPECT_EQ(rereads(), 0);
+    EXPECT_EQ(said, QStringList{u"KDE lid setting left unchanged: its old value could not be written down"_s});
+    EXPECT_EQ(handover.notBroughtRound(), QStringList{u"KDE"_s}) << "so the arm does not promise the lid";
+    EXPECT_TRUE(handover.leavingTheLidAlone().isEmpty());
 }
 
 } // namespace
