@@ -25,7 +25,7 @@ enum class Desktop { xfce, kde };
 struct PowerManager {
     const char16_t *service;
     const char16_t *program;
-    /// How long the user may be idle before it suspends: the least each accepts.
+    /// How long the user may be idle before it suspends, as configured below: a minute, the least Xfce takes.
     Seconds idleSuspend;
     /// The user's own lid setting as the test finds it, and as it must be after Orlune let go.
     const char16_t *lidSettingBefore;
@@ -38,8 +38,8 @@ const std::map<Desktop, PowerManager> powerManagers{
      {u"org.kde.Solid.PowerManagement", u"/usr/lib/x86_64-linux-gnu/libexec/org_kde_powerdevil", 60s, u"lidAction=1"}},
 };
 
-/// A laptop in KDE or Xfce with the real power manager of Debian 12, which suspends on battery when the user has
-/// been idle for a minute and when the lid closes, as both do by default.
+/// A laptop in KDE or Xfce with the real power manager of Debian 12, set to suspend on battery when the user has been
+/// idle for a minute and when the lid closes (KDE's own default profile closes the lid that way too).
 class PowerManagedDesktop {
 public:
     PowerManagedDesktop(Desktop desktop, const QString &folder, const QString &display)
@@ -292,6 +292,14 @@ void keepsAnArmedLaptopAwake(Desktop which)
     desktop(lidClosed).closeLid(true);
     EXPECT_TRUE(eventually([&] { return desktop(lidClosed).suspends() == 2; }))
         << desktop(lidClosed).powerManagerSaid();
+    desktop(lidClosed).closeLid(false);
+
+    // Quit while armed: the setting is back before Orlune has gone.
+    desktop(lidClosed).tell(u"orlune://arm"_s);
+    EXPECT_TRUE(eventually([&] { return desktop(lidClosed).orluneLog().count(broughtRound) == 3; }));
+    orlunes.at(lidClosed)->sendSignal(SIGTERM);
+    EXPECT_EQ(orlunes.at(lidClosed)->finish(), 0);
+    EXPECT_EQ(desktop(lidClosed).lidSetting(), lidSettingBefore);
 
     // The idle time: the laptop that nothing holds suspends, the armed ones do not.
     EXPECT_TRUE(eventually([&] { return desktop(nothingHeld).suspends() == 2; }, 90s)) << desktop(nothingHeld).errors();
