@@ -83,6 +83,9 @@ LinuxLidCloseControl::LinuxLidCloseControl(LogindLocks &locks, DesktopLidHandove
         if (m_lock != id)
             return;
         m_lock.reset();
+        // Nothing is left to clear once the lock is lost, so the desktops get their lid back now.
+        m_desktops.giveBack();
+        m_otherHandlers.clear();
         emit lost();
     });
 }
