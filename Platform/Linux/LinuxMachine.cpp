@@ -9,6 +9,7 @@
 #include "Platform/Linux/Lid/LogindLid.h"
 #include "Platform/Linux/LinuxWords.h"
 #include "Platform/Linux/Power/DesktopInhibitors.h"
+#include "Platform/Linux/Power/DesktopLidHandover.h"
 #include "Platform/Linux/Power/LinuxPowerAssertions.h"
 #include "Platform/Linux/Power/LinuxPowerSource.h"
 #include "Platform/Linux/Power/LinuxSleepRequest.h"
@@ -90,7 +91,8 @@ private:
     LogindLocks m_logindLocks{m_clock};
     DesktopInhibitors m_desktopInhibitors;
     LinuxPowerAssertions m_powerAssertions{m_logindLocks, m_desktopInhibitors};
-    LinuxLidCloseControl m_lidCloseControl{m_logindLocks};
+    DesktopLidHandover m_desktopLid{m_processStartTimes};
+    LinuxLidCloseControl m_lidCloseControl{m_logindLocks, m_desktopLid};
     UPowerState m_upower;
     LinuxPowerSource m_powerSource{&m_upower};
     LinuxThermal m_thermal;

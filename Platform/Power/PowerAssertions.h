@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -61,9 +62,15 @@ public:
     virtual ReturnCode set(bool preventsSleep) = 0;
     virtual ReturnCode close() = 0;
 
+    /// Whoever else decides what a closing lid does while the control is set, as the system names them ("who
+    /// (why)"): closing the lid may then still put the machine to sleep. Empty when nobody does.
+    virtual QStringList otherLidHandlers() const { return {}; }
+
 signals:
     void retaken();
     void lost();
+    /// A line for the log about who else acts on the lid.
+    void noticed(const QString &line);
 };
 
 } // namespace orlune::platform

@@ -62,6 +62,11 @@ bool ComponentMachineHost::isArmed() const
     return m_power.isArmed();
 }
 
+QString ComponentMachineHost::armedNotice() const
+{
+    return m_power.armedNotice();
+}
+
 std::optional<Date> ComponentMachineHost::armedAt() const
 {
     return m_power.armedAt();

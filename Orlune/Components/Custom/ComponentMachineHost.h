@@ -30,6 +30,7 @@ public:
     void requestAutomaticArm(const QString &owner, const QString &source) override;
     void releaseAutomaticArm(const QString &owner, const QString &reason) override;
     void disarm(const QString &reason) override;
+    QString armedNotice() const override;
     void notify(const QString &title, const QString &body) override;
     Handle observeWake(std::function<void()> didWake) override;
 

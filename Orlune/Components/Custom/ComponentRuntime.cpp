@@ -192,7 +192,7 @@ void ComponentRuntime::hold(const ComponentSpec &component, State &state)
         const bool wasArmed = m_host.isArmed();
         m_host.requestAutomaticArm(owner(component.id), u"component "_s + component.name);
         if (!wasArmed && m_host.isArmed())
-            m_host.notify(component.name, u"Orlune armed. You can close the lid."_s);
+            m_host.notify(component.name, m_host.armedNotice());
         return;
     }
     const bool wasOwner = m_host.isAutomaticOwner(owner(component.id));

@@ -30,6 +30,8 @@ public:
     virtual void requestAutomaticArm(const QString &owner, const QString &source) = 0;
     virtual void releaseAutomaticArm(const QString &owner, const QString &reason) = 0;
     virtual void disarm(const QString &reason) = 0;
+    /// What to tell the user when a session has just been armed for them.
+    virtual QString armedNotice() const = 0;
     /// With sound.
     virtual void notify(const QString &title, const QString &body) = 0;
 

@@ -43,9 +43,20 @@ QString PowerEngine::statusLine() const
     if (!m_isArmed)
         return m_thermalBlocked ? u"Waiting for the Mac to cool down"_s : u"Off. Closing the lid sleeps your Mac."_s;
     if (!m_closedSince)
-        return u"Armed. Close the lid."_s;
+        return lidMayClose() ? u"Armed. Close the lid."_s : u"Armed. Keep the lid open: another program handles it."_s;
     const auto minutes = std::chrono::floor<std::chrono::minutes>(m_clock.now() - *m_closedSince).count();
     return u"Awake, lid closed for "_s + QString::number(std::max<qint64>(minutes, 1)) + u" min"_s;
+}
+
+QString PowerEngine::armedNotice() const
+{
+    return lidMayClose() ? u"Orlune armed. You can close the lid."_s
+                         : u"Orlune armed. Keep the lid open: another program handles it."_s;
+}
+
+bool PowerEngine::lidMayClose() const
+{
+    return m_isArmed && m_machine.lidCloseControl().otherLidHandlers().isEmpty();
 }
 
 bool PowerEngine::arm(const QString &source, ArmSessionLifetime lifetime)
@@ -210,6 +221,7 @@ void PowerEngine::watchHeldResources()
         if (m_resources.lidCloseControlActive())
             Diagnostics::log(u"re-applied lid-close flag after the system let go of it"_s);
     });
+    connect(&control, &platform::LidCloseControl::noticed, this, [](const QString &line) { Diagnostics::log(line); });
     connect(&control, &platform::LidCloseControl::lost, this, [this] {
         if (m_resources.forgetLostControl())
             heldResourceLost(u"the lid-close control"_s);

@@ -57,6 +57,10 @@ public:
     bool thermalBlocked() const { return m_thermalBlocked; }
     bool isShuttingDown() const { return m_shuttingDown; }
     QString statusLine() const;
+    /// What to tell the user when a session has just been armed for them.
+    QString armedNotice() const;
+    /// Armed, and nobody else may still act on a closing lid.
+    bool lidMayClose() const;
 
     // Arming by hand: the menu, URL commands, Caps Lock.
     /// True when the Mac is armed after the call.

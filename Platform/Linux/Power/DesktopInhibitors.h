@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace orlune::platform {
@@ -19,7 +21,8 @@ namespace orlune::platform {
 /// the power manager's or screen saver's service, else the portal.
 ///
 /// Every call is asynchronous: a desktop that hangs never holds up the main thread. An inhibitor goes with its bus
-/// connection, so with the process.
+/// connection, so with the process. The desktop's services are watched while anything is held: one that starts, or
+/// starts again, is asked at once, and the route in use is logged each time it changes.
 class DesktopInhibitors : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +49,7 @@ signals:
 
 private slots:
     void portalResponded(const QDBusMessage &signal);
+    void serviceChanged(const QString &service, const QString &oldOwner, const QString &newOwner);
 
 private:
     struct Held {
@@ -56,17 +60,27 @@ private:
         /// The cookie, or the portal's request object, once the desktop answered.
         std::optional<QVariant> token;
         bool released = false;
+        /// Counts the askings, so that the answer to one given up on is not taken for the answer to the next.
+        int asking = 0;
+        /// Askings left for a service that has just come up and may not offer its inhibitor yet.
+        int settling = 0;
     };
 
     /// The session bus, connected at the first hold: making the machine touches nothing yet.
     QDBusConnection &bus();
     void tryRoute(Id id);
-    void answered(Id id, const QDBusMessage &reply);
+    void askAgain(Id id);
+    void answered(Id id, int asking, const QDBusMessage &reply);
     void giveBack(const Held &held);
+    /// Logs the route that a kind now takes, or that none is left, when that changed.
+    void announce(Kind kind, std::size_t route);
     void noteOnce(const QString &line);
 
     std::optional<QDBusConnection> m_bus;
+    std::unique_ptr<QDBusServiceWatcher> m_watcher;
     std::map<Id, Held> m_held;
+    /// The route last logged for each kind; none, after its service went away.
+    std::map<Kind, std::size_t> m_announced;
     QStringList m_noted;
 };
 

@@ -2,8 +2,11 @@
 
 #include "Platform/Linux/LinuxWords.h"
 #include "Platform/Linux/Power/DesktopInhibitors.h"
+#include "Platform/Linux/Power/DesktopLidHandover.h"
 #include "Platform/Linux/Power/LogindLocks.h"
 #include "Shared/Foundation/Text.h"
+
+#include <unistd.h>
 
 namespace orlune::platform {
 
@@ -70,8 +73,11 @@ ReturnCode LinuxPowerAssertions::release(Id id)
     return m_locks.give(id) ? ReturnCode{} : notFound;
 }
 
-LinuxLidCloseControl::LinuxLidCloseControl(LogindLocks &locks) : m_locks(locks)
+LinuxLidCloseControl::LinuxLidCloseControl(LogindLocks &locks, DesktopLidHandover &desktops)
+    : m_locks(locks)
+    , m_desktops(desktops)
 {
+    connect(&m_desktops, &DesktopLidHandover::noticed, this, &LidCloseControl::noticed);
     connect(&m_locks, &LogindLocks::retaken, this, [this](std::uint32_t id) {
         if (m_lock == id)
             emit retaken();
@@ -80,12 +86,18 @@ LinuxLidCloseControl::LinuxLidCloseControl(LogindLocks &locks) : m_locks(locks)
         if (m_lock != id)
             return;
         m_lock.reset();
+        // Nothing is left to clear once the lock is lost, so the desktops get their lid back now.
+        m_desktops.giveBack();
+        m_otherHandlers.clear();
         emit lost();
     });
 }
 
 ReturnCode LinuxLidCloseControl::open()
 {
+    // Opened when the power engine starts: what a crashed session left changed is put back first.
+    if (!std::exchange(m_opened, true))
+        m_desktops.putBackAfterCrash();
     return m_locks.isReachable() ? ReturnCode{} : notOpen;
 }
 
@@ -94,6 +106,8 @@ ReturnCode LinuxLidCloseControl::set(bool preventsSleep)
     if (!preventsSleep) {
         if (m_lock)
             m_locks.give(*std::exchange(m_lock, std::nullopt));
+        m_desktops.giveBack();
+        m_otherHandlers.clear();
         return {};
     }
     // Applied again after a display or power change: the lock that is held already does it.
@@ -104,7 +118,33 @@ ReturnCode LinuxLidCloseControl::set(bool preventsSleep)
     if (!lock)
         return lock.error();
     m_lock = *lock;
+    m_desktops.take();
+    findOtherHandlers();
     return {};
+}
+
+void LinuxLidCloseControl::findOtherHandlers()
+{
+    m_otherHandlers.clear();
+    for (const QString &desktop : m_desktops.notBroughtRound()) {
+        const QString handler = desktop + u"'s power manager (its lid setting could not be changed)"_s;
+        m_otherHandlers.append(handler);
+        emit noticed(u"the lid is also handled by "_s + handler + u"; closing the lid may still suspend"_s);
+    }
+    const auto listed = m_locks.listed();
+    if (!listed)
+        return;
+    const QSet<quint32> broughtRound = m_desktops.leavingTheLidAlone();
+    for (const LogindInhibitor::Listed &lock : *listed) {
+        // Orlune's, of this run or of another user's, keeps the lid awake as this one does.
+        const bool ours = lock.pid == quint32(::getpid()) || lock.who == u"Orlune";
+        if (ours || lock.mode != u"block" || !lock.what.split(u':').contains(u"handle-lid-switch")
+            || broughtRound.contains(lock.pid))
+            continue;
+        const QString handler = lock.who + u" ("_s + lock.why + u")"_s;
+        m_otherHandlers.append(handler);
+        emit noticed(u"the lid switch is also held by "_s + handler + u"; closing the lid may still suspend"_s);
+    }
 }
 
 ReturnCode LinuxLidCloseControl::close()

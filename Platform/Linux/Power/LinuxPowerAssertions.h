@@ -7,6 +7,7 @@
 namespace orlune::platform {
 
 class DesktopInhibitors;
+class DesktopLidHandover;
 class LogindLocks;
 
 /// Assertions as inhibitor locks of the login manager: "sleep:idle" keeps an armed session awake, "idle" the
@@ -28,19 +29,27 @@ private:
     std::set<Id> m_held;
 };
 
-/// The lid-close control as the login manager's "handle-lid-switch" lock.
+/// The lid-close control as the login manager's "handle-lid-switch" lock. The power managers of KDE and Xfce take
+/// that switch from the login manager and act on the lid themselves, so they are also told to leave it alone; any
+/// other holder of the switch is named, as it may still act on a closing lid.
 class LinuxLidCloseControl final : public LidCloseControl {
     Q_OBJECT
 public:
-    explicit LinuxLidCloseControl(LogindLocks &locks);
+    LinuxLidCloseControl(LogindLocks &locks, DesktopLidHandover &desktops);
 
     ReturnCode open() override;
     ReturnCode set(bool preventsSleep) override;
     ReturnCode close() override;
+    QStringList otherLidHandlers() const override { return m_otherHandlers; }
 
 private:
+    void findOtherHandlers();
+
     LogindLocks &m_locks;
+    DesktopLidHandover &m_desktops;
     std::optional<std::uint32_t> m_lock;
+    QStringList m_otherHandlers;
+    bool m_opened = false;
 };
 
 } // namespace orlune::platform

@@ -61,10 +61,9 @@ std::optional<QList<Listed>> list(const QDBusConnection &bus)
     entries.beginArray();
     while (!entries.atEnd()) {
         Listed lock;
-        QString who;
         quint32 user = 0;
         entries.beginStructure();
-        entries >> lock.what >> who >> lock.why >> lock.mode >> user >> lock.pid;
+        entries >> lock.what >> lock.who >> lock.why >> lock.mode >> user >> lock.pid;
         entries.endStructure();
         locks.append(lock);
     }

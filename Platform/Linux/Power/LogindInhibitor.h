@@ -23,6 +23,8 @@ struct Listed {
     QString why;
     QString mode;
     quint32 pid = 0;
+    /// The program's own name for itself.
+    QString who;
     bool operator==(const Listed &) const = default;
 };
 

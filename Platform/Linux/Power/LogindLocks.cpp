@@ -62,6 +62,13 @@ bool LogindLocks::give(Id id)
     return true;
 }
 
+std::optional<QList<LogindInhibitor::Listed>> LogindLocks::listed()
+{
+    if (!connectIfNeeded())
+        return std::nullopt;
+    return LogindInhibitor::list(m_bus);
+}
+
 bool LogindLocks::connectIfNeeded()
 {
     if (m_bus.isConnected())
@@ -126,7 +133,7 @@ void LogindLocks::takeAgainWhatWasForgotten()
     const auto pid = quint32(::getpid());
     std::vector<Id> forgotten;
     for (const auto &[id, lock] : m_locks) {
-        if (!listed->contains(LogindInhibitor::Listed{lock.what, lock.why, u"block"_s, pid}))
+        if (!listed->contains(LogindInhibitor::Listed{lock.what, lock.why, u"block"_s, pid, u"Orlune"_s}))
             forgotten.push_back(id);
     }
     // Whoever hears of a loss may give back other locks at once.

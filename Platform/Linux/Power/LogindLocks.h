@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Linux/Power/LogindInhibitor.h"
 #include "Platform/Power/PowerAssertions.h"
 #include "Shared/Foundation/Clock.h"
 #include "Shared/Foundation/FileDescriptor.h"
@@ -39,6 +40,8 @@ public:
     /// False when the lock is not held, or no longer.
     bool give(Id id);
     bool holds(Id id) const { return m_locks.contains(id); }
+    /// Every lock the login manager lists, anyone's; nothing when it cannot be asked.
+    std::optional<QList<LogindInhibitor::Listed>> listed();
 
 signals:
     void retaken(Id id);

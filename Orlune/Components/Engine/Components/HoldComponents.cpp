@@ -147,7 +147,7 @@ void HoldComponents::hold(const QString &componentID, bool condition, Seconds gr
     if (power.requestAutomaticArm(componentID, name, lifetime) && !wasArmed) {
         Diagnostics::log(u"component "_s + componentID + u" armed the session"_s);
         const ComponentDefinition *definition = ComponentCatalog::definition(componentID);
-        m_context.notify(definition ? definition->name : u"Orlune"_s, u"Orlune armed. You can close the lid."_s, true);
+        m_context.notify(definition ? definition->name : u"Orlune"_s, power.armedNotice(), true);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Shared/Foundation/Bundle.h"
+#include "Tests/Platform/Linux/Power/DesktopSession.h"
 #include "Tests/Platform/Linux/PrivateBus.h"
 #include "Tests/Support/Namespaces.h"
 #include "Tests/Support/Program.h"
@@ -72,65 +73,46 @@ names = [dbus.service.BusName(name, bus) for name in (MONITOR, 'org.gnome.Mutter
 GLib.MainLoop().run()
 )";
 
-/// Any user may connect and do anything: Debian's own policies refuse the mock library's control interface.
-QByteArray openBusPolicy(const QString &type, const QString &socket)
-{
-    return (u"<busconfig><type>"_s + type + u"</type><listen>unix:path="_s + socket
-            + u"</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
-              u"<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/></policy></busconfig>"_s)
-        .toUtf8();
-}
-
-constexpr uint desktopUser = 65534;
 constexpr Seconds suspendTimeout{10};
 constexpr int suspendFlag = 4;
 constexpr int idleFlag = 8;
 
-/// A GNOME session of its own, run by an unprivileged user as on a laptop: the real gnome-session and gsd-power on a
-/// session bus of their own, the login manager and the power daemon (on battery) played on a system bus of its own,
-/// and automatic suspend after 10 s of idleness.
+/// GNOME in a desktop session of its own: the real gnome-session and gsd-power, with automatic suspend after 10 s
+/// of idleness.
 class GnomeDesktop {
 public:
-    GnomeDesktop(const QString &folder, const QString &display) : m_folder(folder), m_display(display)
+    GnomeDesktop(const QString &folder, const QString &display) : m_session(folder, display)
     {
-        prepareFolder();
-        startBus(u"system"_s);
-        startBus(u"session"_s);
-        startMock(u"logind"_s, {});
-        startMock(u"upower"_s, {u"-p"_s, u"{\"OnBattery\": true, \"LidIsClosed\": false}"_s});
+        m_session.writeUserFile(u".config/gnome-session/sessions/orlune-test.session"_s,
+                                "[GNOME Session]\nName=Orlune test\nRequiredComponents=\n");
+        m_session.writeUserFile(u".config/glib-2.0/settings/keyfile"_s,
+                                "[org/gnome/settings-daemon/plugins/power]\nsleep-inactive-battery-timeout="
+                                    + QByteArray::number(qint64(suspendTimeout.count()))
+                                    + "\nsleep-inactive-battery-type='suspend'\n");
+        const QString autostart = m_session.userFolder(u"autostart"_s);
         asDesktopUser(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromUtf8(compositorStandIn)});
         asDesktopUser(u"/usr/libexec/gnome-session-binary"_s,
                       {u"--builtin"_s, u"--session=orlune-test"_s, u"--disable-acceleration-check"_s,
-                       u"--autostart="_s + m_folder + u"/autostart"_s});
+                       u"--autostart="_s + autostart});
     }
 
-    ~GnomeDesktop()
-    {
-        for (const QString &type : {u"system"_s, u"session"_s})
-            QDBusConnection::disconnectFromBus(m_folder + type);
-    }
-
-    /// Orlune as the user runs it in this desktop, with a home of its own.
-    QMap<QString, QString> orluneEnvironment() const
-    {
-        return {{u"HOME"_s, m_folder + u"/orlune"_s},
-                {u"DBUS_SYSTEM_BUS_ADDRESS"_s, address(u"system"_s)},
-                {u"DBUS_SESSION_BUS_ADDRESS"_s, address(u"session"_s)}};
-    }
+    QMap<QString, QString> orluneEnvironment() const { return m_session.orluneEnvironment(); }
 
     bool isReady()
     {
-        return owns(m_session, u"org.gnome.SessionManager"_s) && owns(m_system, u"org.freedesktop.login1"_s)
-            && owns(m_system, u"org.freedesktop.UPower"_s) && owns(m_session, u"org.gnome.Mutter.IdleMonitor"_s);
+        return owns(m_session.sessionBus(), u"org.gnome.SessionManager"_s)
+            && owns(m_session.systemBus(), u"org.freedesktop.login1"_s)
+            && owns(m_session.systemBus(), u"org.freedesktop.UPower"_s)
+            && owns(m_session.sessionBus(), u"org.gnome.Mutter.IdleMonitor"_s);
     }
 
     /// gnome-session's answer to whether the flag is inhibited, by anyone.
     std::optional<bool> isInhibited(int flag)
     {
-        const QDBusMessage reply =
-            m_session.call(QDBusMessage::createMethodCall(u"org.gnome.SessionManager"_s, u"/org/gnome/SessionManager"_s,
-                                                          u"org.gnome.SessionManager"_s, u"IsInhibited"_s)
-                           << uint(flag));
+        const QDBusMessage reply = m_session.sessionBus().call(
+            QDBusMessage::createMethodCall(u"org.gnome.SessionManager"_s, u"/org/gnome/SessionManager"_s,
+                                           u"org.gnome.SessionManager"_s, u"IsInhibited"_s)
+            << uint(flag));
         if (reply.type() != QDBusMessage::ReplyMessage)
             return std::nullopt;
         return reply.arguments().value(0).toBool();
@@ -140,13 +122,14 @@ public:
     QStringList inhibitors()
     {
         QStringList listed;
+        QDBusConnection &bus = m_session.sessionBus();
         const QDBusMessage reply =
-            m_session.call(QDBusMessage::createMethodCall(u"org.gnome.SessionManager"_s, u"/org/gnome/SessionManager"_s,
-                                                          u"org.gnome.SessionManager"_s, u"GetInhibitors"_s));
+            bus.call(QDBusMessage::createMethodCall(u"org.gnome.SessionManager"_s, u"/org/gnome/SessionManager"_s,
+                                                    u"org.gnome.SessionManager"_s, u"GetInhibitors"_s));
         const auto paths = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().value(0).value<QDBusArgument>());
         for (const QDBusObjectPath &path : paths) {
             const auto ask = [&](const QString &method) {
-                return m_session
+                return bus
                     .call(QDBusMessage::createMethodCall(u"org.gnome.SessionManager"_s, path.path(),
                                                          u"org.gnome.SessionManager.Inhibitor"_s, method))
                     .arguments()
@@ -164,18 +147,7 @@ public:
         asDesktopUser(u"/usr/libexec/gsd-power"_s, {});
     }
 
-    bool suspended()
-    {
-        const QDBusMessage reply =
-            m_system.call(QDBusMessage::createMethodCall(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
-                                                         u"org.freedesktop.DBus.Mock"_s, u"GetMethodCalls"_s)
-                          << u"Suspend"_s);
-        const auto calls = reply.arguments().value(0).value<QDBusArgument>();
-        calls.beginArray();
-        const bool any = !calls.atEnd();
-        calls.endArray();
-        return any;
-    }
+    bool suspended() { return m_session.suspends() > 0; }
 
     /// The one bounded wait: the power daemon has had its timeout, and a margin, to suspend.
     bool hadItsTimeout() const
@@ -183,91 +155,17 @@ public:
         return m_powerDaemonStarted.isValid() && m_powerDaemonStarted.elapsed() > (suspendTimeout + 4s).count() * 1000;
     }
 
-    QString errors()
-    {
-        QString all;
-        for (Program &program : m_programs)
-            all += program.errors().right(600);
-        return all;
-    }
+    QString errors() { return m_session.errors(); }
 
 private:
-    QString address(const QString &type) const { return u"unix:path="_s + m_folder + u'/' + type + u"_bus"_s; }
-
-    void prepareFolder()
-    {
-        const QString config = m_folder + u"/home/.config"_s;
-        writeFile(config + u"/gnome-session/sessions/orlune-test.session"_s,
-                  "[GNOME Session]\nName=Orlune test\nRequiredComponents=\n");
-        writeFile(config + u"/glib-2.0/settings/keyfile"_s,
-                  "[org/gnome/settings-daemon/plugins/power]\nsleep-inactive-battery-timeout="
-                      + QByteArray::number(qint64(suspendTimeout.count()))
-                      + "\nsleep-inactive-battery-type='suspend'\n");
-        QDir().mkpath(m_folder + u"/autostart"_s);
-        QDir().mkpath(m_folder + u"/orlune/Library/Preferences"_s);
-        // No built-in component holds the session of its own accord.
-        writeFile(m_folder + u"/orlune/Library/Preferences/orlune.app.json"_s, R"({"enabledComponentIDs": []})");
-        for (const QString &path : {m_folder + u"/home"_s, m_folder + u"/autostart"_s})
-            Program(u"chown"_s, {u"-R"_s, QString::number(desktopUser), path}).finish();
-        QFile(m_folder).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                                       | QFile::WriteOther | QFile::ExeOther);
-    }
-
-    void startBus(const QString &type)
-    {
-        const QString socket = m_folder + u'/' + type + u"_bus"_s;
-        const QString config = m_folder + u'/' + type + u".conf"_s;
-        writeFile(config, openBusPolicy(type, socket));
-        const QStringList arguments{u"--config-file="_s + config, u"--nofork"_s, u"--nopidfile"_s,
-                                    u"--print-address=1"_s};
-        // The session's own bus is the user's, which gnome-session may then tell of its environment.
-        if (type == u"session")
-            asDesktopUser(u"dbus-daemon"_s, arguments);
-        else
-            m_programs.emplace_back(u"dbus-daemon"_s, arguments);
-        waitForBusAddress(m_programs.back());
-        (type == u"system" ? m_system : m_session) = QDBusConnection::connectToBus(address(type), m_folder + type);
-    }
-
-    void startMock(const QString &name, const QStringList &options)
-    {
-        m_programs.emplace_back(u"/usr/bin/python3"_s,
-                                QStringList{u"-m"_s, u"dbusmock"_s, u"--system"_s, u"-t"_s, name} + options,
-                                orluneEnvironment());
-    }
-
     void asDesktopUser(const QString &program, const QStringList &arguments)
     {
-        const QString home = m_folder + u"/home"_s;
-        m_programs.emplace_back(u"setpriv"_s,
-                                QStringList{u"--reuid="_s + QString::number(desktopUser),
-                                            u"--regid="_s + QString::number(desktopUser), u"--clear-groups"_s, program}
-                                    + arguments,
-                                QMap<QString, QString>{{u"HOME"_s, home},
-                                                       {u"XDG_CONFIG_HOME"_s, home + u"/.config"_s},
-                                                       {u"XDG_RUNTIME_DIR"_s, home},
-                                                       {u"GSETTINGS_BACKEND"_s, u"keyfile"_s},
-                                                       {u"DISPLAY"_s, m_display},
-                                                       {u"DBUS_SYSTEM_BUS_ADDRESS"_s, address(u"system"_s)},
-                                                       {u"DBUS_SESSION_BUS_ADDRESS"_s, address(u"session"_s)}});
+        m_session.asDesktopUser(program, arguments, {{u"GSETTINGS_BACKEND"_s, u"keyfile"_s}});
     }
 
-    static bool owns(const QDBusConnection &bus, const QString &name)
-    {
-        return bus
-            .call(QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
-                                                 u"org.freedesktop.DBus"_s, u"NameHasOwner"_s)
-                  << name)
-            .arguments()
-            .value(0)
-            .toBool();
-    }
+    static bool owns(const QDBusConnection &bus, const QString &name) { return DesktopSession::owns(bus, name); }
 
-    QString m_folder;
-    QString m_display;
-    std::list<Program> m_programs;
-    QDBusConnection m_system{QString()};
-    QDBusConnection m_session{QString()};
+    DesktopSession m_session;
     QElapsedTimer m_powerDaemonStarted;
 };
 
@@ -418,6 +316,61 @@ TEST_F(FreedesktopInhibitors, AnInhibitorGivenBackBeforeItsDesktopAnsweredIsGive
     EXPECT_EQ(orlune.finish(), 0);
 }
 
+/// A power manager that offers its inhibitor as soon as its name is there, as real ones do, and prints each call.
+constexpr auto powerManagerStandIn = R"(
+import dbus, dbus.service, dbus.mainloop.glib
+from gi.repository import GLib
+
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+INHIBIT = 'org.freedesktop.PowerManagement.Inhibit'
+
+class Inhibitor(dbus.service.Object):
+    cookies = 0
+    @dbus.service.method(INHIBIT, in_signature='ss', out_signature='u')
+    def Inhibit(self, application, reason):
+        Inhibitor.cookies += 1
+        print('Inhibit', reason, flush=True)
+        return Inhibitor.cookies
+    @dbus.service.method(INHIBIT, in_signature='u')
+    def UnInhibit(self, cookie):
+        print('UnInhibit', cookie, flush=True)
+
+inhibitor = Inhibitor(bus, '/org/freedesktop/PowerManagement/Inhibit')
+name = dbus.service.BusName('org.freedesktop.PowerManagement', bus)
+GLib.MainLoop().run()
+)";
+
+TEST(DesktopPolicy, APowerManagerThatStartsOrStartsAgainWhileArmedIsAskedThen)
+{
+    PrivateBus bus;
+    bus.startTemplate(u"logind"_s, u"org.freedesktop.login1"_s);
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    std::optional<Program> powerManager;
+    const auto startPowerManager = [&] {
+        powerManager.emplace(u"/usr/bin/python3"_s, QStringList{u"-c"_s, QString::fromUtf8(powerManagerStandIn)});
+    };
+    const auto inhibits = [&] { return powerManager->output().count(u"Inhibit Orlune: keeping Mac awake"_s); };
+    const QString held = u"desktop suspend inhibitor held by the power manager"_s;
+
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s});
+    ASSERT_TRUE(eventually([] { return logged(u"desktop suspend inhibitor unavailable: the session offers none"_s); }));
+    startPowerManager();
+    EXPECT_TRUE(eventually([&] { return inhibits() == 1; })) << powerManager->output();
+    EXPECT_TRUE(eventually([&] { return logMessages().count(held) == 1; }));
+
+    // Started again, it knows nothing of the cookie it gave.
+    powerManager.reset();
+    startPowerManager();
+    EXPECT_TRUE(eventually([&] { return inhibits() == 1; })) << powerManager->output();
+    EXPECT_TRUE(eventually([&] { return logMessages().count(held) == 2; })) << logMessages().join(u'\n');
+    Program(Bundle::current().application(), {u"orlune://disarm"_s}).finish();
+    EXPECT_TRUE(eventually([&] { return powerManager->output().contains(u"UnInhibit 1"_s); }))
+        << powerManager->output();
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
 TEST(DesktopPolicy, ThePortalIsTheLastResortAndARequestItsDesktopRefusedIsNotClosed)
 {
     PrivateBus bus;
@@ -451,7 +404,8 @@ TEST(DesktopPolicy, ThePortalIsTheLastResortAndARequestItsDesktopRefusedIsNotClo
         "'org.freedesktop.DBus.Mock')\n"
         "mock.EmitSignal('org.freedesktop.portal.Request', 'Response', 'ua{sv}', [dbus.UInt32(2), dbus.Dictionary({}, signature='sv')])\n"_s
             .arg(request(1)));
-    EXPECT_TRUE(eventually([] { return logged(u"desktop suspend inhibitor refused by the portal (2)"_s); }));
+    EXPECT_TRUE(eventually(
+        [] { return logged(u"desktop suspend inhibitor refused by the portal (2: ended by the desktop)"_s); }));
 
     Program(Bundle::current().application(), {u"orlune://disarm"_s}).finish();
     Program(Bundle::current().application(), {u"orlune://arm"_s}).finish();

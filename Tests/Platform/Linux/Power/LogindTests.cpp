@@ -1,4 +1,5 @@
 #include "Shared/Foundation/Bundle.h"
+#include "Shared/Foundation/UserFolders.h"
 #include "Tests/Platform/Linux/PrivateBus.h"
 #include "Tests/Support/Namespaces.h"
 #include "Tests/Support/Program.h"
@@ -195,8 +196,27 @@ TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgai
     startBus();
     startLoginManager();
     writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
-    Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
+    // A KDE session, whose power manager is told to leave the lid alone while the lid switch is held.
+    Program sessionBus(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
+    QMap<QString, QString> inKde = environment;
+    inKde.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, waitForBusAddress(sessionBus));
+    Program powerdevil(u"/usr/bin/python3"_s,
+                       {u"-m"_s, u"dbusmock"_s, u"org.kde.Solid.PowerManagement"_s, u"/org/kde/Solid/PowerManagement"_s,
+                        u"org.kde.Solid.PowerManagement"_s},
+                       inKde);
+    const QString profiles = UserFolders::desktopConfiguration() + u"/powermanagementprofilesrc"_s;
+    writeFile(profiles, "[Battery][HandleButtonEvents]\nlidAction=1\n");
+    ASSERT_TRUE(eventually([&] {
+        return Program(u"busctl"_s,
+                       {u"--address="_s + inKde.value(u"DBUS_SESSION_BUS_ADDRESS"_s), u"status"_s,
+                        u"org.kde.Solid.PowerManagement"_s})
+                   .finish()
+            == 0;
+    })) << powerdevil.errors();
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, inKde);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    EXPECT_TRUE(eventually([&] { return readFile(profiles).contains("lidAction=0"); }))
+        << readFile(profiles).toStdString();
 
     // It keeps its locks across a restart, and so nothing needs taking again.
     stop(logind);
@@ -222,6 +242,7 @@ TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgai
     // Gone for good: the session ends rather than show armed while nothing holds the Mac.
     stop(logind);
     EXPECT_TRUE(eventually([] { return logged(u"disarmed (the Mac dropped the keep-awake assertion)"_s); }, 30s));
+    EXPECT_EQ(readFile(profiles), "[Battery][HandleButtonEvents]\nlidAction=1\n") << "the lid is the desktop's again";
     EXPECT_TRUE(eventually([&] { return liveness()[u"armed"] == false; }));
     startLoginManager();
     EXPECT_TRUE(eventually([] { return orluneLocks().isEmpty(); })) << inhibitors();

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/Linux/Power/DesktopLidSetting.h"
+#include "Platform/Processes/ProcessStartTimes.h"
+
+#include <QDBusServiceWatcher>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+namespace orlune::platform {
+
+/// Has the desktops' power managers leave a closed lid alone while an armed session holds it: they take the lid
+/// from the login manager, so its lock alone would not keep the machine awake. The user's own values are written
+/// down before the first change and put back when the hold ends, or at the next launch after a crash; a value that
+/// the user changed in the meantime stays as the user set it. A power manager that starts while the lid is held is
+/// brought round as it appears.
+///
+/// Only desktops whose power manager runs are touched. For the main thread; the desktops answer within moments.
+class DesktopLidHandover : public QObject {
+    Q_OBJECT
+public:
+    /// The record lies in the folder, the support directory unless a test says otherwise.
+    explicit DesktopLidHandover(const ProcessStartTimes &startTimes, QString recordFolder = {});
+    ~DesktopLidHandover() override;
+
+    void take();
+    void giveBack();
+    /// What a session that ended without giving back left changed, put back now.
+    void putBackAfterCrash();
+
+    /// The power managers that were brought round, by process: their own hold on the lid switch decides nothing.
+    QSet<quint32> leavingTheLidAlone();
+    /// The desktops whose power manager runs and could not be brought round, so may still act on the lid.
+    QStringList notBroughtRound() const { return m_refused.values(); }
+
+signals:
+    /// A line for the log.
+    void noticed(const QString &line);
+
+private:
+    void bringRound(DesktopLidSetting &setting);
+    void putBack(const QJsonObject &record);
+    bool isRunning(QStringView service);
+    QString recordPath() const;
+
+    const ProcessStartTimes &m_startTimes;
+    QString m_recordFolder;
+    std::vector<std::unique_ptr<DesktopLidSetting>> m_settings;
+    std::unique_ptr<QDBusServiceWatcher> m_watcher;
+    QSet<QString> m_broughtRound;
+    QSet<QString> m_refused;
+    bool m_held = false;
+};
+
+} // namespace orlune::platform

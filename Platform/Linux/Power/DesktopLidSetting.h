@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace orlune::platform {
+
+/// The settings by which one desktop's power manager decides what closing the lid does. Such a power manager takes
+/// the lid from the login manager, so a lid that the login manager is told to keep awake is still suspended by it.
+/// The values are text, by key; a key that is not set has no value, which is what putting it back restores.
+class DesktopLidSetting {
+public:
+    using Values = std::map<QString, std::optional<QString>>;
+
+    virtual ~DesktopLidSetting() = default;
+
+    /// As the log names it: "Xfce", "KDE".
+    virtual QString desktop() const = 0;
+    /// The session bus name of the power manager that acts on these settings.
+    virtual QString powerManager() const = 0;
+
+    /// Nothing when they cannot be read.
+    virtual std::optional<Values> read() = 0;
+    /// The values under which the power manager leaves a closed lid alone; only those that differ from `current`.
+    virtual Values withLidLeftAlone(const Values &current) const = 0;
+    /// Writes the values and has the power manager take them in; false when they are not all written.
+    virtual bool write(const Values &values) = 0;
+};
+
+} // namespace orlune::platform

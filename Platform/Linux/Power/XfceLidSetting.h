@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/Linux/Power/DesktopLidSetting.h"
+
+namespace orlune::platform {
+
+/// xfce4-power-manager's, in its settings store: while it lets the login manager handle the lid switch it ignores
+/// the lid, and it watches the setting, so a change needs no restart.
+class XfceLidSetting final : public DesktopLidSetting {
+public:
+    QString desktop() const override { return QStringLiteral("Xfce"); }
+    QString powerManager() const override { return QStringLiteral("org.xfce.PowerManager"); }
+    std::optional<Values> read() override;
+    Values withLidLeftAlone(const Values &current) const override;
+    bool write(const Values &values) override;
+};
+
+} // namespace orlune::platform

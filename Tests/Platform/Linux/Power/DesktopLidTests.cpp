@@ -1,0 +1,368 @@
+#include "Shared/Foundation/Bundle.h"
+#include "Tests/Platform/Linux/Power/DesktopSession.h"
+#include "Tests/Platform/Linux/PrivateBus.h"
+#include "Tests/Support/Namespaces.h"
+#include "Tests/Support/Program.h"
+#include "Tests/Support/Testing.h"
+#include "Tests/Support/XServer.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <csignal>
+#include <list>
+#include <map>
+#include <sys/mount.h>
+
+namespace orlune::test {
+
+namespace {
+
+enum class Desktop { xfce, kde };
+
+struct PowerManager {
+    const char16_t *service;
+    const char16_t *program;
+    /// How long the user may be idle before it suspends, as configured below: a minute, the least Xfce takes.
+    Seconds idleSuspend;
+    /// The user's own lid setting as the test finds it, and as it must be after Orlune let go.
+    const char16_t *lidSettingBefore;
+};
+
+const std::map<Desktop, PowerManager> powerManagers{
+    {Desktop::xfce,
+     {u"org.xfce.PowerManager", u"/usr/bin/xfce4-power-manager", 60s, u"logind-handle-lid-switch: unset"}},
+    {Desktop::kde,
+     {u"org.kde.Solid.PowerManagement", u"/usr/lib/x86_64-linux-gnu/libexec/org_kde_powerdevil", 60s, u"lidAction=1"}},
+};
+
+/// A laptop in KDE or Xfce with the real power manager of Debian 12, set to suspend on battery when the user has been
+/// idle for a minute and when the lid closes (KDE's own default profile closes the lid that way too).
+class PowerManagedDesktop {
+public:
+    PowerManagedDesktop(Desktop desktop, const QString &folder, const QString &display)
+        : m_desktop(desktop)
+        , m_session(folder, display, writeLoginManagerStandIn(prepared(folder)))
+    {
+        // Whether the user may suspend is the policy daemon's to say, which judges by a login session of the real
+        // login manager; so it is played, and lets the user.
+        m_session.startMock(u"polkitd"_s, {});
+        if (m_desktop == Desktop::xfce)
+            configureXfce();
+        else
+            configureKde();
+    }
+
+    Program &runOrlune(const QStringList &arguments) { return m_session.runOrluneAsTheUser(arguments); }
+    void tell(const QString &url) { runOrlune({url}).finish(); }
+    QStringList orluneLog() const { return m_session.orluneLog(); }
+    bool orluneLogged(const QString &line) const { return orluneLog().contains(line); }
+
+    bool isReady()
+    {
+        return DesktopSession::owns(m_session.systemBus(), u"org.freedesktop.login1"_s)
+            && DesktopSession::owns(m_session.systemBus(), u"org.freedesktop.UPower"_s)
+            && DesktopSession::owns(m_session.systemBus(), u"org.freedesktop.PolicyKit1"_s) && allowsSuspend()
+            && hasBattery();
+    }
+
+    void startPowerManager()
+    {
+        const PowerManager &manager = powerManagers.at(m_desktop);
+        m_powerManagerStarted.start();
+        m_powerManager = &(
+            m_desktop == Desktop::xfce
+                ? m_session.asDesktopUser(QString::fromUtf16(manager.program), {u"--no-daemon"_s, u"--debug"_s},
+                                          {{u"LD_PRELOAD"_s, QString::fromUtf8(ORLUNE_DPMS_STAND_IN)}})
+                : m_session.asDesktopUser(QString::fromUtf16(manager.program), {}, {{u"QT_QPA_PLATFORM"_s, u"xcb"_s}}));
+    }
+
+    void stopPowerManager()
+    {
+        m_powerManager->sendSignal(SIGKILL);
+        m_powerManager->finish();
+        EXPECT_TRUE(eventually([this] { return !hasPowerManager(); }));
+    }
+
+    bool hasPowerManager()
+    {
+        return DesktopSession::owns(m_session.sessionBus(), QString::fromUtf16(powerManagers.at(m_desktop).service));
+    }
+
+    /// The user's lid setting as the desktop's own tools show it.
+    QString lidSetting()
+    {
+        if (m_desktop == Desktop::xfce) {
+            Program &query =
+                m_session.asDesktopUser(u"xfconf-query"_s, {u"-c"_s, u"xfce4-power-manager"_s, u"-p"_s, handOver});
+            query.finish();
+            const QString value = query.output().trimmed();
+            return u"logind-handle-lid-switch: "_s + (value.isEmpty() ? u"unset"_s : value);
+        }
+        QFile profiles(m_session.home() + u"/.config/powermanagementprofilesrc"_s);
+        if (!profiles.open(QIODevice::ReadOnly))
+            return u"no profiles"_s;
+        const QStringList lines = QString::fromUtf8(profiles.readAll()).split(u'\n');
+        const auto group = lines.indexOf(u"[Battery][HandleButtonEvents]"_s);
+        for (qsizetype line = group + 1; group >= 0 && line < lines.size() && !lines[line].startsWith(u'['); ++line) {
+            if (lines[line].startsWith(u"lidAction="))
+                return lines[line];
+        }
+        return u"lidAction unset"_s;
+    }
+
+    int suspends() { return m_session.suspends(); }
+    void closeLid(bool closed) { m_session.closeLid(closed); }
+
+    /// The one bounded wait: the power manager has had its idle time, and a margin, to suspend.
+    bool hadItsIdleTime() const
+    {
+        const auto idle = powerManagers.at(m_desktop).idleSuspend + 6s;
+        return m_powerManagerStarted.isValid() && m_powerManagerStarted.elapsed() > idle.count() * 1000;
+    }
+
+    QString errors() { return m_session.errors(); }
+    /// What the power manager said of itself, for a failure.
+    QString powerManagerSaid()
+    {
+        return m_powerManager ? (m_powerManager->output() + m_powerManager->errors()).right(4000) : QString();
+    }
+
+private:
+    static inline const QString handOver = u"/xfce4-power-manager/logind-handle-lid-switch"_s;
+
+    static QString prepared(const QString &folder)
+    {
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    bool allowsSuspend()
+    {
+        const QDBusMessage reply = m_session.systemBus().call(
+            QDBusMessage::createMethodCall(u"org.freedesktop.PolicyKit1"_s, u"/org/freedesktop/PolicyKit1/Authority"_s,
+                                           u"org.freedesktop.DBus.Mock"_s, u"AllowUnknown"_s)
+            << true);
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+    /// Without a battery the power managers take the laptop for one on the charger, whatever the power daemon says.
+    bool hasBattery()
+    {
+        if (!m_batteryAdded) {
+            const QDBusMessage reply = m_session.systemBus().call(
+                QDBusMessage::createMethodCall(u"org.freedesktop.UPower"_s, u"/org/freedesktop/UPower"_s,
+                                               u"org.freedesktop.DBus.Mock"_s, u"AddDischargingBattery"_s)
+                << u"mock_BAT"_s << u"Battery"_s << 50.0 << qint64(1200));
+            m_batteryAdded = reply.type() == QDBusMessage::ReplyMessage;
+        }
+        return m_batteryAdded;
+    }
+
+    void configureXfce()
+    {
+        m_session.asDesktopUser(u"/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"_s, {});
+        EXPECT_TRUE(eventually([this] { return DesktopSession::owns(m_session.sessionBus(), u"org.xfce.Xfconf"_s); }));
+        // Suspend after a minute of idleness on battery, and when the lid closes; no screen locker to wait for.
+        const QList<QStringList> settings{{u"inactivity-on-battery"_s, u"uint"_s, u"1"_s},
+                                          {u"inactivity-sleep-mode-on-battery"_s, u"uint"_s, u"1"_s},
+                                          {u"lid-action-on-battery"_s, u"uint"_s, u"1"_s},
+                                          {u"lock-screen-suspend-hibernate"_s, u"bool"_s, u"false"_s}};
+        for (const QStringList &setting : settings) {
+            EXPECT_EQ(
+                m_session
+                    .asDesktopUser(u"xfconf-query"_s,
+                                   {u"-c"_s, u"xfce4-power-manager"_s, u"-p"_s, u"/xfce4-power-manager/"_s + setting[0],
+                                    u"-n"_s, u"-t"_s, setting[1], u"-s"_s, setting[2]})
+                    .finish(),
+                0)
+                << m_session.errors().toStdString();
+        }
+    }
+
+    void configureKde()
+    {
+        m_session.writeUserFile(u".config/powermanagementprofilesrc"_s,
+                                "[Battery][HandleButtonEvents]\n"
+                                "lidAction=1\n"
+                                "\n"
+                                "[Battery][SuspendSession]\n"
+                                "idleTime=60000\n"
+                                "suspendType=1\n");
+    }
+
+    Desktop m_desktop;
+    DesktopSession m_session;
+    Program *m_powerManager = nullptr;
+    bool m_batteryAdded = false;
+    QElapsedTimer m_powerManagerStarted;
+};
+
+/// Each desktop of the run lives through one story; they run side by side, as each waits out the same idle time.
+void keepsAnArmedLaptopAwake(Desktop which)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    // The power managers ask whether a login manager runs by its folder, and their sockets go where this machine's
+    // would: /run and /tmp of their own.
+    ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
+    QDir().mkpath(u"/run/systemd/seats"_s);
+    ASSERT_EQ(::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777"), 0);
+    XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
+
+    enum Case { nothingHeld, armed, lidClosed, startedAfterTheArm, restartedWhileArmed };
+    const QStringList names{u"nothing held"_s, u"armed"_s, u"lid closed"_s, u"started after the arm"_s,
+                            u"restarted while armed"_s};
+    std::list<PowerManagedDesktop> desktops;
+    for (const QString &name : names)
+        desktops.emplace_back(which, u"/run/"_s + QString(name).replace(u' ', u'-'), screen.display());
+    auto desktop = [&](Case each) -> PowerManagedDesktop & { return *std::next(desktops.begin(), each); };
+    ASSERT_TRUE(eventually([&] {
+        return std::all_of(desktops.begin(), desktops.end(), [](PowerManagedDesktop &each) { return each.isReady(); });
+    })) << desktop(nothingHeld).errors();
+    const QString lidSettingBefore = QString::fromUtf16(powerManagers.at(which).lidSettingBefore);
+    const QString broughtRound = (which == Desktop::xfce ? u"Xfce"_s : u"KDE"_s)
+        + u" power manager told to leave the closed lid alone while armed"_s;
+
+    for (const Case each : {nothingHeld, armed, lidClosed, restartedWhileArmed})
+        desktop(each).startPowerManager();
+    for (const Case each : {nothingHeld, armed, lidClosed, restartedWhileArmed})
+        ASSERT_TRUE(eventually([&] { return desktop(each).hasPowerManager(); })) << desktop(each).errors();
+
+    std::map<Case, Program *> orlunes;
+    const auto launch = [&](Case each, const QStringList &arguments) {
+        orlunes[each] = &desktop(each).runOrlune(arguments);
+    };
+    for (const Case each : {armed, lidClosed, startedAfterTheArm, restartedWhileArmed})
+        launch(each, {u"orlune://arm"_s});
+    const QString inhibitorHeld = u"desktop suspend inhibitor held by the power manager"_s;
+    for (const Case each : {armed, lidClosed, restartedWhileArmed}) {
+        EXPECT_TRUE(eventually([&] { return desktop(each).orluneLogged(broughtRound); }))
+            << names[each] << ": " << desktop(each).orluneLog().join(u'\n');
+        EXPECT_TRUE(eventually([&] { return desktop(each).orluneLogged(inhibitorHeld); }))
+            << names[each] << ": " << desktop(each).orluneLog().join(u'\n');
+    }
+    EXPECT_TRUE(eventually([&] { return desktop(startedAfterTheArm).orluneLogged(u"armed"_s); }));
+    desktop(startedAfterTheArm).startPowerManager();
+    desktop(restartedWhileArmed).stopPowerManager();
+    desktop(restartedWhileArmed).startPowerManager();
+    // Each asks the power manager that came up, and says so.
+    for (const Case each : {startedAfterTheArm, restartedWhileArmed}) {
+        EXPECT_TRUE(eventually([&] { return desktop(each).hasPowerManager(); })) << desktop(each).errors();
+        EXPECT_TRUE(eventually([&] {
+            return desktop(each).orluneLog().count(inhibitorHeld) == (each == startedAfterTheArm ? 1 : 2);
+        })) << names[each]
+            << ": " << desktop(each).orluneLog().join(u'\n');
+    }
+
+    // The lid closes on a laptop that suspends when it does, and on an armed one beside it.
+    desktop(nothingHeld).closeLid(true);
+    desktop(lidClosed).closeLid(true);
+    ASSERT_TRUE(eventually([&] { return desktop(nothingHeld).suspends() == 1; }))
+        << desktop(nothingHeld).powerManagerSaid();
+    QElapsedTimer sinceTheOtherSuspended;
+    sinceTheOtherSuspended.start();
+    ASSERT_TRUE(eventually([&] { return sinceTheOtherSuspended.elapsed() > 3000; }));
+    EXPECT_EQ(desktop(lidClosed).suspends(), 0) << "the power manager acted on the lid of an armed laptop";
+    desktop(nothingHeld).closeLid(false);
+    desktop(lidClosed).closeLid(false);
+
+    // Disarmed, the user's own setting is back, and the next close suspends.
+    desktop(lidClosed).tell(u"orlune://disarm"_s);
+    EXPECT_TRUE(eventually([&] { return desktop(lidClosed).lidSetting() == lidSettingBefore; }))
+        << desktop(lidClosed).lidSetting();
+    desktop(lidClosed).closeLid(true);
+    EXPECT_TRUE(eventually([&] { return desktop(lidClosed).suspends() == 1; })) << desktop(lidClosed).errors();
+    desktop(lidClosed).closeLid(false);
+
+    // Killed while armed: the next launch puts the setting back, and the next close suspends.
+    desktop(lidClosed).tell(u"orlune://arm"_s);
+    EXPECT_TRUE(eventually([&] { return desktop(lidClosed).orluneLog().count(broughtRound) == 2; }));
+    EXPECT_NE(desktop(lidClosed).lidSetting(), lidSettingBefore);
+    orlunes.at(lidClosed)->sendSignal(SIGKILL);
+    orlunes.at(lidClosed)->finish();
+    EXPECT_NE(desktop(lidClosed).lidSetting(), lidSettingBefore) << "nothing put it back yet";
+    launch(lidClosed, {});
+    EXPECT_TRUE(eventually([&] { return desktop(lidClosed).lidSetting() == lidSettingBefore; }))
+        << desktop(lidClosed).lidSetting() << "\n"
+        << desktop(lidClosed).orluneLog().join(u'\n');
+    desktop(lidClosed).closeLid(true);
+    EXPECT_TRUE(eventually([&] { return desktop(lidClosed).suspends() == 2; }))
+        << desktop(lidClosed).powerManagerSaid();
+    desktop(lidClosed).closeLid(false);
+
+    // Quit while armed: the setting is back before Orlune has gone.
+    desktop(lidClosed).tell(u"orlune://arm"_s);
+    EXPECT_TRUE(eventually([&] { return desktop(lidClosed).orluneLog().count(broughtRound) == 3; }));
+    orlunes.at(lidClosed)->sendSignal(SIGTERM);
+    EXPECT_EQ(orlunes.at(lidClosed)->finish(), 0);
+    EXPECT_EQ(desktop(lidClosed).lidSetting(), lidSettingBefore);
+
+    // The idle time: the laptop that nothing holds suspends, the armed ones do not.
+    EXPECT_TRUE(eventually([&] { return desktop(nothingHeld).suspends() == 2; }, 90s)) << desktop(nothingHeld).errors();
+    for (const Case each : {armed, startedAfterTheArm, restartedWhileArmed}) {
+        ASSERT_TRUE(eventually([&] { return desktop(each).hadItsIdleTime(); }, 90s));
+        EXPECT_EQ(desktop(each).suspends(), 0) << names[each];
+    }
+}
+
+TEST(DesktopLid, XfceKeepsAnArmedLaptopAwakeWithTheLidClosed)
+{
+    keepsAnArmedLaptopAwake(Desktop::xfce);
+}
+
+TEST(DesktopLid, KdeKeepsAnArmedLaptopAwakeWithTheLidClosed)
+{
+    keepsAnArmedLaptopAwake(Desktop::kde);
+}
+
+/// A program that takes the lid switch from the login manager and acts on the lid itself, as a power manager that
+/// Orlune does not know would.
+constexpr auto lidKeeper = R"(
+import dbus, time
+bus = dbus.SystemBus()
+manager = dbus.Interface(bus.get_object('org.freedesktop.login1', '/org/freedesktop/login1'),
+                         'org.freedesktop.login1.Manager')
+lock = manager.Inhibit('handle-lid-switch', 'Lid Keeper', 'closing the lid suspends', 'block')
+print('held', flush=True)
+time.sleep(3600)
+)";
+
+TEST(DesktopLid, AProgramThatKeepsTheLidIsNamedAndClosingTheLidIsNotPromised)
+{
+    PrivateBus bus;
+    bus.startTemplate(writeLoginManagerStandIn(homePath(u"."_s)), u"org.freedesktop.login1"_s);
+    bus.startTemplate(u"upower"_s, u"org.freedesktop.UPower"_s);
+    bus.startTemplate(u"notification_daemon"_s, u"org.freedesktop.Notifications"_s);
+    Program keeper(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromUtf8(lidKeeper)});
+    ASSERT_TRUE(eventually([&] { return keeper.output().contains(u"held"_s); })) << keeper.errors();
+    // On the charger, this component arms by itself and says so.
+    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": ["alwaysOnPluggedIn"]})");
+    const auto notified = [&] {
+        return bus
+            .python(u"mock = dbus.Interface(bus.get_object('org.freedesktop.Notifications', "
+                    "'/org/freedesktop/Notifications'), 'org.freedesktop.DBus.Mock')\n"
+                    "for _, args in mock.GetMethodCalls('Notify'): print(args[4])"_s)
+            .trimmed();
+    };
+
+    Program orlune(Bundle::current().application());
+    EXPECT_TRUE(eventually([] {
+        return logged(
+            u"the lid switch is also held by Lid Keeper (closing the lid suspends); closing the lid may still "
+            "suspend"_s);
+    })) << logMessages().join(u'\n');
+    EXPECT_TRUE(eventually([&] { return !notified().isEmpty(); }));
+    EXPECT_EQ(notified(), u"Orlune armed. Keep the lid open: another program handles it."_s);
+    Program(Bundle::current().application(), {u"orlune://status"_s}).finish();
+    EXPECT_TRUE(eventually([] { return logged(u"status: Armed. Keep the lid open: another program handles it."_s); }));
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
+} // namespace
+
+} // namespace orlune::test
