@@ -65,6 +65,17 @@ protected:
         return file;
     }
 
+    /// The application gives the helper up as unreachable when a ping takes longer.
+    void expectPongWithinTheApplicationsLimit()
+    {
+        const auto started = std::chrono::steady_clock::now();
+        const auto pong = perform(request(HelperOperation::ping), 2s);
+        const auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(pong) << pong.error().message;
+        EXPECT_EQ(pong->message, u"pong"_s);
+        EXPECT_LT(took, 2s);
+    }
+
     QString genuine() const { return mac.directory() + u"/genuine/HostilePeer"_s; }
     QString program(const QString &name) const { return mac.directory() + u"/programs/"_s + name; }
 
@@ -256,12 +267,7 @@ TEST_F(PeerCheck, AnswersTheApplicationWithinItsLimitWhileALargeExecutableIsRead
     Program busy(large, {socketPath(), u"send"_s});
     ASSERT_TRUE(eventually([&] { return busy.output().contains(u"connected"_s); }));
 
-    const auto started = std::chrono::steady_clock::now();
-    const auto pong = perform(request(HelperOperation::ping), 2s);
-    const auto took = std::chrono::steady_clock::now() - started;
-    ASSERT_TRUE(pong) << pong.error().message;
-    EXPECT_EQ(pong->message, u"pong"_s);
-    EXPECT_LT(took, 2s);
+    expectPongWithinTheApplicationsLimit();
     EXPECT_FALSE(busy.output().contains(u"closed"_s)) << "the large executable was read before the ping was answered";
     EXPECT_EQ(answerOf(busy), u"closed"_s);
     QFile::remove(large);
@@ -278,12 +284,7 @@ TEST_F(PeerCheck, AnswersTheApplicationWithinItsLimitWhilePeersWithLargeExecutab
     ASSERT_TRUE(eventually([&] { return helper->errors().count(u"accepted connection"_s) >= 48; }));
 
     for (int ping = 0; ping < 5; ++ping) {
-        const auto started = std::chrono::steady_clock::now();
-        const auto pong = perform(request(HelperOperation::ping), 2s);
-        const auto took = std::chrono::steady_clock::now() - started;
-        ASSERT_TRUE(pong) << pong.error().message;
-        EXPECT_EQ(pong->message, u"pong"_s);
-        EXPECT_LT(took, 2s);
+        expectPongWithinTheApplicationsLimit();
     }
     EXPECT_TRUE(helperLogged(u"its executable is neither the application nor the watchdog"_s));
     EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());

@@ -175,26 +175,37 @@ int forkLeaveAndBecome(const char *path, const char *genuine)
     return 2;
 }
 
+/// A message of one byte with room for one descriptor beside it.
+struct RightsMessage {
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+
+    RightsMessage()
+    {
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    RightsMessage(const RightsMessage &) = delete;
+    RightsMessage &operator=(const RightsMessage &) = delete;
+};
+
 /// Sends the descriptor to itself and closes it: while the message travels, no process holds it.
 int park(int socket)
 {
     int pair[2] = {};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         std::exit(2);
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr *rights = CMSG_FIRSTHDR(&message);
+    RightsMessage sent;
+    cmsghdr *rights = CMSG_FIRSTHDR(&sent.message);
     rights->cmsg_level = SOL_SOCKET;
     rights->cmsg_type = SCM_RIGHTS;
     rights->cmsg_len = CMSG_LEN(sizeof(int));
     std::memcpy(CMSG_DATA(rights), &socket, sizeof(int));
-    if (::sendmsg(pair[0], &message, 0) != 1)
+    if (::sendmsg(pair[0], &sent.message, 0) != 1)
         std::exit(2);
     ::close(socket);
     return pair[1];
@@ -202,18 +213,11 @@ int park(int socket)
 
 int unpark(int parked)
 {
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    if (::recvmsg(parked, &message, MSG_CMSG_CLOEXEC) != 1 || !CMSG_FIRSTHDR(&message))
+    RightsMessage received;
+    if (::recvmsg(parked, &received.message, MSG_CMSG_CLOEXEC) != 1 || !CMSG_FIRSTHDR(&received.message))
         std::exit(2);
     int socket = -1;
-    std::memcpy(&socket, CMSG_DATA(CMSG_FIRSTHDR(&message)), sizeof(int));
+    std::memcpy(&socket, CMSG_DATA(CMSG_FIRSTHDR(&received.message)), sizeof(int));
     return socket;
 }
 

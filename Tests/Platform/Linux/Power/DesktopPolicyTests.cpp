@@ -350,7 +350,7 @@ TEST(DesktopPolicy, APowerManagerThatStartsOrStartsAgainWhileArmedIsAskedThen)
     const auto startPowerManager = [&] {
         powerManager.emplace(u"/usr/bin/python3"_s, QStringList{u"-c"_s, QString::fromUtf8(powerManagerStandIn)});
     };
-    const auto inhibits = [&] { return powerManager->output().count(u"Inhibit Orlune: keeping Mac awake"_s); };
+    const auto inhibits = [&] { return powerManager->output().count(u"Inhibit Orlune: keeping the computer awake"_s); };
     const QString held = u"desktop suspend inhibitor held by the power manager"_s;
 
     Program orlune(Bundle::current().application(), {u"orlune://arm"_s});
