@@ -96,6 +96,23 @@ Handle makeReadOnly(const QString &folder)
     return unmount;
 }
 
+void replaceTemporaryFolder()
+{
+    // The first folder under /tmp that holds the build is held open, and bound again into the new /tmp.
+    const QString build = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    const QString kept = build.startsWith(u"/tmp/"_s) ? u"/tmp/"_s + build.section(u'/', 2, 2) : QString();
+    const FileDescriptor held = kept.isEmpty() ? FileDescriptor() : FileDescriptor::open(kept, O_PATH | O_DIRECTORY);
+    ASSERT_TRUE(kept.isEmpty() || held) << "cannot hold " << kept.toStdString();
+    ASSERT_TRUE(keepMountsPrivate());
+    ASSERT_EQ(::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777"), 0);
+    if (kept.isEmpty())
+        return;
+    ASSERT_TRUE(QDir().mkpath(kept));
+    const QByteArray source = "/proc/self/fd/" + QByteArray::number(held.get());
+    ASSERT_EQ(::mount(source.constData(), QFile::encodeName(kept).constData(), nullptr, MS_BIND | MS_REC, nullptr), 0)
+        << "cannot keep " << kept.toStdString() << " in the new /tmp";
+}
+
 } // namespace Disk
 
 } // namespace orlune::test

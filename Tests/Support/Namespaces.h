@@ -24,6 +24,9 @@ Handle limit(const QString &folder, qint64 bytes = 256 * 1024);
 void fill(const QString &folder);
 /// The folder, as it is, can no longer be written until the handle goes.
 Handle makeReadOnly(const QString &folder);
+/// An empty /tmp of the test's own, as a desktop session's sockets and locks want, for the rest of the test. A build
+/// that lies under /tmp stays where it is, so that its programs can still be started.
+void replaceTemporaryFolder();
 
 } // namespace Disk
 

@@ -209,7 +209,7 @@ void keepsAnArmedLaptopAwake(Desktop which)
     // would: /run and /tmp of their own.
     ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
     QDir().mkpath(u"/run/systemd/seats"_s);
-    ASSERT_EQ(::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777"), 0);
+    Disk::replaceTemporaryFolder();
     XServer screen;
     ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
 

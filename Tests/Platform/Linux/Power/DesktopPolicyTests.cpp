@@ -180,7 +180,7 @@ TEST(DesktopPolicy, GnomeSuspendsAnIdleLaptopUnlessOrluneIsArmed)
     // would: /run and /tmp of their own.
     ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
     QDir().mkpath(u"/run/systemd/seats"_s);
-    ASSERT_EQ(::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777"), 0);
+    Disk::replaceTemporaryFolder();
     // Only root may make the folder of the session's sockets.
     ASSERT_EQ(::mkdir("/tmp/.ICE-unix", 01777), 0);
     ASSERT_EQ(::chmod("/tmp/.ICE-unix", 01777), 0);
