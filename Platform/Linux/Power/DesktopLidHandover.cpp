@@ -228,7 +228,7 @@ void DesktopLidHandover::putBackWhatIsLeft()
     if (m_held || !record || record->isEmpty())
         return;
     const QJsonObject left = putBack(*record);
-    if (!writeRecord(left))
+    if (left != *record && !writeRecord(left))
         emit noticed(u"the record of the desktop lid settings could not be updated"_s);
     if (!settingsOf(left).isEmpty())
         m_retry = m_clock.after(retryInterval, [this] { putBackWhatIsLeft(); });

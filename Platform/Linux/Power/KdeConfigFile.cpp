@@ -70,24 +70,27 @@ bool KdeConfigFile::isImmutable() const
     });
 }
 
-bool KdeConfigFile::isGroupImmutable(QByteArrayView group) const
+QSet<QByteArray> KdeConfigFile::immutableGroups() const
 {
-    return std::any_of(m_lines.begin(), m_lines.end(), [&](const QByteArray &line) {
-        const auto header = headerOf(line);
-        return header && header->immutable && header->group == group;
-    });
+    QSet<QByteArray> groups;
+    for (const QByteArray &line : m_lines) {
+        if (const auto header = headerOf(line); header && header->immutable)
+            groups.insert(header->group);
+    }
+    return groups;
 }
 
 std::vector<KdeConfigFile::Entry> KdeConfigFile::entries() const
 {
     const bool fileImmutable = isImmutable();
+    const QSet<QByteArray> lockedGroups = immutableGroups();
     std::vector<Entry> entries;
     QByteArray group;
     bool groupImmutable = false;
     for (qsizetype line = 0; line < m_lines.size(); ++line) {
         if (const auto header = headerOf(m_lines[line])) {
             group = header->group;
-            groupImmutable = isGroupImmutable(group);
+            groupImmutable = lockedGroups.contains(group);
         } else if (const auto setting = settingOf(m_lines[line]); setting && !setting->localised) {
             entries.push_back(
                 {line, group, setting->key, setting->value, setting->immutable || groupImmutable || fileImmutable});

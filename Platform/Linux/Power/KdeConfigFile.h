@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QSet>
 
 #include <optional>
 #include <vector>
@@ -28,7 +29,7 @@ public:
 
     /// A bare "[$i]" line: nothing in the file may be changed, and the files read after it are not read at all.
     bool isImmutable() const;
-    bool isGroupImmutable(QByteArrayView group) const;
+    QSet<QByteArray> immutableGroups() const;
     /// The unlocalised entries, in the file's order; the last of a key is the one that counts.
     std::vector<Entry> entries() const;
 

@@ -94,22 +94,20 @@ struct ProfilesFile {
 std::map<QByteArray, LidAction> resolved(const std::vector<ProfilesFile> &files)
 {
     std::map<QByteArray, LidAction> actions;
-    for (auto file = files.begin(); file != files.end(); ++file) {
-        for (const KdeConfigFile::Entry &entry : file->contents.entries()) {
+    QSet<QByteArray> lockedBefore;
+    for (const ProfilesFile &file : files) {
+        for (const KdeConfigFile::Entry &entry : file.contents.entries()) {
             if (!isLidAction(entry))
                 continue;
             LidAction &action = actions[entry.group];
-            const bool keptOut =
-                !action.immutableIn.isEmpty() || std::any_of(files.begin(), file, [&](const ProfilesFile &earlier) {
-                    return earlier.contents.isGroupImmutable(entry.group);
-                });
-            if (keptOut)
+            if (!action.immutableIn.isEmpty() || lockedBefore.contains(entry.group))
                 continue;
             action.value = entry.value;
-            action.immutableIn = entry.immutable ? file->path : QString();
+            action.immutableIn = entry.immutable ? file.path : QString();
         }
-        if (file->contents.isImmutable())
+        if (file.contents.isImmutable())
             break;
+        lockedBefore.unite(file.contents.immutableGroups());
     }
     return actions;
 }
