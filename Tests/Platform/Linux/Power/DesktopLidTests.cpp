@@ -223,6 +223,11 @@ void giveTheDesktopsFoldersOfTheirOwn()
     Disk::replaceTemporaryFolder();
 }
 
+bool allReady(std::list<PowerManagedDesktop> &desktops)
+{
+    return std::all_of(desktops.begin(), desktops.end(), [](PowerManagedDesktop &each) { return each.isReady(); });
+}
+
 /// Each desktop of the run lives through one story; they run side by side, as each waits out the same idle time.
 void keepsAnArmedLaptopAwake(Desktop which)
 {
@@ -239,9 +244,7 @@ void keepsAnArmedLaptopAwake(Desktop which)
     for (const QString &name : names)
         desktops.emplace_back(which, u"/run/"_s + QString(name).replace(u' ', u'-'), screen.display());
     auto desktop = [&](Case each) -> PowerManagedDesktop & { return *std::next(desktops.begin(), each); };
-    ASSERT_TRUE(eventually([&] {
-        return std::all_of(desktops.begin(), desktops.end(), [](PowerManagedDesktop &each) { return each.isReady(); });
-    })) << desktop(nothingHeld).errors();
+    ASSERT_TRUE(eventually([&] { return allReady(desktops); })) << desktop(nothingHeld).errors();
     const QString lidSettingBefore = QString::fromUtf16(powerManagers.at(which).lidSettingBefore);
     const QString broughtRound = (which == Desktop::xfce ? u"Xfce"_s : u"KDE"_s)
         + u" power manager told to leave the closed lid alone while armed"_s;
@@ -462,9 +465,7 @@ TEST(DesktopLid, KdeProfilesAsUsersAndAdministratorsKeepThemAreHeldAndPutBackToT
         const QStringList log = desktop.orluneLog();
         return std::count_if(log.begin(), log.end(), [&](const QString &each) { return each.startsWith(line); });
     };
-    ASSERT_TRUE(eventually([&] {
-        return std::all_of(desktops.begin(), desktops.end(), [](PowerManagedDesktop &one) { return one.isReady(); });
-    })) << desktops.front().errors();
+    ASSERT_TRUE(eventually([&] { return allReady(desktops); })) << desktops.front().errors();
     std::map<const KdeProfiles *, QString> before;
     each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
         before[&form] = profiles(desktop);
@@ -557,9 +558,7 @@ TEST(DesktopLid, AnXfceSettingThatCouldNotBePutBackComesBackOnceXfconfAnswersOrA
     for (const QString &name : {u"answers-again"_s, u"relaunched"_s})
         desktops.emplace_back(Desktop::xfce, u"/run/"_s + name, screen.display());
     auto desktop = [&](Case each) -> PowerManagedDesktop & { return *std::next(desktops.begin(), each); };
-    ASSERT_TRUE(eventually([&] {
-        return std::all_of(desktops.begin(), desktops.end(), [](PowerManagedDesktop &one) { return one.isReady(); });
-    })) << desktop(answersAgain).errors();
+    ASSERT_TRUE(eventually([&] { return allReady(desktops); })) << desktop(answersAgain).errors();
     const QString lidSettingBefore = QString::fromUtf16(powerManagers.at(Desktop::xfce).lidSettingBefore);
     std::map<Case, Program *> orlunes;
     for (const Case each : {answersAgain, relaunched}) {
