@@ -91,7 +91,7 @@ private:
     LogindLocks m_logindLocks{m_clock};
     DesktopInhibitors m_desktopInhibitors;
     LinuxPowerAssertions m_powerAssertions{m_logindLocks, m_desktopInhibitors};
-    DesktopLidHandover m_desktopLid{m_processStartTimes};
+    DesktopLidHandover m_desktopLid{m_processStartTimes, m_clock};
     LinuxLidCloseControl m_lidCloseControl{m_logindLocks, m_desktopLid};
     UPowerState m_upower;
     LinuxPowerSource m_powerSource{&m_upower};

@@ -10,6 +10,7 @@ class XfceLidSetting final : public DesktopLidSetting {
 public:
     QString desktop() const override { return QStringLiteral("Xfce"); }
     QString powerManager() const override { return QStringLiteral("org.xfce.PowerManager"); }
+    QString settingsNamed() const override { return QStringLiteral("xfce4-power-manager's logind-handle-lid-switch"); }
     std::optional<Values> read() override;
     Values withLidLeftAlone(const Values &current) const override;
     bool write(const Values &values) override;

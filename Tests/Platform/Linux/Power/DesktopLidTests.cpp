@@ -10,8 +10,10 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <list>
 #include <map>
 #include <sys/mount.h>
@@ -45,6 +47,8 @@ public:
     PowerManagedDesktop(Desktop desktop, const QString &folder, const QString &display)
         : m_desktop(desktop)
         , m_session(folder, display, writeLoginManagerStandIn(prepared(folder)))
+        // An administrator's settings for KDE lie in a folder of the desktop's own, before the system's.
+        , m_environment{{u"XDG_CONFIG_DIRS"_s, m_session.userFolder(u"xdg"_s) + u":/etc/xdg"_s}}
     {
         // Whether the user may suspend is the policy daemon's to say, which judges by a login session of the real
         // login manager; so it is played, and lets the user.
@@ -55,7 +59,7 @@ public:
             configureKde();
     }
 
-    Program &runOrlune(const QStringList &arguments) { return m_session.runOrluneAsTheUser(arguments); }
+    Program &runOrlune(const QStringList &arguments) { return m_session.runOrluneAsTheUser(arguments, m_environment); }
     void tell(const QString &url) { runOrlune({url}).finish(); }
     QStringList orluneLog() const { return m_session.orluneLog(); }
     bool orluneLogged(const QString &line) const { return orluneLog().contains(line); }
@@ -71,12 +75,14 @@ public:
     void startPowerManager()
     {
         const PowerManager &manager = powerManagers.at(m_desktop);
+        QMap<QString, QString> kdeEnvironment{{u"QT_QPA_PLATFORM"_s, u"xcb"_s}};
+        kdeEnvironment.insert(m_environment);
         m_powerManagerStarted.start();
-        m_powerManager = &(
-            m_desktop == Desktop::xfce
-                ? m_session.asDesktopUser(QString::fromUtf16(manager.program), {u"--no-daemon"_s, u"--debug"_s},
-                                          {{u"LD_PRELOAD"_s, QString::fromUtf8(ORLUNE_DPMS_STAND_IN)}})
-                : m_session.asDesktopUser(QString::fromUtf16(manager.program), {}, {{u"QT_QPA_PLATFORM"_s, u"xcb"_s}}));
+        m_powerManager =
+            &(m_desktop == Desktop::xfce
+                  ? m_session.asDesktopUser(QString::fromUtf16(manager.program), {u"--no-daemon"_s, u"--debug"_s},
+                                            {{u"LD_PRELOAD"_s, QString::fromUtf8(ORLUNE_DPMS_STAND_IN)}})
+                  : m_session.asDesktopUser(QString::fromUtf16(manager.program), {}, kdeEnvironment));
     }
 
     void stopPowerManager()
@@ -123,6 +129,12 @@ public:
         return m_powerManagerStarted.isValid() && m_powerManagerStarted.elapsed() > idle.count() * 1000;
     }
 
+    DesktopSession &session() { return m_session; }
+    /// Xfce's settings store.
+    Program &settingsStore() { return *m_settingsStore; }
+    /// The folder of the administrator's KDE settings.
+    QString systemFolder() const { return m_session.folder() + u"/xdg"_s; }
+
     QString errors() { return m_session.errors(); }
     /// What the power manager said of itself, for a failure.
     QString powerManagerSaid()
@@ -163,7 +175,7 @@ private:
 
     void configureXfce()
     {
-        m_session.asDesktopUser(u"/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"_s, {});
+        m_settingsStore = &m_session.asDesktopUser(u"/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"_s, {});
         EXPECT_TRUE(eventually([this] { return DesktopSession::owns(m_session.sessionBus(), u"org.xfce.Xfconf"_s); }));
         // Suspend after a minute of idleness on battery, and when the lid closes; no screen locker to wait for.
         const QList<QStringList> settings{{u"inactivity-on-battery"_s, u"uint"_s, u"1"_s},
@@ -195,21 +207,33 @@ private:
 
     Desktop m_desktop;
     DesktopSession m_session;
+    QMap<QString, QString> m_environment;
     Program *m_powerManager = nullptr;
+    Program *m_settingsStore = nullptr;
     bool m_batteryAdded = false;
     QElapsedTimer m_powerManagerStarted;
 };
+
+/// The power managers ask whether a login manager runs by its folder, and their sockets go where this machine's would:
+/// /run and /tmp of their own. In namespaces of the test's own.
+void giveTheDesktopsFoldersOfTheirOwn()
+{
+    ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
+    QDir().mkpath(u"/run/systemd/seats"_s);
+    Disk::replaceTemporaryFolder();
+}
+
+bool allReady(std::list<PowerManagedDesktop> &desktops)
+{
+    return std::all_of(desktops.begin(), desktops.end(), [](PowerManagedDesktop &each) { return each.isReady(); });
+}
 
 /// Each desktop of the run lives through one story; they run side by side, as each waits out the same idle time.
 void keepsAnArmedLaptopAwake(Desktop which)
 {
     if (!isInsideNamespaces())
         return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
-    // The power managers ask whether a login manager runs by its folder, and their sockets go where this machine's
-    // would: /run and /tmp of their own.
-    ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
-    QDir().mkpath(u"/run/systemd/seats"_s);
-    Disk::replaceTemporaryFolder();
+    giveTheDesktopsFoldersOfTheirOwn();
     XServer screen;
     ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
 
@@ -220,9 +244,7 @@ void keepsAnArmedLaptopAwake(Desktop which)
     for (const QString &name : names)
         desktops.emplace_back(which, u"/run/"_s + QString(name).replace(u' ', u'-'), screen.display());
     auto desktop = [&](Case each) -> PowerManagedDesktop & { return *std::next(desktops.begin(), each); };
-    ASSERT_TRUE(eventually([&] {
-        return std::all_of(desktops.begin(), desktops.end(), [](PowerManagedDesktop &each) { return each.isReady(); });
-    })) << desktop(nothingHeld).errors();
+    ASSERT_TRUE(eventually([&] { return allReady(desktops); })) << desktop(nothingHeld).errors();
     const QString lidSettingBefore = QString::fromUtf16(powerManagers.at(which).lidSettingBefore);
     const QString broughtRound = (which == Desktop::xfce ? u"Xfce"_s : u"KDE"_s)
         + u" power manager told to leave the closed lid alone while armed"_s;
@@ -361,6 +383,217 @@ TEST(DesktopLid, AProgramThatKeepsTheLidIsNamedAndClosingTheLidIsNotPromised)
     EXPECT_TRUE(eventually([] { return logged(u"status: Armed. Keep the lid open: another program handles it."_s); }));
     orlune.sendSignal(SIGTERM);
     EXPECT_EQ(orlune.finish(), 0);
+}
+
+/// The user's profiles in the forms that KDE's own tools keep, and one that an administrator set for everyone.
+struct KdeProfiles {
+    const char16_t *name;
+    /// None when empty.
+    QByteArray user;
+    /// The administrator's; none when empty.
+    QByteArray system = {};
+    bool linked = false;
+    bool readOnly = false;
+    /// So the arm does not promise the lid.
+    bool unchangeable = false;
+};
+
+const std::vector<KdeProfiles> kdeProfiles{
+    {u"immutable key", "[Battery][HandleButtonEvents]\nlidAction[$i]=1\n", {}, false, false, true},
+    {u"immutable group", "[Battery][HandleButtonEvents][$i]\nlidAction=1\n", {}, false, false, true},
+    {u"repeated key", "[Battery][HandleButtonEvents]\nlidAction=0\nlidAction=1\n"},
+    {u"administrators", {}, "[Battery][HandleButtonEvents]\nlidAction=1\n"},
+    {u"linked", "[Battery][HandleButtonEvents]\nlidAction=1\n", {}, true},
+    {u"read-only", "[Battery][HandleButtonEvents]\nlidAction=1\n", {}, false, true, true},
+    {u"latin-1 comment", "# caf\xe9 au lait\n[Battery][HandleButtonEvents]\nlidAction=1\n"},
+    {u"spacing", "[Battery][HandleButtonEvents]\nlidAction = 1\n"},
+};
+
+/// What KDE's own tools keep of a file: whether it is there, whether its name is a link, its mode and its bytes.
+QString fileState(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        return u"none"_s;
+    return (file.isSymLink() ? u"a link to "_s + file.symLinkTarget() + u", "_s : QString()) + u"mode "_s
+        + QString::number(uint(file.permissions()), 16) + u": "_s
+        + QString::fromLatin1(readFile(path).toPercentEncoding(" =[]$#"));
+}
+
+TEST(DesktopLid, KdeProfilesAsUsersAndAdministratorsKeepThemAreHeldAndPutBackToTheByte)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    giveTheDesktopsFoldersOfTheirOwn();
+    XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
+
+    std::list<PowerManagedDesktop> desktops;
+    for (const KdeProfiles &form : kdeProfiles) {
+        PowerManagedDesktop &desktop = desktops.emplace_back(
+            Desktop::kde, u"/run/"_s + QString::fromUtf16(form.name).replace(u' ', u'-'), screen.display());
+        const QString profiles = desktop.session().home() + u"/.config/powermanagementprofilesrc"_s;
+        QFile::remove(profiles);
+        const QString relative =
+            form.linked ? u"dotfiles/powermanagementprofilesrc"_s : u".config/powermanagementprofilesrc"_s;
+        if (!form.user.isEmpty())
+            desktop.session().writeUserFile(relative, form.user);
+        if (form.linked) {
+            EXPECT_TRUE(QFile::link(u"../dotfiles/powermanagementprofilesrc"_s, profiles));
+        }
+        if (form.readOnly) {
+            EXPECT_TRUE(QFile::setPermissions(
+                profiles, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+        }
+        if (!form.system.isEmpty())
+            writeFile(desktop.systemFolder() + u"/powermanagementprofilesrc"_s, form.system);
+    }
+    const auto each = [&](const std::function<void(const KdeProfiles &, PowerManagedDesktop &)> &step) {
+        auto desktop = desktops.begin();
+        for (const KdeProfiles &form : kdeProfiles) {
+            SCOPED_TRACE(QString::fromUtf16(form.name).toStdString());
+            step(form, *desktop++);
+        }
+    };
+    const auto profiles = [](PowerManagedDesktop &desktop) {
+        return fileState(desktop.session().home() + u"/.config/powermanagementprofilesrc"_s);
+    };
+    // The line of each arm: the lid left alone, or why it could not be.
+    const auto armedLines = [](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        const QString line = form.unchangeable ? u"KDE lid setting cannot be changed ("_s
+                                               : u"KDE power manager told to leave the closed lid alone while armed"_s;
+        const QStringList log = desktop.orluneLog();
+        return std::count_if(log.begin(), log.end(), [&](const QString &each) { return each.startsWith(line); });
+    };
+    ASSERT_TRUE(eventually([&] { return allReady(desktops); })) << desktops.front().errors();
+    std::map<const KdeProfiles *, QString> before;
+    each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        before[&form] = profiles(desktop);
+        desktop.startPowerManager();
+    });
+    each([&](const KdeProfiles &, PowerManagedDesktop &desktop) {
+        ASSERT_TRUE(eventually([&] { return desktop.hasPowerManager(); })) << desktop.errors();
+    });
+
+    // Unarmed, each suspends when the lid closes: powerdevil reads each form as a lid action that suspends.
+    each([&](const KdeProfiles &, PowerManagedDesktop &desktop) { desktop.closeLid(true); });
+    each([&](const KdeProfiles &, PowerManagedDesktop &desktop) {
+        EXPECT_TRUE(eventually([&] { return desktop.suspends() == 1; })) << desktop.powerManagerSaid();
+        desktop.closeLid(false);
+    });
+
+    std::map<const KdeProfiles *, Program *> orlunes;
+    each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        orlunes[&form] = &desktop.runOrlune({u"orlune://arm"_s});
+    });
+    each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        EXPECT_TRUE(eventually([&] { return armedLines(form, desktop) == 1; })) << desktop.orluneLog().join(u'\n');
+        desktop.tell(u"orlune://status"_s);
+    });
+    each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        const QString status = form.unchangeable ? u"status: Armed. Keep the lid open: another program handles it."_s
+                                                 : u"status: Armed. Close the lid."_s;
+        EXPECT_TRUE(eventually([&] { return desktop.orluneLogged(status); })) << desktop.orluneLog().join(u'\n');
+    });
+
+    // A closing lid: those that could not be changed suspend, which proves that the others would have by now.
+    each([&](const KdeProfiles &, PowerManagedDesktop &desktop) { desktop.closeLid(true); });
+    each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        if (form.unchangeable) {
+            EXPECT_TRUE(eventually([&] { return desktop.suspends() == 2; })) << desktop.powerManagerSaid();
+        }
+    });
+    QElapsedTimer sinceTheyActed;
+    sinceTheyActed.start();
+    ASSERT_TRUE(eventually([&] { return sinceTheyActed.elapsed() > 3000; }));
+    each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        if (!form.unchangeable) {
+            EXPECT_EQ(desktop.suspends(), 1) << "the power manager acted on the lid of an armed laptop";
+        }
+        desktop.closeLid(false);
+    });
+
+    // Disarmed, the profiles are the user's again, to the byte.
+    each([&](const KdeProfiles &, PowerManagedDesktop &desktop) { desktop.tell(u"orlune://disarm"_s); });
+    each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        EXPECT_TRUE(eventually([&] { return profiles(desktop) == before[&form]; })) << profiles(desktop);
+    });
+
+    // Killed while armed: the next launch puts them back.
+    each([&](const KdeProfiles &, PowerManagedDesktop &desktop) { desktop.tell(u"orlune://arm"_s); });
+    each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        EXPECT_TRUE(eventually([&] { return armedLines(form, desktop) == 2; }));
+        EXPECT_EQ(profiles(desktop) == before[&form], form.unchangeable) << "changed only where it can be";
+        orlunes.at(&form)->sendSignal(SIGKILL);
+        orlunes.at(&form)->finish();
+        orlunes[&form] = &desktop.runOrlune({});
+    });
+    each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        EXPECT_TRUE(eventually([&] { return profiles(desktop) == before[&form]; })) << profiles(desktop) << '\n'
+                                                                                    << desktop.orluneLog().join(u'\n');
+    });
+
+    // Quit while armed: they are back before Orlune has gone.
+    each([&](const KdeProfiles &, PowerManagedDesktop &desktop) { desktop.tell(u"orlune://arm"_s); });
+    each([&](const KdeProfiles &form, PowerManagedDesktop &desktop) {
+        EXPECT_TRUE(eventually([&] { return armedLines(form, desktop) == 3; }));
+        orlunes.at(&form)->sendSignal(SIGTERM);
+        EXPECT_EQ(orlunes.at(&form)->finish(), 0);
+        EXPECT_EQ(profiles(desktop), before[&form]);
+        if (!form.system.isEmpty()) {
+            EXPECT_EQ(readFile(desktop.systemFolder() + u"/powermanagementprofilesrc"_s), form.system);
+        }
+    });
+}
+
+TEST(DesktopLid, AnXfceSettingThatCouldNotBePutBackComesBackOnceXfconfAnswersOrAtTheNextLaunch)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    giveTheDesktopsFoldersOfTheirOwn();
+    XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
+    enum Case { answersAgain, relaunched };
+    std::list<PowerManagedDesktop> desktops;
+    for (const QString &name : {u"answers-again"_s, u"relaunched"_s})
+        desktops.emplace_back(Desktop::xfce, u"/run/"_s + name, screen.display());
+    auto desktop = [&](Case each) -> PowerManagedDesktop & { return *std::next(desktops.begin(), each); };
+    ASSERT_TRUE(eventually([&] { return allReady(desktops); })) << desktop(answersAgain).errors();
+    const QString lidSettingBefore = QString::fromUtf16(powerManagers.at(Desktop::xfce).lidSettingBefore);
+    std::map<Case, Program *> orlunes;
+    for (const Case each : {answersAgain, relaunched}) {
+        desktop(each).startPowerManager();
+        ASSERT_TRUE(eventually([&] { return desktop(each).hasPowerManager(); })) << desktop(each).errors();
+        orlunes[each] = &desktop(each).runOrlune({u"orlune://arm"_s});
+    }
+    for (const Case each : {answersAgain, relaunched}) {
+        EXPECT_TRUE(eventually([&] {
+            return desktop(each).orluneLogged(u"Xfce power manager told to leave the closed lid alone while armed"_s);
+        })) << desktop(each).orluneLog().join(u'\n');
+        EXPECT_NE(desktop(each).lidSetting(), lidSettingBefore);
+    }
+
+    // The settings store stops answering just as the hold ends.
+    for (const Case each : {answersAgain, relaunched}) {
+        desktop(each).settingsStore().sendSignal(SIGSTOP);
+        desktop(each).tell(u"orlune://disarm"_s);
+    }
+    for (const Case each : {answersAgain, relaunched}) {
+        EXPECT_TRUE(eventually([&] {
+            return desktop(each).orluneLogged(u"Xfce lid setting unreadable; it is put back once the desktop answers, "
+                                              "at the latest at the next launch"_s);
+        })) << desktop(each).orluneLog().join(u'\n');
+    }
+    orlunes.at(relaunched)->sendSignal(SIGTERM);
+    EXPECT_EQ(orlunes.at(relaunched)->finish(), 0);
+    for (const Case each : {answersAgain, relaunched})
+        desktop(each).settingsStore().sendSignal(SIGCONT);
+    desktop(relaunched).runOrlune({});
+    for (const Case each : {answersAgain, relaunched}) {
+        EXPECT_TRUE(eventually([&] { return desktop(each).lidSetting() == lidSettingBefore; }))
+            << desktop(each).lidSetting() << '\n'
+            << desktop(each).orluneLog().join(u'\n');
+    }
 }
 
 } // namespace

@@ -107,9 +107,11 @@ QMap<QString, QString> DesktopSession::orluneEnvironment() const
             {u"DBUS_SESSION_BUS_ADDRESS"_s, address(u"session"_s)}};
 }
 
-Program &DesktopSession::runOrluneAsTheUser(const QStringList &arguments)
+Program &DesktopSession::runOrluneAsTheUser(const QStringList &arguments, const QMap<QString, QString> &environment)
 {
-    return asDesktopUser(Bundle::current().application(), arguments, {{u"DISPLAY"_s, QString()}});
+    QMap<QString, QString> variables{{u"DISPLAY"_s, QString()}};
+    variables.insert(environment);
+    return asDesktopUser(Bundle::current().application(), arguments, variables);
 }
 
 QStringList DesktopSession::orluneLog() const

@@ -31,7 +31,7 @@ public:
     QMap<QString, QString> orluneEnvironment() const;
     /// Orlune run by the desktop's own user, in the user's home, where it finds the desktop's settings; without the
     /// display, so with no interface.
-    Program &runOrluneAsTheUser(const QStringList &arguments);
+    Program &runOrluneAsTheUser(const QStringList &arguments, const QMap<QString, QString> &environment = {});
     /// What Orlune has logged in this desktop, run either way.
     QStringList orluneLog() const;
     QString home() const { return m_folder + u"/home"_s; }
