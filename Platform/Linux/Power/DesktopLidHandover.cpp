@@ -73,6 +73,7 @@ void DesktopLidHandover::take()
                 if (setting->powerManager() == service)
                     bringRound(*setting);
             }
+            emit broughtRound();
         });
     }
     for (const auto &setting : m_settings) {
@@ -125,18 +126,29 @@ void DesktopLidHandover::bringRound(DesktopLidSetting &setting)
     emit noticed(setting.desktop() + u" power manager told to leave the closed lid alone while armed"_s);
 }
 
-void DesktopLidHandover::giveBack()
+QStringList DesktopLidHandover::giveBack()
 {
     if (!std::exchange(m_held, false))
-        return;
-    m_broughtRound.clear();
+        return {};
+    const QStringList leftAlone = std::exchange(m_broughtRound, {}).values();
     m_refused.clear();
     const auto stored = Files::read(recordPath(), largestRecord);
     if (!stored)
-        return;
+        return leftAlone;
     if (const auto record = Json::parseObject(*stored))
         putBack(*record);
     (void)Files::remove(recordPath());
+    return leftAlone;
+}
+
+std::optional<DesktopLidSetting::LidAction> DesktopLidHandover::actionForAClosedLid(const QString &desktop,
+                                                                                    bool onBattery)
+{
+    for (const auto &setting : m_settings) {
+        if (setting->desktop() == desktop)
+            return setting->actionForAClosedLid(onBattery);
+    }
+    return DesktopLidSetting::LidAction::nothing;
 }
 
 void DesktopLidHandover::putBackAfterCrash()

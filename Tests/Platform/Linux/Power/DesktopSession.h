@@ -53,6 +53,8 @@ public:
 
     /// How often the login manager was asked to suspend.
     int suspends();
+    /// How often a method of one of the login manager's objects was called.
+    int loginManagerCalls(const QString &method, const QString &path = QStringLiteral("/org/freedesktop/login1"));
     void closeLid(bool closed);
 
     QString errors();
