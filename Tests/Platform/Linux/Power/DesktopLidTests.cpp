@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace orlune::test {
 
@@ -123,6 +124,47 @@ public:
             << m_session.errors().toStdString();
     }
 
+    /// Orlune with the components that a new user has.
+    void useDefaultComponents() { m_session.writeUserFile(u"Library/Preferences/orlune.app.json"_s, "{}"); }
+
+    /// The desktop's notification server, played.
+    bool startNotifications()
+    {
+        if (!m_notifications)
+            m_notifications = &m_session.asDesktopUser(u"/usr/bin/python3"_s,
+                                                       {u"-m"_s, u"dbusmock"_s, u"-t"_s, u"notification_daemon"_s});
+        return DesktopSession::owns(m_session.sessionBus(), u"org.freedesktop.Notifications"_s);
+    }
+
+    int notifications()
+    {
+        const QDBusMessage reply = m_session.sessionBus().call(
+            QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
+                                           u"org.freedesktop.DBus.Mock"_s, u"GetCalls"_s));
+        const auto calls = reply.arguments().value(0).value<QDBusArgument>();
+        int count = 0;
+        calls.beginArray();
+        while (!calls.atEnd()) {
+            calls.beginStructure();
+            qulonglong time = 0;
+            QString method;
+            QVariantList arguments;
+            calls >> time >> method >> arguments;
+            calls.endStructure();
+            count += method == u"Notify";
+        }
+        calls.endArray();
+        return count;
+    }
+
+    /// The file that holds KDE's lid settings, as the file system knows it: a file written anew is another file.
+    std::optional<ino_t> profilesFile() const
+    {
+        struct stat status { };
+        const QByteArray path = (m_session.home() + u"/.config/powermanagementprofilesrc"_s).toLocal8Bit();
+        return ::stat(path.constData(), &status) == 0 ? std::optional(status.st_ino) : std::nullopt;
+    }
+
     int suspends() { return m_session.suspends(); }
     int loginManagerCalls(const QString &method, const QString &path = QStringLiteral("/org/freedesktop/login1"))
     {
@@ -202,6 +244,7 @@ private:
     Desktop m_desktop;
     DesktopSession m_session;
     Program *m_powerManager = nullptr;
+    Program *m_notifications = nullptr;
     bool m_batteryAdded = false;
     QElapsedTimer m_powerManagerStarted;
 };
@@ -419,6 +462,54 @@ TEST(DesktopLid, XfceGetsItsOwnLidActionWhenAHoldEndsWithTheLidClosed)
         })) << each.name.toStdString();
         EXPECT_EQ(calls(desktop) - *before++, each.method.isEmpty() ? 0 : 1) << each.name.toStdString();
     });
+    for (Program *orlune : orlunes) {
+        orlune->sendSignal(SIGTERM);
+        EXPECT_EQ(orlune->finish(), 0);
+    }
+}
+
+/// Each login on battery starts Orlune with the components that a new user has, among them one that holds while on
+/// the charger; the power daemon answers a moment later.
+TEST(DesktopLid, ALaunchOnBatteryArmsNothingAndLeavesTheLidSettingsAlone)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
+    QDir().mkpath(u"/run/systemd/seats"_s);
+    Disk::replaceTemporaryFolder();
+    XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
+    std::map<Desktop, PowerManagedDesktop> desktops;
+    for (const Desktop each : {Desktop::kde, Desktop::xfce})
+        desktops.try_emplace(each, each, u"/run/"_s + QString::number(int(each)), screen.display());
+    for (auto &[_, desktop] : desktops) {
+        ASSERT_TRUE(eventually([&] { return desktop.isReady() && desktop.startNotifications(); })) << desktop.errors();
+        desktop.startPowerManager();
+        desktop.useDefaultComponents();
+    }
+    for (auto &[_, desktop] : desktops)
+        ASSERT_TRUE(eventually([&] { return desktop.hasPowerManager(); })) << desktop.errors();
+    const auto kdeFile = desktops.at(Desktop::kde).profilesFile();
+    ASSERT_TRUE(kdeFile);
+    std::map<Desktop, QString> lidSettings;
+    for (auto &[each, desktop] : desktops)
+        lidSettings[each] = desktop.lidSetting();
+
+    std::list<Program *> orlunes;
+    for (auto &[_, desktop] : desktops)
+        orlunes.push_back(&desktop.runOrlune({}));
+    for (auto &[each, desktop] : desktops) {
+        ASSERT_TRUE(eventually([&] { return desktop.orluneLogged(u"component engine started with 5 components"_s); }))
+            << desktop.orluneLog().join(u'\n').toStdString();
+        desktop.tell(u"orlune://status"_s);
+        EXPECT_TRUE(eventually([&] {
+            return desktop.orluneLogged(u"status: Off. Closing the lid sleeps your Mac."_s);
+        })) << desktop.orluneLog().join(u'\n').toStdString();
+        EXPECT_FALSE(desktop.orluneLogged(u"armed"_s)) << desktop.orluneLog().join(u'\n').toStdString();
+        EXPECT_EQ(desktop.notifications(), 0);
+        EXPECT_EQ(desktop.lidSetting(), lidSettings.at(each));
+    }
+    EXPECT_EQ(desktops.at(Desktop::kde).profilesFile(), kdeFile) << "KDE's lid settings were written anew";
     for (Program *orlune : orlunes) {
         orlune->sendSignal(SIGTERM);
         EXPECT_EQ(orlune->finish(), 0);
