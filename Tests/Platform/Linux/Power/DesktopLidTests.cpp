@@ -370,7 +370,7 @@ TEST(DesktopLid, KdeKeepsAnArmedLaptopAwakeWithTheLidClosed)
 
 /// xfce4-power-manager acts on a lid that closes, not on one that is closed already: a hold that ends with the lid
 /// closed does what its lid action for the power source says, as it would have done at the close.
-TEST(DesktopLid, XfceGetsItsOwnLidActionWhenAHoldEndsWithTheLidClosed)
+TEST(DesktopLid, AHoldThatEndsWithTheLidClosedGetsTheDesktopsOwnLidAction)
 {
     if (!isInsideNamespaces())
         return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
@@ -386,9 +386,10 @@ TEST(DesktopLid, XfceGetsItsOwnLidActionWhenAHoldEndsWithTheLidClosed)
         QString name;
         /// The user's settings, as xfconf-query sets them; no value removes one.
         QList<QStringList> settings;
-        /// The login manager's method that Orlune calls at the disarm, on its object; none for nothing.
+        /// The login manager's method that is called after the disarm, on its object; none for nothing.
         QString method;
         QString path;
+        Desktop desktop = Desktop::xfce;
     };
     const QList<Case> cases{
         {u"suspend"_s, {{u"lid-action-on-battery"_s, u"uint"_s, u"1"_s}}, u"Suspend"_s, manager},
@@ -401,6 +402,8 @@ TEST(DesktopLid, XfceGetsItsOwnLidActionWhenAHoldEndsWithTheLidClosed)
          QString(),
          QString()},
         {u"left to the login manager"_s, {{u"logind-handle-lid-switch"_s, u"bool"_s, u"true"_s}}, QString(), QString()},
+        // KDE's power manager, as it reads its profiles again, suspends by itself.
+        {u"KDE"_s, {}, u"Suspend"_s, manager, Desktop::kde},
     };
     const auto calls = [&](PowerManagedDesktop &desktop) {
         return desktop.loginManagerCalls(u"Suspend"_s, manager) + desktop.loginManagerCalls(u"Hibernate"_s, manager)
@@ -408,7 +411,7 @@ TEST(DesktopLid, XfceGetsItsOwnLidActionWhenAHoldEndsWithTheLidClosed)
     };
     std::list<PowerManagedDesktop> desktops;
     for (qsizetype each = 0; each < cases.size(); ++each)
-        desktops.emplace_back(Desktop::xfce, u"/run/"_s + QString::number(each), screen.display());
+        desktops.emplace_back(cases[each].desktop, u"/run/"_s + QString::number(each), screen.display());
     const auto forEach = [&](const std::function<void(const Case &, PowerManagedDesktop &)> &step) {
         auto desktop = desktops.begin();
         for (const Case &each : cases)
@@ -419,7 +422,8 @@ TEST(DesktopLid, XfceGetsItsOwnLidActionWhenAHoldEndsWithTheLidClosed)
     })) << desktops.front().errors();
     forEach([](const Case &each, PowerManagedDesktop &desktop) {
         // Idle for an hour before it suspends by itself, so that only the lid can make it suspend here.
-        desktop.setXfce(u"inactivity-on-battery"_s, u"uint"_s, u"60"_s);
+        if (each.desktop == Desktop::xfce)
+            desktop.setXfce(u"inactivity-on-battery"_s, u"uint"_s, u"60"_s);
         for (const QStringList &setting : each.settings)
             desktop.setXfce(setting[0], setting[1], setting[2]);
         desktop.startPowerManager();
