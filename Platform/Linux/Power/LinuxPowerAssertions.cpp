@@ -184,31 +184,30 @@ void LinuxLidCloseControl::actOnALidLeftClosed(const QStringList &desktops)
             if (m_lock || m_lid.isClosed() != true)
                 return;
             const bool onBattery = m_power.providingType() == u"Battery Power";
-            for (const QString &desktop : desktops) {
-                const QString closed = u"the lid is closed as "_s + desktop + u"'s power manager gets it back: "_s;
-                const auto action = m_desktops.actionForAClosedLid(desktop, onBattery);
-                if (!action) {
-                    emit noticed(closed + u"its lid action could not be read, so nothing is done"_s);
-                    continue;
-                }
-                switch (*action) {
-                case DesktopLidSetting::LidAction::nothing:
-                    break;
-                case DesktopLidSetting::LidAction::suspend:
-                    askLoginManager(u"Suspend"_s, closed + u"suspending, as it would"_s);
-                    break;
-                case DesktopLidSetting::LidAction::hibernate:
-                    askLoginManager(u"Hibernate"_s, closed + u"hibernating, as it would"_s);
-                    break;
-                case DesktopLidSetting::LidAction::lock:
-                    emit noticed(closed + u"locking the screen, as it would"_s);
-                    if (LinuxScreenLock().lockNow() != 0)
-                        emit noticed(u"the screen could not be locked"_s);
-                    break;
-                }
-            }
+            for (const QString &desktop : desktops)
+                doLidAction(desktop, m_desktops.actionForAClosedLid(desktop, onBattery));
         },
         Qt::QueuedConnection);
+}
+
+void LinuxLidCloseControl::doLidAction(const QString &desktop, std::optional<DesktopLidSetting::LidAction> action)
+{
+    const QString closed = u"the lid is closed as "_s + desktop + u"'s power manager gets it back: "_s;
+    if (!action)
+        return emit noticed(closed + u"its lid action could not be read, so nothing is done"_s);
+    switch (*action) {
+    case DesktopLidSetting::LidAction::nothing:
+        return;
+    case DesktopLidSetting::LidAction::suspend:
+        return askLoginManager(u"Suspend"_s, closed + u"suspending, as it would"_s);
+    case DesktopLidSetting::LidAction::hibernate:
+        return askLoginManager(u"Hibernate"_s, closed + u"hibernating, as it would"_s);
+    case DesktopLidSetting::LidAction::lock:
+        emit noticed(closed + u"locking the screen, as it would"_s);
+        if (LinuxScreenLock().lockNow() != 0)
+            emit noticed(u"the screen could not be locked"_s);
+        return;
+    }
 }
 
 void LinuxLidCloseControl::askLoginManager(const QString &method, const QString &doing)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Linux/Power/DesktopLidSetting.h"
 #include "Platform/Power/PowerAssertions.h"
 
 #include <set>
@@ -49,6 +50,7 @@ private:
     void findOtherHandlers();
     void findOtherHandlersWhileHeld();
     void actOnALidLeftClosed(const QStringList &desktops);
+    void doLidAction(const QString &desktop, std::optional<DesktopLidSetting::LidAction> action);
     void askLoginManager(const QString &method, const QString &doing);
 
     LogindLocks &m_locks;

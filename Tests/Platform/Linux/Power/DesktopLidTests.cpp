@@ -138,23 +138,8 @@ public:
 
     int notifications()
     {
-        const QDBusMessage reply = m_session.sessionBus().call(
-            QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
-                                           u"org.freedesktop.DBus.Mock"_s, u"GetCalls"_s));
-        const auto calls = reply.arguments().value(0).value<QDBusArgument>();
-        int count = 0;
-        calls.beginArray();
-        while (!calls.atEnd()) {
-            calls.beginStructure();
-            qulonglong time = 0;
-            QString method;
-            QVariantList arguments;
-            calls >> time >> method >> arguments;
-            calls.endStructure();
-            count += method == u"Notify";
-        }
-        calls.endArray();
-        return count;
+        return DesktopSession::mockedCalls(m_session.sessionBus(), u"org.freedesktop.Notifications"_s,
+                                           u"/org/freedesktop/Notifications"_s, u"Notify"_s);
     }
 
     /// The file that holds KDE's lid settings, as the file system knows it: a file written anew is another file.
@@ -249,16 +234,21 @@ private:
     QElapsedTimer m_powerManagerStarted;
 };
 
+/// The power managers ask whether a login manager runs by its folder, and their sockets go where this machine's
+/// would: /run and /tmp of their own.
+void giveTheDesktopsTheirOwnFolders()
+{
+    ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
+    QDir().mkpath(u"/run/systemd/seats"_s);
+    Disk::replaceTemporaryFolder();
+}
+
 /// Each desktop of the run lives through one story; they run side by side, as each waits out the same idle time.
 void keepsAnArmedLaptopAwake(Desktop which)
 {
     if (!isInsideNamespaces())
         return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
-    // The power managers ask whether a login manager runs by its folder, and their sockets go where this machine's
-    // would: /run and /tmp of their own.
-    ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
-    QDir().mkpath(u"/run/systemd/seats"_s);
-    Disk::replaceTemporaryFolder();
+    giveTheDesktopsTheirOwnFolders();
     XServer screen;
     ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
 
@@ -374,9 +364,7 @@ TEST(DesktopLid, AHoldThatEndsWithTheLidClosedGetsTheDesktopsOwnLidAction)
 {
     if (!isInsideNamespaces())
         return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
-    ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
-    QDir().mkpath(u"/run/systemd/seats"_s);
-    Disk::replaceTemporaryFolder();
+    giveTheDesktopsTheirOwnFolders();
     XServer screen;
     ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
 
@@ -478,9 +466,7 @@ TEST(DesktopLid, ALaunchOnBatteryArmsNothingAndLeavesTheLidSettingsAlone)
 {
     if (!isInsideNamespaces())
         return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
-    ASSERT_EQ(::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755"), 0);
-    QDir().mkpath(u"/run/systemd/seats"_s);
-    Disk::replaceTemporaryFolder();
+    giveTheDesktopsTheirOwnFolders();
     XServer screen;
     ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
     std::map<Desktop, PowerManagedDesktop> desktops;

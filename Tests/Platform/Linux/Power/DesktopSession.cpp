@@ -197,10 +197,14 @@ int DesktopSession::suspends()
 
 int DesktopSession::loginManagerCalls(const QString &method, const QString &path)
 {
-    const QDBusMessage reply =
-        m_system.call(QDBusMessage::createMethodCall(u"org.freedesktop.login1"_s, path, u"org.freedesktop.DBus.Mock"_s,
-                                                     u"GetMethodCalls"_s)
-                      << method);
+    return mockedCalls(m_system, u"org.freedesktop.login1"_s, path, method);
+}
+
+int DesktopSession::mockedCalls(QDBusConnection &bus, const QString &service, const QString &path,
+                                const QString &method)
+{
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(service, path, u"org.freedesktop.DBus.Mock"_s, u"GetMethodCalls"_s) << method);
     const auto calls = reply.arguments().value(0).value<QDBusArgument>();
     int count = 0;
     calls.beginArray();

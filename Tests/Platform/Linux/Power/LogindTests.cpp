@@ -118,6 +118,14 @@ protected:
         ASSERT_TRUE(eventually([] { return inhibitors() != u"unavailable"; })) << logind->errors();
     }
 
+    /// The login manager, and Orlune with no built-in component that holds the session of its own accord.
+    void startWithoutComponents()
+    {
+        startBus();
+        startLoginManager();
+        writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    }
+
     /// Opens the URL in the running Orlune, or starts it.
     void open(const QString &url)
     {
@@ -136,10 +144,7 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
 {
     if (!isInsideNamespaces())
         return runInsideSandbox();
-    startBus();
-    startLoginManager();
-    // No built-in component holds the session of its own accord.
-    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    startWithoutComponents();
 
     std::optional<Program> orlune(std::in_place, Bundle::current().application(), QStringList{u"orlune://arm"_s},
                                   environment);
@@ -175,9 +180,7 @@ TEST_F(LogindTest, TheLocksSayWhyInThisPlatformsWords)
 {
     if (!isInsideNamespaces())
         return runInsideSandbox();
-    startBus();
-    startLoginManager();
-    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    startWithoutComponents();
 
     Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
     const QStringList armed{u"handle-lid-switch: Orlune: keeping the computer awake with the lid closed (block)"_s,
@@ -193,9 +196,7 @@ TEST_F(LogindTest, AProgramThatTakesTheLidSwitchWhileArmedIsNamedAndTheLidIsNotP
 {
     if (!isInsideNamespaces())
         return runInsideSandbox();
-    startBus();
-    startLoginManager();
-    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    startWithoutComponents();
     Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
     ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
     // What the status says now: the answer to a new question.
@@ -230,9 +231,7 @@ TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgai
 {
     if (!isInsideNamespaces())
         return runInsideSandbox();
-    startBus();
-    startLoginManager();
-    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    startWithoutComponents();
     // A KDE session, whose power manager is told to leave the lid alone while the lid switch is held.
     Program sessionBus(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
     QMap<QString, QString> inKde = environment;
