@@ -88,16 +88,16 @@ private:
     KernelStartTimes m_processStartTimes;
 
     // Power and the lid
-    LogindLocks m_logindLocks{m_clock};
-    DesktopInhibitors m_desktopInhibitors;
-    LinuxPowerAssertions m_powerAssertions{m_logindLocks, m_desktopInhibitors};
-    DesktopLidHandover m_desktopLid{m_processStartTimes, m_clock};
-    LinuxLidCloseControl m_lidCloseControl{m_logindLocks, m_desktopLid};
     UPowerState m_upower;
     LinuxPowerSource m_powerSource{&m_upower};
     LinuxThermal m_thermal;
     LogindLid m_logindLid;
     LinuxLid m_lid{m_upower, m_logindLid};
+    LogindLocks m_logindLocks{m_clock};
+    DesktopInhibitors m_desktopInhibitors;
+    LinuxPowerAssertions m_powerAssertions{m_logindLocks, m_desktopInhibitors};
+    DesktopLidHandover m_desktopLid{m_processStartTimes, m_clock};
+    LinuxLidCloseControl m_lidCloseControl{m_logindLocks, m_desktopLid, m_lid, m_powerSource};
     LinuxHingeSensor m_hingeSensor;
     LinuxSleepNotices m_sleepNotices;
     LinuxScreenLock m_screenLock;

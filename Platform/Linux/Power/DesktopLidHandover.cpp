@@ -133,6 +133,7 @@ void DesktopLidHandover::take()
                 if (setting->powerManager() == service)
                     bringRound(*setting);
             }
+            emit broughtRound();
         });
     }
     for (const auto &setting : m_settings) {
@@ -197,13 +198,24 @@ void DesktopLidHandover::bringRound(DesktopLidSetting &setting)
     emit noticed(setting.desktop() + u" power manager told to leave the closed lid alone while armed"_s);
 }
 
-void DesktopLidHandover::giveBack()
+QStringList DesktopLidHandover::giveBack()
 {
     if (!std::exchange(m_held, false))
-        return;
-    m_broughtRound.clear();
+        return {};
+    const QStringList leftAlone = std::exchange(m_broughtRound, {}).values();
     m_refused.clear();
     putBackWhatIsLeft();
+    return leftAlone;
+}
+
+std::optional<DesktopLidSetting::LidAction> DesktopLidHandover::actionForAClosedLid(const QString &desktop,
+                                                                                    bool onBattery)
+{
+    for (const auto &setting : m_settings) {
+        if (setting->desktop() == desktop)
+            return setting->actionForAClosedLid(onBattery);
+    }
+    return DesktopLidSetting::LidAction::nothing;
 }
 
 void DesktopLidHandover::putBackAfterCrash()

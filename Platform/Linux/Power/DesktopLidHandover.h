@@ -30,7 +30,10 @@ public:
     ~DesktopLidHandover() override;
 
     void take();
-    void giveBack();
+    /// The desktops whose power manager left the lid alone until now.
+    QStringList giveBack();
+    /// What is still to be done about a lid that is closed as that desktop's power manager gets it back.
+    std::optional<DesktopLidSetting::LidAction> actionForAClosedLid(const QString &desktop, bool onBattery);
     /// What a session that ended without giving back left changed, put back now.
     void putBackAfterCrash();
 
@@ -42,6 +45,8 @@ public:
 signals:
     /// A line for the log.
     void noticed(const QString &line);
+    /// A power manager that appeared while the lid is held has been brought round, or could not be.
+    void broughtRound();
 
 private:
     void bringRound(DesktopLidSetting &setting);

@@ -14,6 +14,8 @@ namespace orlune::platform {
 class DesktopLidSetting {
 public:
     using Values = std::map<QString, std::optional<QString>>;
+    /// What the power manager does when the lid closes.
+    enum class LidAction { nothing, suspend, hibernate, lock };
 
     virtual ~DesktopLidSetting() = default;
 
@@ -37,6 +39,15 @@ public:
     /// Has the power manager take in what was written; false when it did not answer. One that watches its settings
     /// needs no telling.
     virtual bool tellPowerManager() { return true; }
+
+    /// What is still to be done about a lid that closed while the power manager left it alone, now that it no
+    /// longer does, on battery or on the charger: the power manager's own action on a close for one that acts only
+    /// on a close, nothing for one that looks at the lid again by itself. Nothing known when it cannot be read.
+    virtual std::optional<LidAction> actionForAClosedLid(bool onBattery)
+    {
+        (void)onBattery;
+        return LidAction::nothing;
+    }
 };
 
 } // namespace orlune::platform

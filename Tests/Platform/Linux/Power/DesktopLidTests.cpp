@@ -17,6 +17,7 @@
 #include <list>
 #include <map>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace orlune::test {
 
@@ -119,7 +120,47 @@ public:
         return u"lidAction unset"_s;
     }
 
+    /// One of xfce4-power-manager's settings, by name, as its own tool sets it; no value removes it.
+    void setXfce(const QString &name, const QString &type, const QString &value)
+    {
+        const QStringList property{u"-c"_s, u"xfce4-power-manager"_s, u"-p"_s, u"/xfce4-power-manager/"_s + name};
+        const QStringList change =
+            value.isEmpty() ? QStringList{u"-r"_s} : QStringList{u"-n"_s, u"-t"_s, type, u"-s"_s, value};
+        EXPECT_EQ(m_session.asDesktopUser(u"xfconf-query"_s, property + change).finish(), 0)
+            << m_session.errors().toStdString();
+    }
+
+    /// Orlune with the components that a new user has.
+    void useDefaultComponents() { m_session.writeUserFile(u"Library/Preferences/orlune.app.json"_s, "{}"); }
+
+    /// The desktop's notification server, played.
+    bool startNotifications()
+    {
+        if (!m_notifications)
+            m_notifications = &m_session.asDesktopUser(u"/usr/bin/python3"_s,
+                                                       {u"-m"_s, u"dbusmock"_s, u"-t"_s, u"notification_daemon"_s});
+        return DesktopSession::owns(m_session.sessionBus(), u"org.freedesktop.Notifications"_s);
+    }
+
+    int notifications()
+    {
+        return DesktopSession::mockedCalls(m_session.sessionBus(), u"org.freedesktop.Notifications"_s,
+                                           u"/org/freedesktop/Notifications"_s, u"Notify"_s);
+    }
+
+    /// The file that holds KDE's lid settings, as the file system knows it: a file written anew is another file.
+    std::optional<ino_t> profilesFile() const
+    {
+        struct stat status { };
+        const QByteArray path = (m_session.home() + u"/.config/powermanagementprofilesrc"_s).toLocal8Bit();
+        return ::stat(path.constData(), &status) == 0 ? std::optional(status.st_ino) : std::nullopt;
+    }
+
     int suspends() { return m_session.suspends(); }
+    int loginManagerCalls(const QString &method, const QString &path = QStringLiteral("/org/freedesktop/login1"))
+    {
+        return m_session.loginManagerCalls(method, path);
+    }
     void closeLid(bool closed) { m_session.closeLid(closed); }
 
     /// The one bounded wait: the power manager has had its idle time, and a margin, to suspend.
@@ -182,16 +223,8 @@ private:
                                           {u"inactivity-sleep-mode-on-battery"_s, u"uint"_s, u"1"_s},
                                           {u"lid-action-on-battery"_s, u"uint"_s, u"1"_s},
                                           {u"lock-screen-suspend-hibernate"_s, u"bool"_s, u"false"_s}};
-        for (const QStringList &setting : settings) {
-            EXPECT_EQ(
-                m_session
-                    .asDesktopUser(u"xfconf-query"_s,
-                                   {u"-c"_s, u"xfce4-power-manager"_s, u"-p"_s, u"/xfce4-power-manager/"_s + setting[0],
-                                    u"-n"_s, u"-t"_s, setting[1], u"-s"_s, setting[2]})
-                    .finish(),
-                0)
-                << m_session.errors().toStdString();
-        }
+        for (const QStringList &setting : settings)
+            setXfce(setting[0], setting[1], setting[2]);
     }
 
     void configureKde()
@@ -210,6 +243,7 @@ private:
     QMap<QString, QString> m_environment;
     Program *m_powerManager = nullptr;
     Program *m_settingsStore = nullptr;
+    Program *m_notifications = nullptr;
     bool m_batteryAdded = false;
     QElapsedTimer m_powerManagerStarted;
 };
@@ -339,6 +373,152 @@ TEST(DesktopLid, XfceKeepsAnArmedLaptopAwakeWithTheLidClosed)
 TEST(DesktopLid, KdeKeepsAnArmedLaptopAwakeWithTheLidClosed)
 {
     keepsAnArmedLaptopAwake(Desktop::kde);
+}
+
+/// xfce4-power-manager acts on a lid that closes, not on one that is closed already: a hold that ends with the lid
+/// closed does what its lid action for the power source says, as it would have done at the close.
+TEST(DesktopLid, AHoldThatEndsWithTheLidClosedGetsTheDesktopsOwnLidAction)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    giveTheDesktopsFoldersOfTheirOwn();
+    XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
+
+    const QString manager = u"/org/freedesktop/login1"_s;
+    const QString session = u"/org/freedesktop/login1/session/c1"_s;
+    struct Case {
+        QString name;
+        /// The user's settings, as xfconf-query sets them; no value removes one.
+        QList<QStringList> settings;
+        /// The login manager's method that is called after the disarm, on its object; none for nothing.
+        QString method;
+        QString path;
+        Desktop desktop = Desktop::xfce;
+    };
+    const QList<Case> cases{
+        {u"suspend"_s, {{u"lid-action-on-battery"_s, u"uint"_s, u"1"_s}}, u"Suspend"_s, manager},
+        {u"hibernate"_s, {{u"lid-action-on-battery"_s, u"uint"_s, u"2"_s}}, u"Hibernate"_s, manager},
+        {u"lock"_s, {{u"lid-action-on-battery"_s, u"uint"_s, u"3"_s}}, u"Lock"_s, session},
+        {u"unset, which locks"_s, {{u"lid-action-on-battery"_s, u"uint"_s, QString()}}, u"Lock"_s, session},
+        {u"nothing"_s, {{u"lid-action-on-battery"_s, u"uint"_s, u"0"_s}}, QString(), QString()},
+        {u"on the charger's action only"_s,
+         {{u"lid-action-on-battery"_s, u"uint"_s, u"0"_s}, {u"lid-action-on-ac"_s, u"uint"_s, u"1"_s}},
+         QString(),
+         QString()},
+        {u"left to the login manager"_s, {{u"logind-handle-lid-switch"_s, u"bool"_s, u"true"_s}}, QString(), QString()},
+        // KDE's power manager, as it reads its profiles again, suspends by itself.
+        {u"KDE"_s, {}, u"Suspend"_s, manager, Desktop::kde},
+    };
+    const auto calls = [&](PowerManagedDesktop &desktop) {
+        return desktop.loginManagerCalls(u"Suspend"_s, manager) + desktop.loginManagerCalls(u"Hibernate"_s, manager)
+            + desktop.loginManagerCalls(u"Lock"_s, session);
+    };
+    std::list<PowerManagedDesktop> desktops;
+    for (qsizetype each = 0; each < cases.size(); ++each)
+        desktops.emplace_back(cases[each].desktop, u"/run/"_s + QString::number(each), screen.display());
+    const auto forEach = [&](const std::function<void(const Case &, PowerManagedDesktop &)> &step) {
+        auto desktop = desktops.begin();
+        for (const Case &each : cases)
+            step(each, *desktop++);
+    };
+    ASSERT_TRUE(eventually([&] { return allReady(desktops); })) << desktops.front().errors();
+    forEach([](const Case &each, PowerManagedDesktop &desktop) {
+        // Idle for an hour before it suspends by itself, so that only the lid can make it suspend here.
+        if (each.desktop == Desktop::xfce)
+            desktop.setXfce(u"inactivity-on-battery"_s, u"uint"_s, u"60"_s);
+        for (const QStringList &setting : each.settings)
+            desktop.setXfce(setting[0], setting[1], setting[2]);
+        desktop.startPowerManager();
+    });
+    forEach([](const Case &, PowerManagedDesktop &desktop) {
+        ASSERT_TRUE(eventually([&] { return desktop.hasPowerManager(); })) << desktop.errors();
+    });
+
+    std::list<Program *> orlunes;
+    forEach([&](const Case &each, PowerManagedDesktop &desktop) {
+        orlunes.push_back(&desktop.runOrlune({u"orlune://arm"_s}));
+        EXPECT_TRUE(eventually([&] { return desktop.orluneLogged(u"armed"_s); })) << each.name.toStdString();
+        desktop.closeLid(true);
+    });
+    forEach([](const Case &each, PowerManagedDesktop &desktop) {
+        EXPECT_TRUE(eventually([&] { return desktop.orluneLogged(u"closed-lid session started"_s); }))
+            << each.name.toStdString() << ": " << desktop.orluneLog().join(u'\n').toStdString();
+        EXPECT_EQ(desktop.suspends(), 0) << each.name.toStdString();
+    });
+
+    // Orlune's own lock at the close is not the one looked for.
+    std::list<int> callsBefore;
+    forEach([&](const Case &, PowerManagedDesktop &desktop) { callsBefore.push_back(calls(desktop)); });
+    forEach([](const Case &, PowerManagedDesktop &desktop) { desktop.tell(u"orlune://disarm"_s); });
+    QElapsedTimer sinceTheDisarm;
+    sinceTheDisarm.start();
+    forEach([&](const Case &each, PowerManagedDesktop &desktop) {
+        if (each.method.isEmpty())
+            return;
+        EXPECT_TRUE(eventually([&] { return desktop.loginManagerCalls(each.method, each.path) > 0; }))
+            << each.name.toStdString() << ": " << desktop.orluneLog().join(u'\n').toStdString();
+    });
+    EXPECT_LT(sinceTheDisarm.elapsed(), 15000);
+    // Once the status has been asked for, whatever the disarm was going to do is done.
+    auto before = callsBefore.begin();
+    forEach([&](const Case &each, PowerManagedDesktop &desktop) {
+        desktop.tell(u"orlune://status"_s);
+        EXPECT_TRUE(eventually([&] {
+            return desktop.orluneLogged(u"status: Off. Closing the lid sleeps your Mac."_s);
+        })) << each.name.toStdString();
+        EXPECT_EQ(calls(desktop) - *before++, each.method.isEmpty() ? 0 : 1) << each.name.toStdString();
+    });
+    for (Program *orlune : orlunes) {
+        orlune->sendSignal(SIGTERM);
+        EXPECT_EQ(orlune->finish(), 0);
+    }
+}
+
+/// Each login on battery starts Orlune with the components that a new user has, among them one that holds while on
+/// the charger; the power daemon answers a moment later.
+TEST(DesktopLid, ALaunchOnBatteryArmsNothingAndLeavesTheLidSettingsAlone)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    giveTheDesktopsFoldersOfTheirOwn();
+    XServer screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << screen.errors();
+    std::map<Desktop, PowerManagedDesktop> desktops;
+    for (const Desktop each : {Desktop::kde, Desktop::xfce})
+        desktops.try_emplace(each, each, u"/run/"_s + QString::number(int(each)), screen.display());
+    for (auto &[_, desktop] : desktops) {
+        ASSERT_TRUE(eventually([&] { return desktop.isReady() && desktop.startNotifications(); })) << desktop.errors();
+        desktop.startPowerManager();
+        desktop.useDefaultComponents();
+    }
+    for (auto &[_, desktop] : desktops)
+        ASSERT_TRUE(eventually([&] { return desktop.hasPowerManager(); })) << desktop.errors();
+    const auto kdeFile = desktops.at(Desktop::kde).profilesFile();
+    ASSERT_TRUE(kdeFile);
+    std::map<Desktop, QString> lidSettings;
+    for (auto &[each, desktop] : desktops)
+        lidSettings[each] = desktop.lidSetting();
+
+    std::list<Program *> orlunes;
+    for (auto &[_, desktop] : desktops)
+        orlunes.push_back(&desktop.runOrlune({}));
+    for (auto &[each, desktop] : desktops) {
+        ASSERT_TRUE(eventually([&] { return desktop.orluneLogged(u"component engine started with 5 components"_s); }))
+            << desktop.orluneLog().join(u'\n').toStdString();
+        desktop.tell(u"orlune://status"_s);
+        EXPECT_TRUE(eventually([&] {
+            return desktop.orluneLogged(u"status: Off. Closing the lid sleeps your Mac."_s);
+        })) << desktop.orluneLog().join(u'\n').toStdString();
+        EXPECT_FALSE(desktop.orluneLogged(u"armed"_s)) << desktop.orluneLog().join(u'\n').toStdString();
+        EXPECT_EQ(desktop.notifications(), 0);
+        EXPECT_EQ(desktop.lidSetting(), lidSettings.at(each));
+    }
+    EXPECT_EQ(desktops.at(Desktop::kde).profilesFile(), kdeFile) << "KDE's lid settings were written anew";
+    for (Program *orlune : orlunes) {
+        orlune->sendSignal(SIGTERM);
+        EXPECT_EQ(orlune->finish(), 0);
+    }
 }
 
 /// A program that takes the lid switch from the login manager and acts on the lid itself, as a power manager that

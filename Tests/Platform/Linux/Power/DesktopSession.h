@@ -53,6 +53,10 @@ public:
 
     /// How often the login manager was asked to suspend.
     int suspends();
+    /// How often a method of one of the login manager's objects was called.
+    int loginManagerCalls(const QString &method, const QString &path = QStringLiteral("/org/freedesktop/login1"));
+    /// How often a method of a stand-in's object was called.
+    static int mockedCalls(QDBusConnection &bus, const QString &service, const QString &path, const QString &method);
     void closeLid(bool closed);
 
     QString errors();
