@@ -44,8 +44,11 @@ constexpr Words::Phrase phrases[]{
     {u"lsof/who report remote SSH or screen-sharing sessions", u"logind lists a remote login, such as over SSH,"},
     {u"skips Time Machine, selected drives", u"skips selected drives"},
     {u"needs Location permission", u"needs NetworkManager"},
+    // Linux knows an application by its desktop entry's id.
+    {u"bundle identifiers", u"desktop entry ids"},
     {u"bundle ids", u"desktop entry ids"},
     {u"bundle id", u"desktop entry id"},
+    {u"com.apple.dt.Xcode", u"org.gnome.Builder"},
     // The tray is where a Linux desktop shows Orlune's mark.
     {u"A menu bar row", u"A row of Orlune's menu"},
     {u"Use the menu bar", u"Use Orlune's menu in the tray"},
