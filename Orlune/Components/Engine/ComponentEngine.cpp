@@ -269,7 +269,8 @@ void ComponentEngine::prune()
     QSet<QString> kept;
     for (const QString &id : enabledIDs()) {
         const bool needsHelper = needsHelperGate(id) || id == u"sleepUntilReset";
-        if (id == u"cleaningLock" || !ComponentCatalog::definition(id) || (needsHelper && !helperInstalled))
+        if (id == u"cleaningLock" || !ComponentCatalog::definition(id) || (needsHelper && !helperInstalled)
+            || isUnsupported(id))
             continue;
         kept.insert(id);
     }
