@@ -41,7 +41,7 @@ constexpr Words::Phrase phrases[]{
      u"delivery goes through the desktop's notification service, whose settings and do-not-disturb mode can suppress "
      u"it"},
     {u"when pmset does not report lowpowermode", u"when this computer offers no low-power platform profile"},
-    {u"lsof/who report remote SSH or screen-sharing sessions", u"logind lists a remote login, such as over SSH,"},
+    {u"lsof/who report remote SSH or screen-sharing sessions", u"logind lists a remote login, such as over SSH"},
     {u"skips Time Machine, selected drives", u"skips selected drives"},
     {u"needs Location permission", u"needs NetworkManager"},
     // Linux knows an application by its desktop entry's id.

@@ -55,8 +55,7 @@ QVariantMap SettingsModel::card(const ComponentDefinition &definition) const
             {u"detail"_s, detail(definition)},
             {u"icon"_s, definition.icon},
             {u"category"_s, ComponentCategories::rawValue(definition.category)},
-            {u"needsHelper"_s, definition.needsHelper},
-            {u"unsupported"_s, isUnsupported(definition.id)}};
+            {u"needsHelper"_s, definition.needsHelper}};
 }
 
 void SettingsModel::attach(Dependencies dependencies)

@@ -116,8 +116,7 @@ public:
     QString detail(const ComponentDefinition &definition) const;
     bool isUnsupported(const QString &componentID) const;
 
-    /// For QML: {category, title, components: [{id, name, tagline, icon, needsHelper, unsupported}]}, empty groups
-    /// left out.
+    /// For QML: {category, title, components: [{id, name, tagline, icon, needsHelper}]}, empty groups left out.
     Q_INVOKABLE QVariantList visibleGroups() const;
     Q_INVOKABLE QVariantMap definition(const QString &componentID) const;
 

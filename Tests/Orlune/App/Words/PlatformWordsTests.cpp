@@ -74,7 +74,7 @@ const std::vector<Saying> sayings{
 const QRegularExpression macWords(
     u"\\bMac\\b|\\bmacOS\\b|\\bFinder\\b|\\bApple ID\\b|\\b[Mm]enu[ -]bar\\b|\\bTouch ID\\b|\\bApple Watch\\b|\\bPower Nap\\b|"
     u"\\bLocation Services\\b|\\bAllow Location\\b|\\bSystem Settings\\b|\\b[Ll]ogin items?\\b|\\b[Pp]ower assertions?\\b|"
-    u"\\bShortcut\\b|\\bbundle id"_s);
+    u"\\bShortcut\\b|\\bbundle id|\\bpmset\\b|AppleSMC|\\blsof\\b"_s);
 
 /// Every text held by the object's properties, lists of texts and lists of {text} included.
 void addTexts(const QVariant &value, QStringList &texts)
