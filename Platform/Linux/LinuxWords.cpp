@@ -62,6 +62,8 @@ constexpr Words::Phrase phrases[]{
     {u"power assertions", u"logind inhibitor locks"},
     {u"Location Services", u"NetworkManager"},
     {u"Allow Location", u"Ask NetworkManager"},
+    {u"Could not open System Settings. Open it manually and follow the instructions above.",
+     u"The desktop keeps no setting for this. Follow the instructions above."},
     {u"Open System Settings", u"Open the desktop's settings"},
     {u"macOS permissions", u"the desktop's privacy settings"},
     {u"macOS notification settings", u"the desktop's notification settings"},

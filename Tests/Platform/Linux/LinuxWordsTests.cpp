@@ -30,6 +30,8 @@ constexpr Said cases[] = {
      u"~/Library/Application Support/Orlune and ~/Library/Preferences/orlune.app.json"},
     {u"iMac, Macintosh, MacOS and Finders", u"iMac, Macintosh, MacOS and Finders"},
     {u"⌘Q", u"Ctrl+Q"},
+    {u"Could not open System Settings. Open it manually and follow the instructions above.",
+     u"The desktop keeps no setting for this. Follow the instructions above."},
 };
 
 } // namespace
