@@ -40,6 +40,7 @@ public:
     // The application itself
     LoginItemService &loginItem() override { return m_loginItem; }
     const Words &words() const override { return linuxWords(); }
+    Facilities facilities() const override { return linuxFacilities; }
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid

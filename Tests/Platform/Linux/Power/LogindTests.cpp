@@ -318,7 +318,7 @@ TEST_F(LogindTest, WithoutALoginManagerAnArmIsRefusedAndOrluneRunsOn)
     Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
     ASSERT_TRUE(eventually([] { return logged(u"root-domain lid-close control enable failed (-536870201)"_s); }));
     open(u"orlune://status"_s);
-    EXPECT_TRUE(eventually([] { return logged(u"status: Off. Closing the lid sleeps your Mac."_s); }));
+    EXPECT_TRUE(eventually([] { return logged(u"status: Off. Closing the lid sleeps your computer."_s); }));
     EXPECT_TRUE(orlune.isRunning());
     EXPECT_TRUE(orluneLocks().isEmpty());
 }
