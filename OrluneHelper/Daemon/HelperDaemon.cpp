@@ -71,8 +71,7 @@ struct HelperDaemon::Connection {
     HelperFrame::Reader reader;
     /// Runs while the helper waits for a request.
     QTimer requestTime;
-    /// From a whole request to the last byte of its reply. Nothing more is read meanwhile: what the peer sends waits
-    /// in the kernel, so that no peer makes the helper hold more than a frame, and requests are served in order.
+    /// From a whole request to the last byte of its reply: the next waits, so that requests are served in order.
     bool busy = false;
 };
 
@@ -264,15 +263,12 @@ void HelperDaemon::awaitRequest(Connection &connection)
     connection.busy = false;
     // Counted from when the helper begins to wait, so a client cannot hold on by trickling bytes, nor by sending none.
     connection.requestTime.start();
-    connection.socket->setReading(true);
     // The next request may have come with the last.
     receive(connection);
 }
 
 void HelperDaemon::receive(Connection &connection)
 {
-    if (connection.busy)
-        return;
     for (PeerSocket::Part &part : connection.socket->read(connection.reader.room())) {
         if (const auto refused = PeerCheck::refusalOfWriter(part.writer, connection.peer)) {
             HelperLog::write(u"refused connection from pid %1: "_s.arg(connection.peer.pid) + *refused);
@@ -282,20 +278,22 @@ void HelperDaemon::receive(Connection &connection)
         connection.reader.append(part.bytes);
     }
     QByteArray payload;
-    const auto state = connection.reader.next(payload);
+    const auto state = connection.busy ? HelperFrame::Reader::State::needMore : connection.reader.next(payload);
     if (state == HelperFrame::Reader::State::oversized) {
         HelperLog::write(u"closing a connection that sent an oversized frame"_s);
         connection.socket->abort();
         return;
     }
-    if (state == HelperFrame::Reader::State::needMore)
-        return;
-    connection.busy = true;
-    connection.requestTime.stop();
-    connection.socket->setReading(false);
-    const bool kept = m_hashes.isPinned(connection.peer.executable).has_value();
-    check(connection, std::move(payload),
-          kept ? ExecutableHashes::Reading::keptOnly : ExecutableHashes::Reading::allowed);
+    if (state == HelperFrame::Reader::State::frame) {
+        connection.busy = true;
+        connection.requestTime.stop();
+        const bool kept = m_hashes.isPinned(connection.peer.executable).has_value();
+        check(connection, std::move(payload),
+              kept ? ExecutableHashes::Reading::keptOnly : ExecutableHashes::Reading::allowed);
+    }
+    // Beyond a frame, what the peer sends waits in the kernel, which then stops it. Below that the connection is
+    // read, also while a request is busy, so that a peer that leaves is noticed.
+    connection.socket->setReading(connection.reader.room() > 0);
 }
 
 void HelperDaemon::check(Connection &connection, QByteArray payload, ExecutableHashes::Reading reading)
