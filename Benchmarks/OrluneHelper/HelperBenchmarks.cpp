@@ -65,13 +65,18 @@ void BM_LowPowerModeAndRestore(benchmark::State &state)
 }
 BENCHMARK(BM_LowPowerModeAndRestore);
 
+QString sha256Of(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 QString ownHash()
 {
-    QFile self(u"/proc/self/exe"_s);
-    self.open(QIODevice::ReadOnly);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&self);
-    return QString::fromLatin1(hash.result().toHex());
+    return sha256Of(u"/proc/self/exe"_s);
 }
 
 /// What every request costs before it runs, in this process: the executable's hash looked up, the process taken again.
@@ -187,15 +192,6 @@ QString peerOfTheApplicationsSize(const QString &path, const QByteArray &compone
     copy.resize(QFileInfo(Bundle::current().application()).size());
     copy.setPermissions(copy.permissions() | QFile::ExeOwner);
     return path;
-}
-
-QString sha256Of(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 /// The slowest of the application's pings while 120 such peers ask on 4 connections each, pinned as the installer
