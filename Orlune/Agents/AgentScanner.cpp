@@ -168,8 +168,8 @@ QHash<qint32, AgentScanner::Database> AgentScanner::databases(const QList<AgentP
     return found;
 }
 
-QHash<qint32, OpenCodeSessionState::Reading>
-AgentScanner::sessions(const QList<AgentProcessDescriptor> &candidates, const QHash<qint32, Database> &databases)
+QHash<qint32, OpenCodeSessionState::Reading> AgentScanner::sessions(const QList<AgentProcessDescriptor> &candidates,
+                                                                    const QHash<qint32, Database> &databases)
 {
     QHash<QString, OpenCodeDatabases::Processes> byDatabase;
     for (const AgentProcessDescriptor &candidate : candidates)

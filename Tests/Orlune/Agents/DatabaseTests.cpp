@@ -192,10 +192,11 @@ INSERT INTO message VALUES ('ma', 'a', 150000, 160000, '{"role":"assistant","tim
 INSERT INTO session VALUES ('b', 'p', '/w', 't', 250000, 260000);
 INSERT INTO message VALUES ('mb', 'b', 250000, 260000, '{"role":"user"}');)"_s);
     OpenCodeDatabases databases;
-    const auto read = databases.read(
-        path, {{1, Filter{.cwd = u"/w"_s, .since = dateSince1970(100), .createdBefore = dateSince1970(200)}},
-               {2, Filter{.cwd = u"/w"_s, .since = dateSince1970(200), .createdFrom = dateSince1970(200)}},
-               {3, Filter{.cwd = u"/w"_s, .since = dateSince1970(300)}}});
+    const auto read =
+        databases.read(path,
+                       {{1, Filter{.cwd = u"/w"_s, .since = dateSince1970(100), .createdBefore = dateSince1970(200)}},
+                        {2, Filter{.cwd = u"/w"_s, .since = dateSince1970(200), .createdFrom = dateSince1970(200)}},
+                        {3, Filter{.cwd = u"/w"_s, .since = dateSince1970(300)}}});
     ASSERT_TRUE(read);
     EXPECT_EQ(OpenCodeSessionState::state(read->value(1), false, now), AgentTaskState::idle);
     EXPECT_EQ(OpenCodeSessionState::state(read->value(2), false, now), AgentTaskState::working);

@@ -38,7 +38,9 @@ TEST(AgentRecognition, CommandLineAgentsByExecutableOrScript)
         {u"kilo"_s, {u"kilo"_s}, u"Kilo"_s},
         // Native programs that their packages name with a leading dot, beside the scripts that start them; the same
         // name anywhere but in that tool's package is anybody's.
-        {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s, {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s}, u"Kilo"_s},
+        {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s,
+         {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s},
+         u"Kilo"_s},
         {u"/usr/lib/node_modules/cline/bin/.cline"_s,
          {u"/usr/lib/node_modules/cline/bin/.cline"_s, u"--cline-hub-daemon"_s, u"--cwd"_s, u"/w"_s},
          u"Cline"_s},

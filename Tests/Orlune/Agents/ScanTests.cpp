@@ -258,7 +258,6 @@ TEST(AgentScan, OpenCodeFromItsDatabaseInAFolderWithAQuote)
     EXPECT_EQ(scan.thread(u"OpenCode-30"_s).state, AgentTaskState::working) << "the database outranks CPU";
 }
 
-
 TEST(AgentScan, OpenCodeAndKiloAreIdleUntilTheirOwnSessionSaysOtherwise)
 {
     Scan scan;
@@ -272,12 +271,13 @@ TEST(AgentScan, OpenCodeAndKiloAreIdleUntilTheirOwnSessionSaysOtherwise)
         ASSERT_TRUE(AgentCommand::run(u"/usr/bin/sqlite3"_s, {database, script}, 5s, 1000)) << script.toStdString();
     };
     // Kilo's layout, with a session of a run in /w that ended an hour ago; OpenCode's of the newer one, empty.
-    sql(kilo, uR"(CREATE TABLE session (id TEXT, directory TEXT, time_created INTEGER, time_updated INTEGER);
+    sql(kilo,
+        uR"(CREATE TABLE session (id TEXT, directory TEXT, time_created INTEGER, time_updated INTEGER);
 CREATE TABLE message (id TEXT, session_id TEXT, time_created INTEGER, data TEXT);
 CREATE TABLE part (id TEXT, message_id TEXT, time_updated INTEGER, data TEXT);
 INSERT INTO session VALUES ('old', '/w', %1, %1);
 INSERT INTO message VALUES ('m', 'old', %1, '{"role":"assistant","time":{"completed":1},"finish":"stop"}');)"_s.arg(
-                  milliseconds(3600s)));
+            milliseconds(3600s)));
     sql(opencode, uR"(CREATE TABLE session_v2 (id TEXT, directory TEXT, time_created INTEGER, time_updated INTEGER,
   time_busy INTEGER, time_idle INTEGER);
 CREATE TABLE session_message (session_id TEXT, seq INTEGER, type TEXT, data TEXT, time_updated INTEGER);)"_s);
@@ -292,13 +292,15 @@ CREATE TABLE session_message (session_id TEXT, seq INTEGER, type TEXT, data TEXT
             found.insert(thread.id, thread.state);
         return found;
     };
-    EXPECT_EQ(states(), (QHash<QString, AgentTaskState>{{u"Kilo-40"_s, AgentTaskState::working},
-                                                        {u"OpenCode-50"_s, AgentTaskState::working}}))
+    EXPECT_EQ(states(),
+              (QHash<QString, AgentTaskState>{{u"Kilo-40"_s, AgentTaskState::working},
+                                              {u"OpenCode-50"_s, AgentTaskState::working}}))
         << "where the database is only the likeliest place, CPU decides";
     scan.machine->environments = {{40, {}}, {50, {}}};
     const int runs = scan.scanner.databaseRuns();
-    EXPECT_EQ(states(), (QHash<QString, AgentTaskState>{{u"Kilo-40"_s, AgentTaskState::idle},
-                                                        {u"OpenCode-50"_s, AgentTaskState::idle}}));
+    EXPECT_EQ(states(),
+              (QHash<QString, AgentTaskState>{{u"Kilo-40"_s, AgentTaskState::idle},
+                                              {u"OpenCode-50"_s, AgentTaskState::idle}}));
     EXPECT_EQ(scan.scanner.databaseRuns(), runs + 2) << "one run for each database";
 
     // A second Kilo in /w, started a minute after the first; each is asked something in turn, and a third process
@@ -307,17 +309,19 @@ CREATE TABLE session_message (session_id TEXT, seq INTEGER, type TEXT, data TEXT
     scan.machine->run(42, {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s}, u"/x"_s, 1, 30);
     scan.machine->environments.insert(41, {});
     scan.machine->environments.insert(42, {});
-    sql(kilo, uR"(INSERT INTO session VALUES ('a', '/w', %1, %2);
+    sql(kilo,
+        uR"(INSERT INTO session VALUES ('a', '/w', %1, %2);
 INSERT INTO message VALUES ('ma', 'a', %2, '{"role":"assistant","time":{"completed":1},"finish":"stop"}');
 INSERT INTO session VALUES ('b', '/w', %3, %4);
 INSERT INTO message VALUES ('mb', 'b', %4, '{"role":"user"}');)"_s.arg(milliseconds(590s), milliseconds(20s),
-                                                                        milliseconds(500s), milliseconds(1s)));
+                                                                       milliseconds(500s), milliseconds(1s)));
     sql(opencode, uR"(INSERT INTO session_v2 VALUES ('s', '/o', %1, %1, 1, 0);
 INSERT INTO session_message VALUES ('s', 1, 'user', '{}', %1);)"_s.arg(milliseconds(1s)));
-    EXPECT_EQ(states(), (QHash<QString, AgentTaskState>{{u"Kilo-40"_s, AgentTaskState::idle},
-                                                        {u"Kilo-41"_s, AgentTaskState::working},
-                                                        {u"Kilo-42"_s, AgentTaskState::idle},
-                                                        {u"OpenCode-50"_s, AgentTaskState::working}}));
+    EXPECT_EQ(states(),
+              (QHash<QString, AgentTaskState>{{u"Kilo-40"_s, AgentTaskState::idle},
+                                              {u"Kilo-41"_s, AgentTaskState::working},
+                                              {u"Kilo-42"_s, AgentTaskState::idle},
+                                              {u"OpenCode-50"_s, AgentTaskState::working}}));
     EXPECT_EQ(scan.scanner.databaseRuns(), runs + 4);
 }
 
