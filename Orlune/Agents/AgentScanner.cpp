@@ -47,9 +47,9 @@ bool keepsDatabase(const AgentProcessDescriptor &candidate)
 }
 
 /// Which sessions of its database are the candidate's, among those of the other processes that share it.
-OpenCodeSessionState::SessionFilter sessionFilter(const AgentProcessDescriptor &candidate,
-                                                  const QList<AgentProcessDescriptor> &candidates,
-                                                  const QHash<qint32, AgentScanner::Database> &databases)
+OpenCodeSessionState::SessionFilter sessionsOf(const AgentProcessDescriptor &candidate,
+                                               const QList<AgentProcessDescriptor> &candidates,
+                                               const QHash<qint32, AgentScanner::Database> &databases)
 {
     OpenCodeSessionState::SessionFilter filter{.cwd = candidate.isApp ? std::nullopt : candidate.cwd,
                                                .since = candidate.startedAt};
@@ -174,7 +174,7 @@ QHash<qint32, OpenCodeSessionState::Reading> AgentScanner::sessions(const QList<
     QHash<QString, OpenCodeDatabases::Processes> byDatabase;
     for (const AgentProcessDescriptor &candidate : candidates)
         if (const auto database = databases.constFind(candidate.pid); database != databases.cend())
-            byDatabase[database->path].append({candidate.pid, sessionFilter(candidate, candidates, databases)});
+            byDatabase[database->path].append({candidate.pid, sessionsOf(candidate, candidates, databases)});
     QHash<qint32, OpenCodeSessionState::Reading> found;
     for (auto database = byDatabase.cbegin(); database != byDatabase.cend(); ++database)
         if (const auto read = m_databases.read(database.key(), database.value()))
