@@ -387,7 +387,8 @@ TEST(InstalledAgents, OpenCodeAndKiloLeftAloneAreIdleTillTheyAreAskedSomething)
     const std::unique_ptr<Program> second =
         installed.run(u"/bin/sh -c 'cd "_s + openCodeFolder + u" && exec opencode "_s + installed.spin + u'\'');
     ASSERT_TRUE(eventually([] { return Installed::started() == 3; }, 30s));
-    const QString now = milliseconds(Date::clock::now());
+    // A moment on, as a session is made a while after its tool started, which the kernel counts in ticks.
+    const QString now = milliseconds(Date::clock::now() + 1s);
     sql(openCode,
         u"INSERT INTO session VALUES ('a', '%1', %2, %2); INSERT INTO message VALUES ('ma', 'a', %2, %2, %3);"
         "INSERT INTO session VALUES ('b', '%1', %4, %4); INSERT INTO message VALUES ('mb', 'b', %4, %4, %5);"_s.arg(
