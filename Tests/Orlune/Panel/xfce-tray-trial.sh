@@ -8,44 +8,7 @@ set -euo pipefail
 app="$1/Contents/MacOS/Orlune"
 here="$(dirname "$0")"
 source "$here/../../Support/trial.sh"
-watcher="$here/status-notifier-watcher.py"
-
-# One panel along the top of the screen that holds the status tray alone. The bus starts the panel's settings store
-# on demand, so it is given this folder before it starts.
-config="$work/config/xfce4/xfconf/xfce-perchannel-xml"
-mkdir -p "$config" "$work/runtime"
-chmod 700 "$work/runtime"
-cat >"$config/xfce4-panel.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="26"/>
-      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray"/>
-  </property>
-</channel>
-EOF
-export HOME="$work/panel-home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" \
-    XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME"
-dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/bus.log" 2>&1 &
-pids+=($!)
-wait_for 10 test -s "$work/bus"
-export DBUS_SESSION_BUS_ADDRESS="$(head -1 "$work/bus")"
-xfce4-panel --disable-wm-check >"$work/panel.log" 2>&1 &
-pids+=($!)
-
-# Qt takes the tray that is there when Orlune starts: the host must be ready first.
-wait_for 30 "$watcher" ready host
+source "$here/../../Support/xfce-panel.sh"
 
 mkdir -p "$work/home/Library/Preferences" "$work/mac"
 echo '{"enabledComponentIDs": ["keepAwake"]}' >"$work/home/Library/Preferences/orlune.app.json"
@@ -54,23 +17,8 @@ env -i PATH="$PATH" DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_B
 orlune=$!
 pids+=($orlune)
 
-wait_for 20 "$watcher" ready item
-
-# The tray, which the panel embeds at its top left, once it has grown around the item: x, y, width, height.
-tray_frame() {
-    local window info
-    for window in $(xdotool search --name '^wrapper-2.0$'); do
-        info=$(xwininfo -id "$window")
-        awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
-             /Map State/ {m=$3} END {if (m == "IsViewable" && y == 0 && h == 26 && w > 1) print x, y, w, h; else exit 1}' \
-            <<<"$info" && return
-    done
-    return 1
-}
-wait_for 20 tray_frame
-read -r tx ty tw th <<<"$(tray_frame)"
-item_x=$((tx + tw / 2))
-item_y=$((ty + th / 2))
+place=$(mark_place)
+read -r item_x item_y <<<"$place"
 
 # A menu that the tray has popped up below the panel.
 tray_menu_shown() {
@@ -95,7 +43,7 @@ armed() { grep -q lidCloseControl.enable "$work/mac/effects.jsonl"; }
 disarmed() { grep -q lidCloseControl.clear "$work/mac/effects.jsonl"; }
 has_quit() { ! ps -p "$orlune" -o stat= | grep -qv Z; }
 
-if ! "$watcher" menu >"$work/menu"; then
+if ! "$status_watcher" menu >"$work/menu"; then
     echo "FAIL: the item offers no menu to the tray" >&2
     exit 1
 fi
