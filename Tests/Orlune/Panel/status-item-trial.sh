@@ -28,14 +28,6 @@ wait_for 20 xdotool search --name '^Orlune$'
 xdotool windowmap "$tray"
 wait_for 10 bash -c "xwininfo -id $tray | grep -q IsViewable"
 
-panel_state() {
-    local window
-    for window in $(xdotool search --name '^Orlune$'); do
-        xwininfo -id "$window" | grep -q 'Width: 320' && { xwininfo -id "$window" | grep -o 'Is[A-Za-z]*'; return; }
-    done
-    echo IsUnMapped
-}
-is_open() { [ "$(panel_state)" = IsViewable ]; }
 # The panel on its settings, which are wider than the menu.
 shows_settings() {
     local window
@@ -46,7 +38,6 @@ shows_settings() {
 }
 # Ended, and not merely waiting to be reaped.
 has_quit() { ! ps -p "$orlune" -o stat= | grep -qv Z; }
-is_closed() { [ "$(panel_state)" != IsViewable ]; }
 # Keys go to the window that has the keyboard, which the panel asks for once it is on screen.
 has_keyboard() {
     local focused

@@ -30,15 +30,6 @@ tray_menu_shown() {
     return 1
 }
 tray_menu_gone() { ! tray_menu_shown; }
-panel_state() {
-    local window
-    for window in $(xdotool search --name '^Orlune$'); do
-        xwininfo -id "$window" | grep -q 'Width: 320' && { xwininfo -id "$window" | grep -o 'Is[A-Za-z]*'; return; }
-    done
-    echo IsUnMapped
-}
-is_open() { [ "$(panel_state)" = IsViewable ]; }
-is_closed() { ! is_open; }
 armed() { grep -q lidCloseControl.enable "$work/mac/effects.jsonl"; }
 disarmed() { grep -q lidCloseControl.clear "$work/mac/effects.jsonl"; }
 has_quit() { ! ps -p "$orlune" -o stat= | grep -qv Z; }

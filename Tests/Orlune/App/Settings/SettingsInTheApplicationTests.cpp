@@ -42,6 +42,15 @@ protected:
         open(u"orlune://settings?tab="_s + QString::fromLatin1(QUrl::toPercentEncoding(tab)));
         QCoreApplication::processEvents();
     }
+    /// A screen of that title with a status block, saved where the store finds it.
+    CustomScreen savedScreen(const QString &title)
+    {
+        CustomScreen screen = CustomScreen::blank();
+        screen.title = title;
+        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+        EXPECT_TRUE(app->screens->save(screen));
+        return screen;
+    }
     FluidOpen &panel() { return delegate->menuBar()->panel(); }
     void click(QQuickItem *item, QPointF at)
     {
@@ -73,10 +82,7 @@ protected:
 TEST_F(SettingsInTheApplication, ATabThatNamesNoScreenGivesWayToTheComponents)
 {
     launch();
-    CustomScreen kept = CustomScreen::blank();
-    kept.title = u"Desk"_s;
-    kept.sections[0].blocks.append(CustomScreenBlock::statusBlock());
-    ASSERT_TRUE(app->screens->save(kept));
+    const CustomScreen kept = savedScreen(u"Desk"_s);
     openTab(u"general"_s);
     ASSERT_TRUE(shown(u"copyDiagnostics"_s)) << "the settings are built and shown";
 
@@ -251,10 +257,7 @@ TEST_F(SettingsInTheApplication, EscapeWalksBackOneLevelWhereverTheKeyboardIsAnd
 TEST_F(SettingsInTheApplication, AfterAnAlertTheKeyboardIsTheSettingsAgain)
 {
     launch();
-    CustomScreen desk = CustomScreen::blank();
-    desk.title = u"Desk"_s;
-    desk.sections[0].blocks.append(CustomScreenBlock::statusBlock());
-    ASSERT_TRUE(app->screens->save(desk));
+    const CustomScreen desk = savedScreen(u"Desk"_s);
     openTab(CustomScreenRoute::tab(desk.id));
     QQuickItem *remove = shown(u"deleteScreen"_s);
     ASSERT_TRUE(remove);
