@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Facilities.h"
+
 #include <QString>
 
 #include <memory>
@@ -47,6 +49,9 @@ public:
     // The application itself
     /// How the texts that a user reads name this machine and its programs.
     virtual const Words &words() const = 0;
+    /// The hardware and settings of a Mac that this kind of machine has; the components that need one it lacks say
+    /// that they are unsupported.
+    virtual Facilities facilities() const = 0;
     virtual LoginItemService &loginItem() = 0;
     virtual ProcessStartTimes &processStartTimes() = 0;
 

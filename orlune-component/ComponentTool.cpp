@@ -266,7 +266,8 @@ int ComponentTool::createComponent(const QString &id)
         Outcome<QString> manifest = readText(templateFolder + u"/component.json"_s);
         if (!manifest)
             return manifest;
-        manifest->replace(QLatin1StringView(templateName), quoted(id));
+        // The template's texts are whole phrases inside JSON strings, as a starter's are.
+        *manifest = m_words.say(manifest->replace(QLatin1StringView(templateName), quoted(id)));
 
         if (const auto made = Files::createDirectory(m_root); !made)
             return ToolError{u"could not create "_s + *folder + u": "_s + made.error().description()};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Words.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -12,8 +14,13 @@ class ComponentTool {
 public:
     enum Status { success = 0, failure = 1, wrongUsage = 2 };
 
-    /// `programPath` is how the tool was started, which tells where its developer tree may lie.
-    explicit ComponentTool(QString programPath) : m_programPath(std::move(programPath)) { }
+    /// `programPath` is how the tool was started, which tells where its developer tree may lie. A new component's
+    /// texts are written in the platform's `words`, as the application writes its starters.
+    explicit ComponentTool(QString programPath, platform::Words words = {})
+        : m_programPath(std::move(programPath))
+        , m_words(std::move(words))
+    {
+    }
 
     /// The arguments without the program's name; gives the exit status.
     int run(QStringList arguments);
@@ -34,6 +41,7 @@ private:
     QString referenceSprites() const;
 
     QString m_programPath;
+    platform::Words m_words;
     QString m_root;
 };
 

@@ -1,3 +1,5 @@
+#include "Platform/Linux/LinuxWords.h"
+#include "Platform/Simulated/SimulatedMac.h"
 #include "orlune-component/ComponentTool.h"
 
 #include <QCoreApplication>
@@ -7,5 +9,8 @@ int main(int argc, char *argv[])
     const QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     const QString program = arguments.takeFirst();
-    return orlune::ComponentTool(program).run(arguments);
+    const bool onTheSimulatedMac = orlune::platform::SimulatedMac::fromEnvironment() != nullptr;
+    return orlune::ComponentTool(program,
+                                 onTheSimulatedMac ? orlune::platform::Words() : orlune::platform::linuxWords())
+        .run(arguments);
 }

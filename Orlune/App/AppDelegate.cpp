@@ -47,6 +47,8 @@ namespace {
 
 const QString rearmTimesKey = u"homeServer.rearmTimes"_s;
 const QString homeServer = u"homeServer"_s;
+/// Long enough for a power daemon that is being started for us; a hung one does not hold the launch up for longer.
+constexpr Seconds powerSourceWait = 5s;
 
 } // namespace
 
@@ -74,6 +76,21 @@ void AppDelegate::launch(const QStringList &arguments)
 
     startCapsLock();
     startPowerEngine();
+    if (m_app.power->powerSourceKnown())
+        return finishLaunch();
+    // Everything from here on may act on what powers the Mac, which is waited for, but not for ever.
+    m_tasks.start([this]() -> QCoro::Task<> {
+        if (!co_await m_tasks.waitUntil([this] { return m_app.power->powerSourceKnown(); }, powerSourceWait))
+            Diagnostics::log(u"power source unknown after "_s + QString::number(powerSourceWait.count())
+                             + u" s; the components start without it"_s);
+        finishLaunch();
+    });
+}
+
+void AppDelegate::finishLaunch()
+{
+    if (m_terminating)
+        return;
     startCustomComponents();
     startHomeServer();
     startComponentEngines();
@@ -89,6 +106,9 @@ void AppDelegate::launch(const QStringList &arguments)
     // A lid that is not read yet is logged by the engine when its first reading comes.
     m_app.power->logLidBaseline();
     scheduleFirstRunGuide();
+    m_launched = true;
+    for (const QStringList &urls : std::exchange(m_urlsDuringLaunch, {}))
+        handle(urls);
 }
 
 void AppDelegate::classifyGuideLaunch(const QStringList &arguments)
@@ -301,6 +321,10 @@ void AppDelegate::openSettingsWindow(const QString &tab)
 
 void AppDelegate::handle(const QStringList &urls)
 {
+    if (!m_launched) {
+        m_urlsDuringLaunch.append(urls);
+        return;
+    }
     // Without a status area, launching Orlune again is the way to its panel.
     const bool launchedAgain = std::exchange(m_launchUrlsHandled, true);
     if (urls.isEmpty() && launchedAgain && m_menuBar && !m_menuBar->hasStatusItem()) {

@@ -58,6 +58,8 @@ signals:
     void readyToExit();
 
 private:
+    /// The launch from the first step that may act on what powers the Mac.
+    void finishLaunch();
     void prepareLook();
     void registerHelperAndWatchdog();
     void startCapsLock();
@@ -90,6 +92,9 @@ private:
     std::unique_ptr<MenuEngineSource> m_menuSource;
     std::unique_ptr<MenuBarController> m_menuBar;
     bool m_launchUrlsHandled = false;
+    /// The launch has finished; until then, the commands that arrive wait for it.
+    bool m_launched = false;
+    QList<QStringList> m_urlsDuringLaunch;
 
     /// The facts of this launch that decide whether the tour opens by itself.
     struct GuideLaunch {

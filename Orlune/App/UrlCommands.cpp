@@ -12,6 +12,8 @@
 #include "Orlune/Power/Engine/PowerEngine.h"
 #include "Orlune/Power/Lid/CloseSoundPlayer.h"
 #include "Orlune/Support/Diagnostics.h"
+#include "Platform/Machine.h"
+#include "Platform/Words.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QDir>
@@ -45,7 +47,8 @@ void toggle(Application &app, const CommandUrl &)
 
 void status(Application &app, const CommandUrl &)
 {
-    Diagnostics::log(u"status: "_s + app.power->statusLine());
+    // The README sends users here to read what the menu says.
+    Diagnostics::log(u"status: "_s + app.machine.words().say(app.power->statusLine()));
 }
 
 // A preview plays even with the close sound switched off.

@@ -60,7 +60,7 @@ std::optional<QJsonObject> UserDefaults::readFile() const
 
 bool UserDefaults::moveUnreadableFileAside() const
 {
-    return QDir().rename(m_path, m_path + u".unreadable-"_s + Text::newUuid());
+    return bool(Files::moveAside(m_path));
 }
 
 void UserDefaults::save()

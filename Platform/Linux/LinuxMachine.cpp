@@ -40,6 +40,7 @@ public:
     // The application itself
     LoginItemService &loginItem() override { return m_loginItem; }
     const Words &words() const override { return linuxWords(); }
+    Facilities facilities() const override { return linuxFacilities; }
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 
     // Power and the lid
@@ -88,16 +89,16 @@ private:
     KernelStartTimes m_processStartTimes;
 
     // Power and the lid
-    LogindLocks m_logindLocks{m_clock};
-    DesktopInhibitors m_desktopInhibitors;
-    LinuxPowerAssertions m_powerAssertions{m_logindLocks, m_desktopInhibitors};
-    DesktopLidHandover m_desktopLid{m_processStartTimes};
-    LinuxLidCloseControl m_lidCloseControl{m_logindLocks, m_desktopLid};
     UPowerState m_upower;
     LinuxPowerSource m_powerSource{&m_upower};
     LinuxThermal m_thermal;
     LogindLid m_logindLid;
     LinuxLid m_lid{m_upower, m_logindLid};
+    LogindLocks m_logindLocks{m_clock};
+    DesktopInhibitors m_desktopInhibitors;
+    LinuxPowerAssertions m_powerAssertions{m_logindLocks, m_desktopInhibitors};
+    DesktopLidHandover m_desktopLid{m_processStartTimes, m_clock};
+    LinuxLidCloseControl m_lidCloseControl{m_logindLocks, m_desktopLid, m_lid, m_powerSource};
     LinuxHingeSensor m_hingeSensor;
     LinuxSleepNotices m_sleepNotices;
     LinuxScreenLock m_screenLock;

@@ -1,14 +1,13 @@
 #include "Platform/Linux/LinuxWords.h"
 
-#include <array>
-
 namespace orlune::platform {
 
 namespace {
 
 // Whole sentences first where a Mac's wording says more than Linux has: Developer ID builds, the privacy
-// permissions of applications that Linux does not keep. There a permission is the facility behind it working.
-constexpr std::array<Words::Phrase, 29> phrases{{
+// permissions of applications that Linux does not keep, the Shortcuts app. There a permission is the facility behind it
+// working, and a Shortcut is a program in the Shortcuts folder.
+constexpr Words::Phrase phrases[]{
     {u"Allow Orlune to read your current Wi-Fi network. macOS protects network names with Location Services. Use "
      u"Allow Location first; if access was denied, turn on Orlune in Privacy & Security → Location Services. This "
      u"list is managed by macOS—you cannot drag an app into it.",
@@ -21,7 +20,51 @@ constexpr std::array<Words::Phrase, 29> phrases{{
     {u"macOS will ask for your administrator password (or, for a Developer ID build, show a Login Items approval)",
      u"the system will ask for your administrator password"},
     {u"macOS or this Mac does not support this operation.", u"This computer does not support this operation."},
-    {u"login items, macOS permissions,", u"login items,"},
+    {u"Runs the Shortcut you choose every time you close or open the lid. Write its name once and it runs in the "
+     u"background.",
+     u"Runs the program you choose every time you close or open the lid: an executable in the Shortcuts folder of "
+     u"Orlune's support folder. Write its file name once and it runs in the background."},
+    {u"Run your own Shortcut when you close or open the lid.",
+     u"Run a program of your own when you close or open the lid."},
+    {u"Pick one of your Shortcuts; “—” runs nothing.",
+     u"Pick one of the programs in the Shortcuts folder; “—” runs nothing."},
+    {u"Type the exact name of the Shortcut to run on each event.",
+     u"Type the file name of the program in the Shortcuts folder to run on each event."},
+    {u"Shortcut on close", u"Program on close"},
+    {u"Shortcut on open", u"Program on open"},
+    {u"runs the named Shortcut on a real lid open/close; a missing or renamed Shortcut is not detected by this report",
+     u"runs the executable of that name in the Shortcuts folder on a real lid open/close; a missing or renamed one is "
+     u"not detected by this report"},
+    // What the self-test says of how a Mac does it.
+    {u"delivery uses Orlune-owned UserNotifications authorization; macOS notification settings and Focus modes can "
+     u"suppress it",
+     u"delivery goes through the desktop's notification service, whose settings and do-not-disturb mode can suppress "
+     u"it"},
+    {u"when pmset does not report lowpowermode", u"when this computer offers no low-power platform profile"},
+    {u"lsof/who report remote SSH or screen-sharing sessions", u"logind lists a remote login, such as over SSH"},
+    {u"skips Time Machine, selected drives", u"skips selected drives"},
+    {u"needs Location permission", u"needs NetworkManager"},
+    // Linux knows an application by its desktop entry's id.
+    {u"bundle identifiers", u"desktop entry ids"},
+    {u"bundle ids", u"desktop entry ids"},
+    {u"bundle id", u"desktop entry id"},
+    {u"com.apple.dt.Xcode", u"org.gnome.Builder"},
+    // The tray is where a Linux desktop shows Orlune's mark.
+    {u"A menu bar row", u"A row of Orlune's menu"},
+    {u"Use the menu bar", u"Use Orlune's menu in the tray"},
+    {u"under its menu-bar mark", u"under its mark in the tray"},
+    {u"menu bar", u"tray"},
+    {u"login items, macOS permissions,", u"autostart entries,"},
+    {u"A login item", u"An autostart entry"},
+    {u"a login item", u"an autostart entry"},
+    {u"login items", u"autostart entries"},
+    {u"login-item", u"autostart"},
+    {u"power assertions", u"logind inhibitor locks"},
+    {u"Location Services", u"NetworkManager"},
+    {u"Allow Location", u"Ask NetworkManager"},
+    {u"Could not open System Settings. Open it manually and follow the instructions above.",
+     u"The desktop keeps no setting for this. Follow the instructions above."},
+    {u"Open System Settings", u"Open the desktop's settings"},
     {u"macOS permissions", u"the desktop's privacy settings"},
     {u"macOS notification settings", u"the desktop's notification settings"},
     {u"refused by macOS", u"refused by the desktop"},
@@ -47,7 +90,7 @@ constexpr std::array<Words::Phrase, 29> phrases{{
     {u"sleeping Mac", u"sleeping computer"},
     // The menu's shortcuts: a Mac's Command key is Ctrl elsewhere.
     {u"⌘", u"Ctrl+"},
-}};
+};
 
 } // namespace
 

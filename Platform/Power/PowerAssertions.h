@@ -71,6 +71,8 @@ signals:
     void lost();
     /// A line for the log about who else acts on the lid.
     void noticed(const QString &line);
+    /// `otherLidHandlers` changed while the control is set.
+    void otherLidHandlersChanged();
 };
 
 } // namespace orlune::platform

@@ -24,6 +24,7 @@ public:
 
     // The application itself
     const Words &words() const override { return m_words; }
+    Facilities facilities() const override { return Facilities::all(); }
     LoginItemService &loginItem() override { return m_loginItem; }
     ProcessStartTimes &processStartTimes() override { return m_processStartTimes; }
 

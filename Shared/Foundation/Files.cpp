@@ -151,6 +151,14 @@ Result<std::monostate, FileError> remove(const QString &path)
     return {};
 }
 
+Result<QString, FileError> moveAside(const QString &path)
+{
+    const QString aside = path + u".unreadable-"_s + Text::newUuid();
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return FileError{Step::rename, errno};
+    return aside;
+}
+
 Result<std::monostate, FileError> createDirectory(const QString &path, unsigned mode)
 {
     const QFileInfo folder(path);

@@ -66,6 +66,9 @@ void appendToLog(const QString &path, QByteArrayView bytes, bool &failing);
 /// Removes a file or a link. That there is none is a success.
 Result<std::monostate, FileError> remove(const QString &path);
 
+/// Renames a file that cannot be read out of the way, beside itself, so that nothing of it is lost. Its new path.
+Result<QString, FileError> moveAside(const QString &path);
+
 /// Creates a folder with its missing parents. An existing one keeps its mode.
 Result<std::monostate, FileError> createDirectory(const QString &path, unsigned mode = 0777);
 

@@ -5,17 +5,20 @@
 
 namespace orlune::test {
 
-/// A machine that says its texts in another platform's words: the simulated Mac as a Linux desktop words it, so a
-/// test sees what a user there reads while everything else stays simulated.
+/// A machine that says its texts in another platform's words and lacks what that platform lacks: the simulated Mac
+/// as a Linux desktop words it and without a Mac's fans, so a test sees what a user there reads and can switch on
+/// while everything else stays simulated.
 class WordedMachine final : public platform::Machine {
 public:
-    WordedMachine(std::unique_ptr<platform::Machine> machine, platform::Words words)
+    WordedMachine(std::unique_ptr<platform::Machine> machine, platform::Words words, platform::Facilities facilities)
         : m_machine(std::move(machine))
         , m_words(std::move(words))
+        , m_facilities(facilities)
     {
     }
 
     const platform::Words &words() const override { return m_words; }
+    platform::Facilities facilities() const override { return m_facilities; }
     platform::LoginItemService &loginItem() override { return m_machine->loginItem(); }
     platform::ProcessStartTimes &processStartTimes() override { return m_machine->processStartTimes(); }
     platform::PowerAssertions &powerAssertions() override { return m_machine->powerAssertions(); }
@@ -50,6 +53,7 @@ public:
 private:
     std::unique_ptr<platform::Machine> m_machine;
     platform::Words m_words;
+    platform::Facilities m_facilities;
 };
 
 } // namespace orlune::test

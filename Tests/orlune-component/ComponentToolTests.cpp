@@ -123,6 +123,22 @@ TEST_F(ComponentToolTest, MakesChecksAndPreviewsAComponentFromTheTemplate)
                   + u" already exists; choose another id or remove the folder first\n"_s);
 }
 
+TEST_F(ComponentToolTest, WritesANewComponentInThePlatformsWords)
+{
+    ASSERT_EQ(inRoot({u"new"_s, u"here"_s}).status, 0);
+    const QJsonObject here = json(readFile(folder(u"here/component.json"_s)));
+    EXPECT_EQ(here.value(u"tagline"), u"Keeps the computer awake while it charges"_s);
+    EXPECT_FALSE(readFile(folder(u"here/component.json"_s)).contains("Mac"));
+
+    // The simulated Mac keeps the template's texts as they stand.
+    QTemporaryDir mac;
+    const ToolRun onMac = tool({u"new"_s, u"on-mac"_s, u"--root"_s, root()}, {{u"ORLUNE_SIMULATED_MAC"_s, mac.path()}});
+    ASSERT_EQ(onMac.status, 0) << onMac.errors;
+    EXPECT_EQ(json(readFile(folder(u"on-mac/component.json"_s))).value(u"tagline"),
+              u"Keeps the Mac awake while it charges"_s);
+    EXPECT_EQ(inRoot({u"check"_s, u"here"_s}).status, 0);
+}
+
 TEST_F(ComponentToolTest, ChecksEveryProblemWithAFix)
 {
     writeFile(folder(u"ab/component.json"_s), R"({"format": 2, "id": "ab", "colour": 1})");

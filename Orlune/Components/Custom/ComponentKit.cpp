@@ -139,7 +139,7 @@ bool ComponentKit::refreshDocuments(const QString &bundleKit, const std::optiona
     bool current = true;
     for (const QStringView document : documents) {
         const QString name = document.toString();
-        const std::optional<QByteArray> shipped = readWhole(bundleKit + u'/' + name);
+        const std::optional<QByteArray> shipped = said(readWhole(bundleKit + u'/' + name));
         if (!shipped) {
             Diagnostics::log(u"component kit "_s + name + u" not refreshed: it is missing from the app bundle"_s);
             current = false;
@@ -173,6 +173,10 @@ bool ComponentKit::replaceSdk()
     const QString staging = m_kit + u"/.sdk-"_s + Text::newUuid();
     const QString previous = m_kit + u"/.sdk-previous-"_s + Text::newUuid();
     Result<> step = FolderTree::copy(bundleKit() + u"/sdk"_s, staging);
+    for (const QStringView document : sdkDocuments) {
+        if (step)
+            step = sayInPlatformWords(staging + u'/' + document.toString());
+    }
     bool movedAside = false;
     if (step && FolderTree::exists(sdk)) {
         movedAside = QDir().rename(sdk, previous);
@@ -235,17 +239,24 @@ void ComponentKit::installIfNeeded()
     seedStarterComponents();
 }
 
-Result<> ComponentKit::sayInPlatformWords(const QString &manifest) const
+std::optional<QByteArray> ComponentKit::said(const std::optional<QByteArray> &document) const
+{
+    if (!document)
+        return std::nullopt;
+    return m_words.say(QString::fromUtf8(*document)).toUtf8();
+}
+
+Result<> ComponentKit::sayInPlatformWords(const QString &file) const
 {
     // A starter's texts are whole phrases inside JSON strings, and no phrase holds a quote or a backslash.
-    const auto read = Files::read(manifest, maxDocumentBytes);
+    const auto read = Files::read(file, maxDocumentBytes);
     if (!read)
         return Failure{read.error().description()};
     const QString text = QString::fromUtf8(*read);
-    const QString said = m_words.say(text);
-    if (said == text)
+    const QString worded = m_words.say(text);
+    if (worded == text)
         return {};
-    if (const auto written = Files::writeAtomically(manifest, said.toUtf8()); !written)
+    if (const auto written = Files::writeAtomically(file, worded.toUtf8()); !written)
         return Failure{written.error().description()};
     return {};
 }

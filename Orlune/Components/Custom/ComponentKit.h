@@ -17,9 +17,12 @@ class ComponentKit {
 public:
     static constexpr QStringView version = u"4";
     static constexpr std::array<QStringView, 3> documents{u"README.txt", u"AGENTS.md", u"CLAUDE.md"};
+    /// The SDK's texts that speak of the machine.
+    static constexpr std::array<QStringView, 2> sdkDocuments{u"reference.md", u"template/component.json"};
 
-    /// `kitDirectory` is Components in the support directory, which holds the components folder. The starters are
-    /// written in the platform's `words`; from then on they are the user's own.
+    /// `kitDirectory` is Components in the support directory, which holds the components folder. The documents, the
+    /// SDK's texts and the starters are written in the platform's `words`; from then on the starters are the user's
+    /// own.
     ComponentKit(QString kitDirectory, Bundle bundle, platform::Words words = {});
 
     void installIfNeeded();
@@ -40,8 +43,10 @@ private:
     QString componentsDirectory() const { return m_kit + QStringLiteral("/components"); }
     QString bundleKit() const { return m_bundle.resources() + QStringLiteral("/ComponentsKit"); }
     std::optional<QString> installedVersion() const;
-    /// Rewrites a starter's manifest in the platform's words.
-    Result<> sayInPlatformWords(const QString &manifest) const;
+    /// A document of the bundle's as this platform words it.
+    std::optional<QByteArray> said(const std::optional<QByteArray> &document) const;
+    /// Rewrites a starter's manifest, or a document of the SDK, in the platform's words.
+    Result<> sayInPlatformWords(const QString &file) const;
     /// The checker that the installed launcher runs, when it still names one that is there.
     bool launcherFindsItsChecker() const;
     bool replaceSdk();

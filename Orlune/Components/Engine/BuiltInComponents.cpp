@@ -97,7 +97,8 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
               [this, &words = needs.machine.words()](const QString &title, const QString &body, bool sound) {
                   notify(words.say(title), words.say(body), sound);
               }},
-          needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, surface, *permissions}))
+          needs.accessories, helper, *protectedSettings, *passwordAfterClose, *sleepUntilReset, surface, *permissions,
+          needs.machine.facilities(), needs.machine.words()}))
 {
     permissions->setEngine(engine.get());
     // Where an assertion of ours is a lock that the system's sleep honours (logind's "sleep:idle"), the Keep Awake

@@ -38,6 +38,8 @@ ComponentEngine::ComponentEngine(Dependencies dependencies)
     , m_sleepUntilReset(dependencies.sleepUntilReset)
     , m_settings(dependencies.settings)
     , m_permissions(dependencies.permissions)
+    , m_capabilities(ComponentCapabilityPolicy::onMachine(dependencies.facilities))
+    , m_words(std::move(dependencies.words))
     , m_holds(m_context)
     , m_keepAwake(m_context)
     , m_agentScreen(m_context)
@@ -64,8 +66,19 @@ std::optional<QString> ComponentEngine::enablementReason(const QString &componen
     return *reason;
 }
 
+bool ComponentEngine::isUnsupported(const QString &componentID) const
+{
+    return ComponentCatalog::definition(componentID)
+        && capability(componentID).status == ComponentCapabilityStatus::unsupported;
+}
+
 void ComponentEngine::setEnabled(const QString &componentID, bool on)
 {
+    // Before the permission gate, which would offer to set up a helper for hardware that is not there.
+    if (on && isUnsupported(componentID)) {
+        m_protected.refuse(componentID, capability(componentID).reason);
+        return;
+    }
     if (m_permissions.interceptEnable(componentID, on))
         return;
     if (!on)
@@ -256,7 +269,8 @@ void ComponentEngine::prune()
     QSet<QString> kept;
     for (const QString &id : enabledIDs()) {
         const bool needsHelper = needsHelperGate(id) || id == u"sleepUntilReset";
-        if (id == u"cleaningLock" || !ComponentCatalog::definition(id) || (needsHelper && !helperInstalled))
+        if (id == u"cleaningLock" || !ComponentCatalog::definition(id) || (needsHelper && !helperInstalled)
+            || isUnsupported(id))
             continue;
         kept.insert(id);
     }
@@ -423,7 +437,7 @@ void ComponentEngine::cleaningLockEnded()
 
 QString ComponentEngine::runSelfTest() const
 {
-    return CapabilityReport::run(m_context.defaults);
+    return CapabilityReport::run(m_context.defaults, m_capabilities, m_words);
 }
 
 } // namespace orlune

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orlune/Components/Engine/Catalog/ComponentCapabilityPolicy.h"
 #include "Orlune/Components/Engine/ComponentContext.h"
 #include "Orlune/Components/Engine/Components/AgentNotifications.h"
 #include "Orlune/Components/Engine/Components/AgentScreen.h"
@@ -15,6 +16,8 @@
 #include "Orlune/Components/Engine/PendingComponentEnablement.h"
 #include "Orlune/Components/Engine/Permissions/PermissionGatedEngine.h"
 #include "Orlune/Power/Engine/PowerSessionListener.h"
+#include "Platform/Facilities.h"
+#include "Platform/Words.h"
 #include "Shared/Foundation/TaskScope.h"
 
 #include <QObject>
@@ -47,6 +50,10 @@ public:
         SleepUntilReset &sleepUntilReset;
         SettingsSurface &settings;
         ComponentPermissions &permissions;
+        /// What the machine has of a Mac's hardware; a component that needs what it lacks cannot be switched on.
+        platform::Facilities facilities = platform::Facilities::all();
+        /// How the self-test's report is said on this platform.
+        platform::Words words = {};
     };
 
     explicit ComponentEngine(Dependencies dependencies);
@@ -58,6 +65,10 @@ public:
     QSet<QString> enabledIDs() const { return m_context.enabledIDs(); }
     bool isEnabled(const QString &componentID) const override { return m_context.isEnabled(componentID); }
     std::optional<QString> enablementReason(const QString &componentID) const override;
+    /// What this build can do for the component on this machine.
+    ComponentCapability capability(const QString &componentID) const { return m_capabilities.capability(componentID); }
+    /// A built-in component whose hardware or setting this machine lacks: it is never switched on here.
+    bool isUnsupported(const QString &componentID) const override;
     /// The one road by which the settings, the menu and URLs switch a built-in component.
     void setEnabled(const QString &componentID, bool on);
     QCoro::Task<> enableAfterPermissionGrant(QString componentID) override;
@@ -121,6 +132,8 @@ private:
     SleepUntilReset &m_sleepUntilReset;
     SettingsSurface &m_settings;
     ComponentPermissions &m_permissions;
+    const ComponentCapabilityTable m_capabilities;
+    const platform::Words m_words;
 
     HoldComponents m_holds;
     KeepAwake m_keepAwake;

@@ -62,7 +62,7 @@ ComponentDetailModel::ComponentDetailModel(Dependencies dependencies) : m_deps(d
 QVariantList ComponentDetailModel::chips(const QString &componentID) const
 {
     const ComponentDefinition *definition = ComponentCatalog::definition(componentID);
-    if (!definition)
+    if (!definition || m_deps.engine.isUnsupported(componentID))
         return {};
     QVariantList chips;
     for (const auto *token : valueTokens) {
@@ -102,7 +102,7 @@ QVariantList ComponentDetailModel::chips(const QString &componentID) const
 QString ComponentDetailModel::plainSentence(const QString &componentID) const
 {
     const ComponentDefinition *definition = ComponentCatalog::definition(componentID);
-    return definition ? m_deps.settings.words().say(definition->detail).remove(u"{value}"_s) : QString();
+    return definition ? m_deps.settings.detail(*definition).remove(u"{value}"_s) : QString();
 }
 
 void ComponentDetailModel::setValue(const QString &componentID, const QString &token, qint64 value)
@@ -116,15 +116,27 @@ void ComponentDetailModel::setChoice(const QString &key, bool value)
     m_deps.defaults.set(key, value);
 }
 
-bool ComponentDetailModel::needsHelperNote(const QString &componentID) const
+QVariantMap ComponentDetailModel::helperNote(const QString &componentID) const
 {
     const ComponentDefinition *definition = ComponentCatalog::definition(componentID);
-    return definition && definition->needsHelper && !m_deps.permissions.helperInstalled();
+    const platform::Words &words = m_deps.settings.words();
+    if (!definition)
+        return {};
+    if (m_deps.engine.isUnsupported(componentID))
+        return {{u"text"_s, u"Unsupported: "_s + words.say(m_deps.engine.capability(componentID).reason) + u'.'},
+                {u"symbol"_s, u"exclamationmark.triangle"_s}};
+    if (definition->needsHelper && !m_deps.permissions.helperInstalled())
+        return {{u"text"_s,
+                 words.say(u"Needs the Orlune Helper. Choose Set Up; macOS asks for your administrator "
+                           u"password once. No Apple ID is required."_s)},
+                {u"symbol"_s, u"lock.shield"_s}};
+    return {};
 }
 
 QString ComponentDetailModel::enablementReason(const QString &componentID) const
 {
-    if (m_deps.settings.isOn(componentID))
+    // An unsupported component's note already gives the reason it was refused.
+    if (m_deps.settings.isOn(componentID) || m_deps.engine.isUnsupported(componentID))
         return {};
     return m_deps.settings.words().say(m_deps.engine.enablementReason(componentID).value_or(QString()));
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QVariantMap>
 
 namespace orlune {
 
@@ -36,8 +37,9 @@ public:
     Q_INVOKABLE void setValue(const QString &componentID, const QString &token, qint64 value);
     Q_INVOKABLE void setChoice(const QString &key, bool value);
 
-    /// A helper-backed component while the helper is not installed.
-    Q_INVOKABLE bool needsHelperNote(const QString &componentID) const;
+    /// {text, symbol} under the sentence: why this machine cannot run the component, or for a helper-backed one, that
+    /// the helper is not installed. Empty when there is nothing to say.
+    Q_INVOKABLE QVariantMap helperNote(const QString &componentID) const;
     Q_INVOKABLE QString enablementReason(const QString &componentID) const;
     Q_INVOKABLE bool isModified(const QString &componentID) const;
     /// Stores every default of the component and takes in the enabled set again.

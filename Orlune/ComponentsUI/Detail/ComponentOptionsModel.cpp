@@ -133,6 +133,9 @@ QList<int> ComponentOptionsModel::scheduleDays() const
 
 QVariantList ComponentOptionsModel::rows(const QString &id) const
 {
+    // Options of a component that this machine cannot run would tune nothing.
+    if (m_deps.engine.isUnsupported(id))
+        return {};
     const UserDefaults &d = m_deps.defaults;
     if (id == u"lidCloseSound")
         return soundRows(d);

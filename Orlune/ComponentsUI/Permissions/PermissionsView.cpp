@@ -102,6 +102,8 @@ QVariantMap PermissionsView::setup() const
 QVariantList PermissionsView::statusRows(const QString &componentID) const
 {
     QVariantList rows;
+    if (m_permissions.isUnsupported(componentID))
+        return rows;
     for (const ComponentPermissionRequirement &requirement : ComponentPermissionPolicy::requirements(componentID)) {
         const bool inReady = m_permissions.ready().contains(requirement.permission);
         const bool isHelper = requirement.permission == ComponentPermission::helper;
@@ -113,8 +115,9 @@ QVariantList PermissionsView::statusRows(const QString &componentID) const
             word = granted ? u"ready"_s : u"setup required"_s;
         else
             word = u"optional typing protection"_s;
-        rows.append(QVariantMap{{u"title"_s, ComponentPermissionTexts::title(requirement.permission) + u" — "_s + word},
-                                {u"granted"_s, granted}});
+        rows.append(QVariantMap{
+            {u"title"_s, m_words.say(ComponentPermissionTexts::title(requirement.permission)) + u" — "_s + word},
+            {u"granted"_s, granted}});
     }
     return rows;
 }

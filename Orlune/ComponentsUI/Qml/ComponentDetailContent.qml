@@ -3,7 +3,8 @@ import Orlune.Kit
 import Orlune.Components
 import Orlune.Guide
 
-// The body of a detail page: the sentence with its live options, the helper note, the notice and Restore Defaults.
+// The body of a detail page: the sentence with its live options, the helper or unsupported note, the notice and
+// Restore Defaults.
 Column {
     id: root
     property string componentID
@@ -104,16 +105,18 @@ Column {
         wrapMode: Text.WordWrap
     }
     Column {
-        visible: { Detail.revision; Permissions.helperReachable; return !root.tourVariant && Detail.needsHelperNote(root.componentID) }
+        objectName: "helperNote"
+        readonly property var note: { Detail.revision; Permissions.helperReachable; return Detail.helperNote(root.componentID) }
+        visible: !root.tourVariant && note.text !== undefined
         width: root.width
         spacing: 4
         Row {
             spacing: 6
             width: parent.width
-            Symbol { width: 12; height: 12; name: "lock.shield"; color: Qt.rgba(1, 0.58, 0, 0.9) }
+            Symbol { width: 12; height: 12; name: parent.parent.note.symbol || "lock.shield"; color: Qt.rgba(1, 0.58, 0, 0.9) }
             Text {
                 width: parent.width - 18
-                text: Words.say("Needs the Orlune Helper. Choose Set Up; macOS asks for your administrator password once. No Apple ID is required.")
+                text: parent.parent.note.text || ""
                 font: PixelType.body(11.5)
                 color: Qt.rgba(1, 0.58, 0, 0.9)
                 wrapMode: Text.WordWrap

@@ -392,8 +392,8 @@ Column {
             spacing: 8
             Component.onCompleted: Pickers.loadShortcuts()
             Repeater {
-                model: [{ key: "lidShortcuts.close", menu: "On close", field: "Shortcut on close", name: "close" },
-                        { key: "lidShortcuts.open", menu: "On open", field: "Shortcut on open", name: "open" }]
+                model: [{ key: "lidShortcuts.close", menu: "On close", field: Words.say("Shortcut on close"), name: "close" },
+                        { key: "lidShortcuts.open", menu: "On open", field: Words.say("Shortcut on open"), name: "open" }]
                 delegate: Item {
                     required property var modelData
                     readonly property string value: shortcuts.spec[modelData.name]
@@ -427,8 +427,8 @@ Column {
             }
             OptionNote {
                 width: parent.width
-                text: shortcuts.picking ? "Pick one of your Shortcuts; “—” runs nothing."
-                                        : "Type the exact name of the Shortcut to run on each event."
+                text: Words.say(shortcuts.picking ? "Pick one of your Shortcuts; “—” runs nothing."
+                                                  : "Type the exact name of the Shortcut to run on each event.")
             }
         }
     }

@@ -161,7 +161,7 @@ FocusScope {
         visible: root.state.showsSettingsLink
         x: 24
         y: root.height - 24 - height
-        text: "Open System Settings"
+        text: Words.say("Open System Settings")
         font.family: PixelType.body(11.5).family
         font.pixelSize: PixelType.body(11.5).pixelSize
         font.underline: true

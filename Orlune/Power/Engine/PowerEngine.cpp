@@ -222,6 +222,11 @@ void PowerEngine::watchHeldResources()
             Diagnostics::log(u"re-applied lid-close flag after the system let go of it"_s);
     });
     connect(&control, &platform::LidCloseControl::noticed, this, [](const QString &line) { Diagnostics::log(line); });
+    // What the status promises of a closing lid follows whoever else handles it.
+    connect(&control, &platform::LidCloseControl::otherLidHandlersChanged, this, [this] {
+        if (m_isArmed)
+            emit stateChanged();
+    });
     connect(&control, &platform::LidCloseControl::lost, this, [this] {
         if (m_resources.forgetLostControl())
             heldResourceLost(u"the lid-close control"_s);
@@ -253,6 +258,11 @@ bool PowerEngine::takeOverSession(ArmSessionLifetime lifetime, const QString &so
     m_armSource = source;
     emit stateChanged();
     return true;
+}
+
+bool PowerEngine::powerSourceKnown() const
+{
+    return PowerSourceReading::isKnown(m_machine.powerSource());
 }
 
 bool PowerEngine::onBattery() const

@@ -84,6 +84,8 @@ public:
     const ArmPolicy &policy() const { return m_policy; }
 
     // The machine.
+    /// What powers the Mac has been read: the power daemon of some machines answers a moment after launch.
+    bool powerSourceKnown() const;
     bool onBattery() const;
     std::optional<int> batteryPercent() const;
     /// Displays other than the built-in one; 0 when they cannot be listed.

@@ -7,6 +7,11 @@
 
 namespace orlune::PowerSourceReading {
 
+bool isKnown(const platform::PowerSource &source)
+{
+    return source.providingType().has_value();
+}
+
 bool onBattery(const platform::PowerSource &source)
 {
     return source.providingType() == u"Battery Power"_s;

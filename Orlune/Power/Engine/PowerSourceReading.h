@@ -10,6 +10,9 @@ class PowerSource;
 
 namespace PowerSourceReading {
 
+/// What powers the Mac can be read.
+bool isKnown(const platform::PowerSource &source);
+
 /// True only when the battery is known to be what powers the Mac.
 bool onBattery(const platform::PowerSource &source);
 

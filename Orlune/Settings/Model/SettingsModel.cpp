@@ -11,6 +11,7 @@ namespace orlune {
 namespace {
 
 const QString setupPendingNotice = u"Finish the setup window to turn this on."_s;
+const QString unsupportedTagline = u"Unsupported on this computer."_s;
 
 /// Publishes only a change: observers act on each publication (the catalogue scrolls to its top on a new filter),
 /// so an equal value set again must reach none of them.
@@ -23,23 +24,39 @@ void assign(SettingsModel *model, T &field, T value, Signal changed)
     emit(model->*changed)();
 }
 
-QString searchText(const ComponentDefinition &definition, const platform::Words &words)
+} // namespace
+
+QString SettingsModel::tagline(const ComponentDefinition &definition) const
 {
-    return words.say(definition.name + u' ' + definition.tagline + u' ' + definition.detail).toLower();
+    return isUnsupported(definition.id) ? unsupportedTagline : m_words.say(definition.tagline);
 }
 
-QVariantMap cardOf(const ComponentDefinition &definition, const platform::Words &words)
+QString SettingsModel::detail(const ComponentDefinition &definition) const
+{
+    // What the component would do on a machine that has what it needs is no description of it here.
+    return isUnsupported(definition.id) ? m_words.say(definition.tagline) : m_words.say(definition.detail);
+}
+
+bool SettingsModel::isUnsupported(const QString &componentID) const
+{
+    return m_deps && m_deps->engine.isUnsupported(componentID);
+}
+
+QString SettingsModel::searchText(const ComponentDefinition &definition) const
+{
+    return (m_words.say(definition.name) + u' ' + tagline(definition) + u' ' + detail(definition)).toLower();
+}
+
+QVariantMap SettingsModel::card(const ComponentDefinition &definition) const
 {
     return {{u"id"_s, definition.id},
-            {u"name"_s, words.say(definition.name)},
-            {u"tagline"_s, words.say(definition.tagline)},
-            {u"detail"_s, words.say(definition.detail)},
+            {u"name"_s, m_words.say(definition.name)},
+            {u"tagline"_s, tagline(definition)},
+            {u"detail"_s, detail(definition)},
             {u"icon"_s, definition.icon},
             {u"category"_s, ComponentCategories::rawValue(definition.category)},
             {u"needsHelper"_s, definition.needsHelper}};
 }
-
-} // namespace
 
 void SettingsModel::attach(Dependencies dependencies)
 {
@@ -141,7 +158,8 @@ void SettingsModel::setOn(const QString &componentID, bool on)
         return;
     m_deps->engine.setEnabled(componentID, on);
     assign(this, m_enabled, m_deps->engine.enabledIDs(), &SettingsModel::enabledChanged);
-    if (!on || m_enabled.contains(componentID)) {
+    // An unsupported component's page and card already say why it stays off.
+    if (!on || m_enabled.contains(componentID) || isUnsupported(componentID)) {
         setEnablementNotice(QString());
         return;
     }
@@ -259,7 +277,7 @@ std::vector<const ComponentDefinition *> SettingsModel::components(ComponentCate
         if (definition.category != category || (m_showOnOnly && !m_enabled.contains(definition.id)))
             continue;
         if (!needle.isEmpty()
-            && !searchText(definition, m_words)
+            && !searchText(definition)
                     .normalized(QString::NormalizationForm_C)
                     .contains(needle.normalized(QString::NormalizationForm_C)))
             continue;
@@ -274,7 +292,7 @@ QVariantList SettingsModel::visibleGroups() const
     for (ComponentCategory category : ComponentCategories::allCases) {
         QVariantList cards;
         for (const ComponentDefinition *definition : components(category))
-            cards.append(cardOf(*definition, m_words));
+            cards.append(card(*definition));
         if (!cards.isEmpty())
             groups.append(QVariantMap{{u"title"_s, ComponentCategories::rawValue(category)}, {u"components"_s, cards}});
     }
@@ -284,7 +302,7 @@ QVariantList SettingsModel::visibleGroups() const
 QVariantMap SettingsModel::definition(const QString &componentID) const
 {
     const ComponentDefinition *found = ComponentCatalog::definition(componentID);
-    return found ? cardOf(*found, m_words) : QVariantMap();
+    return found ? card(*found) : QVariantMap();
 }
 
 QStringList SettingsModel::enabledList() const

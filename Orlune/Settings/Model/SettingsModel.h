@@ -118,6 +118,12 @@ public:
 
     /// The built-in definitions of a category that pass the On filter and the search, in catalogue order.
     std::vector<const ComponentDefinition *> components(ComponentCategory category) const;
+    /// The card's line and the page's sentence as this machine shows them: in its words, and for a component that it
+    /// cannot run, saying so rather than describing what would happen.
+    QString tagline(const ComponentDefinition &definition) const;
+    QString detail(const ComponentDefinition &definition) const;
+    bool isUnsupported(const QString &componentID) const;
+
     /// For QML: {category, title, components: [{id, name, tagline, icon, needsHelper}]}, empty groups left out.
     Q_INVOKABLE QVariantList visibleGroups() const;
     Q_INVOKABLE QVariantMap definition(const QString &componentID) const;
@@ -151,6 +157,8 @@ private:
     QString selectedComponentText() const { return m_selected.value_or(QString()); }
     QString detailComponentText() const { return m_detail.value_or(QString()); }
     QStringList enabledList() const;
+    QString searchText(const ComponentDefinition &definition) const;
+    QVariantMap card(const ComponentDefinition &definition) const;
     void setScreenEditor(bool shown);
     void setScreenPrompt(bool shown);
 

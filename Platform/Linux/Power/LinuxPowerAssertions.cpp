@@ -1,10 +1,16 @@
 #include "Platform/Linux/Power/LinuxPowerAssertions.h"
 
+#include "Platform/Linux/Lid/LinuxClosedLid.h"
 #include "Platform/Linux/LinuxWords.h"
 #include "Platform/Linux/Power/DesktopInhibitors.h"
 #include "Platform/Linux/Power/DesktopLidHandover.h"
 #include "Platform/Linux/Power/LogindLocks.h"
+#include "Platform/Power/PowerSource.h"
 #include "Shared/Foundation/Text.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 
 #include <unistd.h>
 
@@ -73,11 +79,17 @@ ReturnCode LinuxPowerAssertions::release(Id id)
     return m_locks.give(id) ? ReturnCode{} : notFound;
 }
 
-LinuxLidCloseControl::LinuxLidCloseControl(LogindLocks &locks, DesktopLidHandover &desktops)
+LinuxLidCloseControl::LinuxLidCloseControl(LogindLocks &locks, DesktopLidHandover &desktops, const Lid &lid,
+                                           const PowerSource &power)
     : m_locks(locks)
     , m_desktops(desktops)
+    , m_lid(lid)
+    , m_power(power)
 {
     connect(&m_desktops, &DesktopLidHandover::noticed, this, &LidCloseControl::noticed);
+    // Whoever takes the lid switch while it is held, or a power manager brought round since, changes who else acts.
+    connect(&m_locks, &LogindLocks::blockingChanged, this, &LinuxLidCloseControl::findOtherHandlersWhileHeld);
+    connect(&m_desktops, &DesktopLidHandover::broughtRound, this, &LinuxLidCloseControl::findOtherHandlersWhileHeld);
     connect(&m_locks, &LogindLocks::retaken, this, [this](std::uint32_t id) {
         if (m_lock == id)
             emit retaken();
@@ -87,7 +99,7 @@ LinuxLidCloseControl::LinuxLidCloseControl(LogindLocks &locks, DesktopLidHandove
             return;
         m_lock.reset();
         // Nothing is left to clear once the lock is lost, so the desktops get their lid back now.
-        m_desktops.giveBack();
+        actOnALidLeftClosed(m_desktops.giveBack());
         m_otherHandlers.clear();
         emit lost();
     });
@@ -106,7 +118,7 @@ ReturnCode LinuxLidCloseControl::set(bool preventsSleep)
     if (!preventsSleep) {
         if (m_lock)
             m_locks.give(*std::exchange(m_lock, std::nullopt));
-        m_desktops.giveBack();
+        actOnALidLeftClosed(m_desktops.giveBack());
         m_otherHandlers.clear();
         return {};
     }
@@ -123,28 +135,93 @@ ReturnCode LinuxLidCloseControl::set(bool preventsSleep)
     return {};
 }
 
+void LinuxLidCloseControl::findOtherHandlersWhileHeld()
+{
+    if (m_lock)
+        findOtherHandlers();
+}
+
+/// Each one is logged as it turns up, and again when it has gone.
 void LinuxLidCloseControl::findOtherHandlers()
 {
-    m_otherHandlers.clear();
+    QStringList found;
+    const auto note = [&](const QString &handler, const QString &line) {
+        found.append(handler);
+        if (!m_otherHandlers.contains(handler))
+            emit noticed(line);
+    };
     for (const QString &desktop : m_desktops.notBroughtRound()) {
         const QString handler = desktop + u"'s power manager (its lid setting could not be changed)"_s;
-        m_otherHandlers.append(handler);
-        emit noticed(u"the lid is also handled by "_s + handler + u"; closing the lid may still suspend"_s);
+        note(handler, u"the lid is also handled by "_s + handler + u"; closing the lid may still suspend"_s);
     }
     const auto listed = m_locks.listed();
-    if (!listed)
-        return;
     const QSet<quint32> broughtRound = m_desktops.leavingTheLidAlone();
-    for (const LogindInhibitor::Listed &lock : *listed) {
+    for (const LogindInhibitor::Listed &lock : listed.value_or(QList<LogindInhibitor::Listed>())) {
         // Orlune's, of this run or of another user's, keeps the lid awake as this one does.
         const bool ours = lock.pid == quint32(::getpid()) || lock.who == u"Orlune";
         if (ours || lock.mode != u"block" || !lock.what.split(u':').contains(u"handle-lid-switch")
             || broughtRound.contains(lock.pid))
             continue;
         const QString handler = lock.who + u" ("_s + lock.why + u")"_s;
-        m_otherHandlers.append(handler);
-        emit noticed(u"the lid switch is also held by "_s + handler + u"; closing the lid may still suspend"_s);
+        note(handler, u"the lid switch is also held by "_s + handler + u"; closing the lid may still suspend"_s);
     }
+    for (const QString &handler : std::as_const(m_otherHandlers)) {
+        if (!found.contains(handler))
+            emit noticed(u"the lid is no longer handled by "_s + handler);
+    }
+    if (std::exchange(m_otherHandlers, found) != m_otherHandlers)
+        emit otherLidHandlersChanged();
+}
+
+void LinuxLidCloseControl::actOnALidLeftClosed(const QStringList &desktops)
+{
+    if (desktops.isEmpty())
+        return;
+    // Once the session has given back everything it held, so that nothing of ours keeps the machine awake.
+    QMetaObject::invokeMethod(
+        this,
+        [this, desktops] {
+            if (m_lock || m_lid.isClosed() != true)
+                return;
+            const bool onBattery = m_power.providingType() == u"Battery Power";
+            for (const QString &desktop : desktops)
+                doLidAction(desktop, m_desktops.actionForAClosedLid(desktop, onBattery));
+        },
+        Qt::QueuedConnection);
+}
+
+void LinuxLidCloseControl::doLidAction(const QString &desktop, std::optional<DesktopLidSetting::LidAction> action)
+{
+    const QString closed = u"the lid is closed as "_s + desktop + u"'s power manager gets it back: "_s;
+    if (!action)
+        return emit noticed(closed + u"its lid action could not be read, so nothing is done"_s);
+    switch (*action) {
+    case DesktopLidSetting::LidAction::nothing:
+        return;
+    case DesktopLidSetting::LidAction::suspend:
+        return askLoginManager(u"Suspend"_s, closed + u"suspending, as it would"_s);
+    case DesktopLidSetting::LidAction::hibernate:
+        return askLoginManager(u"Hibernate"_s, closed + u"hibernating, as it would"_s);
+    case DesktopLidSetting::LidAction::lock:
+        emit noticed(closed + u"locking the screen, as it would"_s);
+        if (LinuxScreenLock().lockNow() != 0)
+            emit noticed(u"the screen could not be locked"_s);
+        return;
+    }
+}
+
+void LinuxLidCloseControl::askLoginManager(const QString &method, const QString &doing)
+{
+    emit noticed(doing);
+    QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
+                                                       u"org.freedesktop.login1.Manager"_s, method);
+    call << false;
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        if (finished->isError())
+            emit noticed(u"the login manager did not "_s + method.toLower() + u": "_s + finished->error().message());
+    });
 }
 
 ReturnCode LinuxLidCloseControl::close()

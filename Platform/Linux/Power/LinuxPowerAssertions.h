@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Linux/Power/DesktopLidSetting.h"
 #include "Platform/Power/PowerAssertions.h"
 
 #include <set>
@@ -8,7 +9,9 @@ namespace orlune::platform {
 
 class DesktopInhibitors;
 class DesktopLidHandover;
+class Lid;
 class LogindLocks;
+class PowerSource;
 
 /// Assertions as inhibitor locks of the login manager: "sleep:idle" keeps an armed session awake, "idle" the
 /// display of an open lid. Each is also taken as the desktop session's inhibitor, which the desktop's own idle
@@ -31,11 +34,12 @@ private:
 
 /// The lid-close control as the login manager's "handle-lid-switch" lock. The power managers of KDE and Xfce take
 /// that switch from the login manager and act on the lid themselves, so they are also told to leave it alone; any
-/// other holder of the switch is named, as it may still act on a closing lid.
+/// other holder of the switch is named, as it may still act on a closing lid, also one that takes it while it is held.
+/// A lid that is closed when the hold ends gets what the power manager that now has it again would do on a close.
 class LinuxLidCloseControl final : public LidCloseControl {
     Q_OBJECT
 public:
-    LinuxLidCloseControl(LogindLocks &locks, DesktopLidHandover &desktops);
+    LinuxLidCloseControl(LogindLocks &locks, DesktopLidHandover &desktops, const Lid &lid, const PowerSource &power);
 
     ReturnCode open() override;
     ReturnCode set(bool preventsSleep) override;
@@ -44,9 +48,15 @@ public:
 
 private:
     void findOtherHandlers();
+    void findOtherHandlersWhileHeld();
+    void actOnALidLeftClosed(const QStringList &desktops);
+    void doLidAction(const QString &desktop, std::optional<DesktopLidSetting::LidAction> action);
+    void askLoginManager(const QString &method, const QString &doing);
 
     LogindLocks &m_locks;
     DesktopLidHandover &m_desktops;
+    const Lid &m_lid;
+    const PowerSource &m_power;
     std::optional<std::uint32_t> m_lock;
     QStringList m_otherHandlers;
     bool m_opened = false;

@@ -59,6 +59,8 @@ std::optional<QString> LinuxPowerSource::providingType() const
         m_upower->startIfNeeded();
         if (const std::optional<bool> battery = m_upower->onBattery())
             return *battery ? u"Battery Power"_s : u"AC Power"_s;
+        if (m_upower->isAsking())
+            return std::nullopt;
     }
     bool hasBattery = false;
     for (const QString &supply : entries(m_sysfs + u"/class/power_supply"_s, u"*"_s)) {
@@ -80,6 +82,8 @@ std::optional<std::vector<std::optional<PowerSource::Description>>> LinuxPowerSo
             list.push_back(Description{u"InternalBattery"_s, qint64(std::round(*percentage * 10)), 1000});
             return list;
         }
+        if (m_upower->isAsking())
+            return std::nullopt;
     }
     for (const QString &supply : entries(m_sysfs + u"/class/power_supply"_s, u"*"_s)) {
         if (isInternalBattery(supply))

@@ -12,7 +12,8 @@ class UPowerState;
 
 /// The power daemon's view, kept in memory; without the daemon, the kernel's power supplies
 /// (/sys/class/power_supply): a "Mains" or "USB" supply that is online means the charger, a "Battery" of the
-/// system's own scope the internal battery.
+/// system's own scope the internal battery. Nothing is known while the daemon has yet to answer its first question,
+/// as what it will say may differ from the kernel's view; one that stays silent is not waited for.
 class LinuxPowerSource final : public PowerSource {
 public:
     explicit LinuxPowerSource(UPowerState *upower, QString sysfs = QStringLiteral("/sys"));

@@ -14,6 +14,9 @@ namespace orlune::platform {
 namespace {
 
 const QString login1 = u"org.freedesktop.login1"_s;
+const QString managerPath = u"/org/freedesktop/login1"_s;
+const QString managerInterface = u"org.freedesktop.login1.Manager"_s;
+const QString blockInhibited = u"BlockInhibited"_s;
 constexpr ReturnCode notAvailable{-536870201};
 constexpr Seconds reconnectInterval{1};
 
@@ -83,7 +86,15 @@ bool LogindLocks::connectIfNeeded()
     connect(m_watcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, this, &LogindLocks::ownerChanged);
     m_bus.connect(QString(), u"/org/freedesktop/DBus/Local"_s, u"org.freedesktop.DBus.Local"_s, u"Disconnected"_s, this,
                   SLOT(busDropped()));
+    m_bus.connect(login1, managerPath, u"org.freedesktop.DBus.Properties"_s, u"PropertiesChanged"_s, this,
+                  SLOT(managerChanged(QString, QVariantMap, QStringList)));
     return true;
+}
+
+void LogindLocks::managerChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated)
+{
+    if (interface == managerInterface && (changed.contains(blockInhibited) || invalidated.contains(blockInhibited)))
+        emit blockingChanged();
 }
 
 void LogindLocks::ownerChanged(const QString &, const QString &, const QString &newOwner)

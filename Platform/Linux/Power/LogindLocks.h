@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QObject>
+#include <QVariantMap>
 
 #include <map>
 #include <memory>
@@ -46,10 +47,13 @@ public:
 signals:
     void retaken(Id id);
     void lost(Id id);
+    /// What the login manager's block locks, anyone's, keep from happening has changed.
+    void blockingChanged();
 
 private slots:
     void ownerChanged(const QString &service, const QString &oldOwner, const QString &newOwner);
     void busDropped();
+    void managerChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
 
 private:
     struct Lock {

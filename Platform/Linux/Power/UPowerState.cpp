@@ -38,6 +38,7 @@ void UPowerState::startIfNeeded()
                 SLOT(daemonPropertiesChanged(QString, QVariantMap, QStringList)));
     bus.connect(service, batteryPath, propertiesInterface, u"PropertiesChanged"_s, this,
                 SLOT(batteryPropertiesChanged(QString, QVariantMap, QStringList)));
+    m_asking = true;
     // A daemon that starts, or starts again, is asked afresh; one that goes leaves nothing known.
     auto *watcher = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this](auto, auto, const QString &owner) {
@@ -99,13 +100,17 @@ void UPowerState::fetch(const QString &path, const QString &interface, QVariantM
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, propertiesInterface, u"GetAll"_s);
     call << interface;
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), this);
+    // Bounded, so that a daemon that hangs leaves the kernel's view to answer in its place.
+    auto *watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, firstAnswerMilliseconds), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, &into](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
         const QDBusPendingReply<QVariantMap> reply = *finished;
-        if (reply.isError())
-            return;
-        into = reply.value();
+        if (!reply.isError())
+            into = reply.value();
+        // Answered or not, the daemon's first word is in: what it did not say comes from elsewhere.
+        if (&into == &m_daemon)
+            m_asking = false;
         emit changed();
     });
 }

@@ -12,11 +12,16 @@ namespace orlune::platform {
 class UPowerState : public QObject {
     Q_OBJECT
 public:
+    /// How long the first question may go unanswered before the daemon counts as silent.
+    static constexpr int firstAnswerMilliseconds = 2000;
+
     /// Starts listening on first use, and asks once.
     void startIfNeeded();
 
     /// The daemon runs and has said what it knows.
     bool hasAnswered() const { return !m_daemon.isEmpty(); }
+    /// The first question is out, neither answered nor failed: the daemon may yet say what powers the machine.
+    bool isAsking() const { return m_asking; }
     std::optional<bool> lidIsClosed() const;
     std::optional<bool> onBattery() const;
     /// The combined charge of the system's batteries, when there is one.
@@ -35,6 +40,7 @@ private:
     void fetch(const QString &path, const QString &interface, QVariantMap &into);
 
     bool m_started = false;
+    bool m_asking = false;
     QVariantMap m_daemon;
     QVariantMap m_battery;
 };

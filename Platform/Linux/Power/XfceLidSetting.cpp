@@ -7,6 +7,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include <array>
+
 namespace orlune::platform {
 
 namespace {
@@ -23,12 +25,22 @@ QDBusMessage callSettingsStore(const QString &method, const QVariantList &argume
     return QDBusConnection::sessionBus().call(call, QDBus::Block, callTimeoutMilliseconds);
 }
 
+bool isUnset(const QDBusMessage &reply)
+{
+    return reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == u"org.xfce.Xfconf.Error.PropertyNotFound";
+}
+
+/// The power manager's lid actions by number, as its settings keep them; an unset one locks the screen.
+constexpr std::array lidActions{DesktopLidSetting::LidAction::nothing, DesktopLidSetting::LidAction::suspend,
+                                DesktopLidSetting::LidAction::hibernate, DesktopLidSetting::LidAction::lock};
+constexpr auto unsetLidAction = DesktopLidSetting::LidAction::lock;
+
 } // namespace
 
 std::optional<DesktopLidSetting::Values> XfceLidSetting::read()
 {
     const QDBusMessage reply = callSettingsStore(u"GetProperty"_s, {channel, handOver});
-    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == u"org.xfce.Xfconf.Error.PropertyNotFound")
+    if (isUnset(reply))
         return Values{{handOver, std::nullopt}};
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
@@ -62,6 +74,27 @@ bool XfceLidSetting::write(const Values &values)
                     == QDBusMessage::ReplyMessage;
     }
     return wrote;
+}
+
+std::optional<DesktopLidSetting::LidAction> XfceLidSetting::actionForAClosedLid(bool onBattery)
+{
+    const auto current = read();
+    if (!current)
+        return std::nullopt;
+    // The login manager has the lid again, and looks at a closed one by itself.
+    if (current->at(handOver) == u"true")
+        return LidAction::nothing;
+    const QString name = u"/xfce4-power-manager/lid-action-on-"_s + (onBattery ? u"battery"_s : u"ac"_s);
+    const QDBusMessage reply = callSettingsStore(u"GetProperty"_s, {channel, name});
+    if (isUnset(reply))
+        return unsetLidAction;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    bool isNumber = false;
+    const uint action = qdbus_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toUInt(&isNumber);
+    if (!isNumber || action >= lidActions.size())
+        return std::nullopt;
+    return lidActions[action];
 }
 
 } // namespace orlune::platform

@@ -78,6 +78,40 @@ TEST_F(ApplicationTests, DisplaysThatCannotBeListedCountAsAnExternalOneWhereThat
     EXPECT_EQ(app->power->externalDisplayCount(), 0);
 }
 
+/// A component that holds while on the charger must not take a power source that is not read yet for the charger.
+TEST_F(ApplicationTest, TheComponentsStartOnceThePowerSourceIsKnownAndCommandsWaitForThem)
+{
+    defaults.setStrings(u"enabledComponentIDs"_s, {u"alwaysOnPluggedIn"_s});
+    mac.change(u"onBattery"_s, true);
+    mac.setFault(u"powerSource.read"_s, u"fail"_s);
+    launch();
+    delegate->handle({u"orlune://status"_s});
+    clock.advance(1s);
+    EXPECT_FALSE(loggedStarting(u"component engine started"_s));
+    EXPECT_FALSE(logged(u"url command: status"_s)) << "the commands wait for the launch";
+
+    mac.setFault(u"powerSource.read"_s, QString());
+    clock.advance(100ms);
+    EXPECT_TRUE(logged(u"component engine started with 1 components"_s));
+    EXPECT_TRUE(logged(u"status: Off. Closing the lid sleeps your Mac."_s));
+    EXPECT_FALSE(app->power->isArmed()) << "on battery";
+    EXPECT_TRUE(mac.effects(u"assertion.create"_s).isEmpty());
+}
+
+TEST_F(ApplicationTest, APowerSourceThatCannotBeReadHoldsTheLaunchUpForFiveSecondsAtMost)
+{
+    defaults.setStrings(u"enabledComponentIDs"_s, {});
+    mac.setFault(u"powerSource.read"_s, u"fail"_s);
+    launch();
+    delegate->handle({u"orlune://status"_s});
+    clock.advance(4.9s);
+    EXPECT_FALSE(loggedStarting(u"component engine started"_s));
+    clock.advance(200ms);
+    EXPECT_TRUE(logged(u"power source unknown after 5 s; the components start without it"_s));
+    EXPECT_TRUE(logged(u"component engine started with 0 components"_s));
+    EXPECT_TRUE(logged(u"url command: status"_s));
+}
+
 TEST_F(ApplicationTests, TheTestSoundEndsItsBatch)
 {
     launch();

@@ -22,12 +22,16 @@ constexpr Said cases[] = {
      u"Shares one installation. The system asks for your password; no online account is required."},
     {u"Choose Set Up; macOS asks for your password once.", u"Choose Set Up; the system asks for your password once."},
     {u"Removes the helper, login items, macOS permissions, settings and data.",
-     u"Removes the helper, login items, settings and data."},
+     u"Removes the helper, autostart entries, settings and data."},
+    {u"See it from the menu bar. A menu bar row shows it; a login item restarts it.",
+     u"See it from the tray. A row of Orlune's menu shows it; an autostart entry restarts it."},
     {u"An ordinary MacBook, open, on the charger.", u"An ordinary MacBook, open, on the charger."},
     {u"~/Library/Application Support/Orlune and ~/Library/Preferences/orlune.app.json",
      u"~/Library/Application Support/Orlune and ~/Library/Preferences/orlune.app.json"},
     {u"iMac, Macintosh, MacOS and Finders", u"iMac, Macintosh, MacOS and Finders"},
     {u"⌘Q", u"Ctrl+Q"},
+    {u"Could not open System Settings. Open it manually and follow the instructions above.",
+     u"The desktop keeps no setting for this. Follow the instructions above."},
 };
 
 } // namespace

@@ -19,8 +19,11 @@ void ApplicationTest::launch()
     delegate.reset();
     app.reset();
     machine = platform::makeSimulatedMachine(mac, clock);
-    if (words)
-        machine = std::make_unique<WordedMachine>(std::move(machine), *words);
+    if (words || facilities) {
+        const platform::Words said = words.value_or(machine->words());
+        const platform::Facilities has = facilities.value_or(machine->facilities());
+        machine = std::make_unique<WordedMachine>(std::move(machine), said, has);
+    }
     app = std::make_unique<Application>(*machine, clock, defaults);
     if (components)
         app->power->setSessionListener(components);

@@ -2,6 +2,7 @@
 
 #include "Orlune/App/Application.h"
 #include "Orlune/Support/UserDefaults.h"
+#include "Platform/Facilities.h"
 #include "Platform/Words.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/TestMac.h"
@@ -33,6 +34,8 @@ protected:
     PowerSessionListener *components = nullptr;
     /// The words the machine says its texts in, when a test gives it another platform's.
     std::optional<platform::Words> words;
+    /// What the machine has of a Mac's hardware, when a test makes it lack what another platform lacks.
+    std::optional<platform::Facilities> facilities;
     std::unique_ptr<platform::Machine> machine;
     std::unique_ptr<Application> app;
     std::unique_ptr<AppDelegate> delegate;

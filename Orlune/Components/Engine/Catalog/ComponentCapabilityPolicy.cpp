@@ -3,6 +3,7 @@
 #include "Shared/Foundation/Text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace orlune {
 
@@ -82,6 +83,49 @@ QStringList ComponentCapabilityTable::duplicateIDs() const
     }
     duplicates.sort();
     return duplicates;
+}
+
+namespace {
+
+/// What a component comes to on a machine without a facility it relies on.
+struct Reliance {
+    QStringView componentID;
+    platform::Facility facility;
+    ComponentCapabilityStatus status;
+    QStringView reason;
+};
+
+constexpr std::array reliances{
+    Reliance{u"fanBoost", platform::Facility::fans, ComponentCapabilityStatus::unsupported,
+             u"this computer offers no control of its fans, so there is no fan speed for the helper to raise"},
+    Reliance{u"passwordAfterClose", platform::Facility::touchID, ComponentCapabilityStatus::unsupported,
+             u"this computer has no fingerprint-unlock setting that the helper could turn off when the lid closes"},
+    Reliance{u"sleepMeansSleep", platform::Facility::wakeSources, ComponentCapabilityStatus::unsupported,
+             u"this computer offers the helper none of the wake sources to switch off while it sleeps"},
+    Reliance{u"stayOffWhenOpened", platform::Facility::bootOnLidOpen, ComponentCapabilityStatus::unsupported,
+             u"this computer's firmware offers the helper no setting that keeps it off when the lid opens"},
+    Reliance{
+        u"lidCloseSound", platform::Facility::hingeAngle, ComponentCapabilityStatus::implemented,
+        u"one sound per close while armed, played as the lid switch reports the close, since this computer has no hinge sensor to start it earlier; asset decoding is unit-tested, actual audibility is not verified by this report"},
+    Reliance{
+        u"homeServer", platform::Facility::restartAfterPowerLoss, ComponentCapabilityStatus::partial,
+        u"the plugged-in hold and a gated login-item relaunch exist, and automatic rearm is budgeted to 5 per hour; this computer offers the helper no restart after power loss, so coming back after an outage is up to its firmware's own setting, and a live restart is unverified"},
+};
+
+} // namespace
+
+ComponentCapabilityTable ComponentCapabilityPolicy::onMachine(platform::Facilities facilities)
+{
+    std::vector<ComponentCapability> entries = shipped().entries();
+    for (const Reliance &reliance : reliances) {
+        if (facilities.has(reliance.facility))
+            continue;
+        for (ComponentCapability &entry : entries) {
+            if (entry.componentID == reliance.componentID)
+                entry = {entry.componentID, reliance.status, reliance.reason.toString()};
+        }
+    }
+    return ComponentCapabilityTable(std::move(entries));
 }
 
 const ComponentCapabilityTable &ComponentCapabilityPolicy::shipped()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Facilities.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -62,6 +64,10 @@ inline ComponentCapability capability(const QString &componentID)
 {
     return shipped().capability(componentID);
 }
+
+/// The shipped table as it holds on a machine with these facilities: a component that relies on one the machine
+/// lacks is unsupported there, or does less, and its row says why.
+ComponentCapabilityTable onMachine(platform::Facilities facilities);
 
 } // namespace ComponentCapabilityPolicy
 

@@ -48,6 +48,11 @@ void ComponentPermissions::probe()
     setReady(ComponentPermission::helper, helperInstalled());
 }
 
+bool ComponentPermissions::isUnsupported(const QString &componentID) const
+{
+    return m_engine && m_engine->isUnsupported(componentID);
+}
+
 bool ComponentPermissions::needs(const QString &componentID, ComponentPermission permission) const
 {
     const auto requirements = ComponentPermissionPolicy::requirements(componentID);
@@ -239,6 +244,8 @@ bool ComponentPermissions::requireAccessibility(const QString &componentID)
 void ComponentPermissions::presentRequirementsIfNeeded(const QString &componentID, const QString &route,
                                                        std::function<bool(const QString &)> isRouteCurrent)
 {
+    if (isUnsupported(componentID))
+        return;
     m_tasks.start([this, componentID, route, isRouteCurrent = std::move(isRouteCurrent)]() -> QCoro::Task<> {
         if (!isRouteCurrent(route))
             co_return;
@@ -253,6 +260,8 @@ void ComponentPermissions::presentRequirementsIfNeeded(const QString &componentI
 
 void ComponentPermissions::showRequirements(const QString &componentID)
 {
+    if (isUnsupported(componentID))
+        return;
     m_tasks.start([this, componentID]() -> QCoro::Task<> {
         co_await refresh();
         const auto requirements = ComponentPermissionPolicy::requirements(componentID);

@@ -48,6 +48,8 @@ public:
     ~ComponentPermissions() override;
 
     void setEngine(PermissionGatedEngine *engine) { m_engine = engine; }
+    /// What the machine lacks for the component is nothing a setup could grant, so it is never asked for.
+    bool isUnsupported(const QString &componentID) const;
 
     const QSet<ComponentPermission> &ready() const { return m_ready; }
     const QString &message() const { return m_message; }

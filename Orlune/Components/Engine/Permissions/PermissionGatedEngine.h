@@ -15,6 +15,8 @@ public:
     virtual QCoro::Task<> enableAfterPermissionGrant(QString componentID) = 0;
     virtual bool isEnabled(const QString &componentID) const = 0;
     virtual std::optional<QString> enablementReason(const QString &componentID) const = 0;
+    /// A component that this machine cannot run needs no permission set up.
+    virtual bool isUnsupported(const QString &componentID) const = 0;
 };
 
 } // namespace orlune

@@ -54,13 +54,15 @@ CapabilityReport CapabilityReport::make(std::span<const ComponentDefinition> cat
     return report;
 }
 
-QString CapabilityReport::run(const UserDefaults &defaults)
+QString CapabilityReport::run(const UserDefaults &defaults, const ComponentCapabilityTable &table,
+                              const platform::Words &words)
 {
     std::optional<QSet<QString>> enabled;
     if (const std::optional<QStringList> stored = defaults.strings(u"enabledComponentIDs"_s))
         enabled = QSet<QString>(stored->begin(), stored->end());
     const auto catalogue = ComponentCatalog::all();
-    const CapabilityReport report = make(catalogue, ComponentCapabilityPolicy::shipped(), enabled);
+    CapabilityReport report = make(catalogue, table, enabled);
+    report.text = words.say(report.text);
     Diagnostics::log(u"capability report: "_s + report.summary + u" ("_s + QString::number(catalogue.size())
                      + u" components)"_s);
     const QString path = QDir(SupportPaths::baseDirectory()).filePath(u"capability.txt"_s);

@@ -2,6 +2,7 @@
 
 #include "Orlune/Components/Engine/Catalog/ComponentCapabilityPolicy.h"
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
+#include "Platform/Words.h"
 
 #include <QSet>
 #include <QString>
@@ -19,8 +20,11 @@ struct CapabilityReport {
     static CapabilityReport make(std::span<const ComponentDefinition> catalogue, const ComponentCapabilityTable &table,
                                  const std::optional<QSet<QString>> &enabled);
 
-    /// The report of the shipped tables, also written to capability.txt and logged.
-    static QString run(const UserDefaults &defaults);
+    /// The report of the catalogue against the table, in the platform's words, also written to capability.txt and
+    /// logged.
+    static QString run(const UserDefaults &defaults,
+                       const ComponentCapabilityTable &table = ComponentCapabilityPolicy::shipped(),
+                       const platform::Words &words = {});
 
     /// "IMPLEMENTED 22 | PARTIAL 7 | ..."
     QString summary;

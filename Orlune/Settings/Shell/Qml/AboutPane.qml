@@ -46,7 +46,7 @@ Item {
                     width: parent.width - 28
                     spacing: 6
                     Repeater {
-                        model: ["Holds the power assertions that stop lid-close sleep",
+                        model: [Words.say("Holds the power assertions that stop lid-close sleep"),
                                 "Darkens the built-in display while a session is held",
                                 "Opt-in components for power, security, connections and agents",
                                 Words.say("Runs entirely on your Mac; no telemetry leaves the app")]

@@ -1,12 +1,16 @@
 #include "Orlune/App/AppDelegate.h"
 #include "Orlune/Components/Engine/BuiltInComponents.h"
 #include "Orlune/Components/Engine/Catalog/ComponentCatalog.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermission.h"
 #include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
+#include "Orlune/Guide/HighlightTourStep.h"
 #include "Orlune/Guide/Tour.h"
 #include "Orlune/Panel/MenuBarController.h"
 #include "Orlune/Settings/Model/SettingsModel.h"
 #include "Orlune/Settings/Shell/SettingsQml.h"
+#include "Orlune/Support/Diagnostics.h"
+#include "Platform/Linux/LinuxMachine.h"
 #include "Platform/Linux/LinuxWords.h"
 #include "Tests/Support/App/ApplicationTest.h"
 
@@ -40,7 +44,7 @@ const std::vector<Saying> sayings{
     {u"Delete Orlune from this Mac"_s, u"Delete Orlune from this computer"_s},
     {u"Removes the helper, watchdog, login items, macOS permissions, settings and data, then moves Orlune to the "
      u"Trash."_s,
-     u"Removes the helper, watchdog, login items, settings and data, then moves Orlune to the Trash."_s},
+     u"Removes the helper, watchdog, autostart entries, settings and data, then moves Orlune to the Trash."_s},
     {u"Every helper component shares this one installation. macOS asks for your administrator password once; no "
      u"Apple ID is required."_s,
      u"Every helper component shares this one installation. The system asks for your administrator password once; "
@@ -59,10 +63,18 @@ const std::vector<Saying> sayings{
     {u"Show Orlune in Finder"_s, u"Show Orlune in the file manager"_s},
     {u"This tour points at the real controls; it won't arm your Mac or turn anything on."_s,
      u"This tour points at the real controls; it won't arm your computer or turn anything on."_s},
+    {u"status: Off. Closing the lid sleeps your Mac."_s, u"status: Off. Closing the lid sleeps your computer."_s},
+    {u"See what your agents are doing from the menu bar."_s, u"See what your agents are doing from the tray."_s},
+    {u"Holds the power assertions that stop lid-close sleep"_s,
+     u"Holds the logind inhibitor locks that stop lid-close sleep"_s},
 };
 
-/// What names a Mac or its programs; "MacBook" is a word of its own.
-const QRegularExpression macWords(u"\\bMac\\b|\\bmacOS\\b|\\bFinder\\b|\\bApple ID\\b"_s);
+/// What names a Mac, its programs or its own facilities; "MacBook" is a word of its own, and so is the Shortcuts
+/// folder.
+const QRegularExpression macWords(
+    u"\\bMac\\b|\\bmacOS\\b|\\bFinder\\b|\\bApple ID\\b|\\b[Mm]enu[ -]bar\\b|\\bTouch ID\\b|\\bApple Watch\\b|\\bPower Nap\\b|"
+    u"\\bLocation Services\\b|\\bAllow Location\\b|\\bSystem Settings\\b|\\b[Ll]ogin items?\\b|\\b[Pp]ower assertions?\\b|"
+    u"\\bShortcut\\b|\\bbundle id|\\bpmset\\b|AppleSMC|\\blsof\\b"_s);
 
 /// Every text held by the object's properties, lists of texts and lists of {text} included.
 void addTexts(const QVariant &value, QStringList &texts)
@@ -100,8 +112,10 @@ class PlatformWords : public ApplicationTest, public ::testing::WithParamInterfa
 protected:
     PlatformWords()
     {
-        if (GetParam() == Platform::linuxDesktop)
+        if (GetParam() == Platform::linuxDesktop) {
             words = platform::linuxWords();
+            facilities = platform::linuxFacilities;
+        }
         // Only the component whose warning is looked for, so that nothing arms when the lid closes.
         defaults.setStrings(u"enabledComponentIDs"_s, {u"bagCheck"_s});
     }
@@ -144,7 +158,10 @@ protected:
         }
         app->components->permissions->cancel();
         app->tour->coordinator.showOnboarding(true);
-        readSettings(texts);
+        for (qsizetype step = 0; step < HighlightTourStep::count; ++step) {
+            readSettings(texts);
+            app->tour->coordinator.next();
+        }
         app->tour->coordinator.dismiss();
 
         // A minute in the bag counts from the engine's first tick with the lid closed.
@@ -154,6 +171,11 @@ protected:
         EXPECT_TRUE(eventually([&] { return !mac.effects(u"notification.post"_s).isEmpty(); }));
         for (const QJsonObject &posted : mac.effects(u"notification.post"_s))
             texts << posted[u"title"].toString() << posted[u"body"].toString();
+
+        // The README sends users to the log for what the menu says.
+        open(u"orlune://status"_s);
+        Diagnostics::drain();
+        texts << logMessages().filter(QRegularExpression(u"^status: "_s));
         texts.removeDuplicates();
         return texts;
     }
@@ -182,6 +204,61 @@ TEST_P(PlatformWords, TheTextsNameTheMachineAsItsPlatformDoes)
         return;
     for (const QString &text : texts)
         EXPECT_FALSE(macWords.match(text).hasMatch()) << text.toStdString();
+}
+
+TEST_P(PlatformWords, HardwareThatTheMachineLacksMakesItsComponentsUnsupported)
+{
+    const bool onLinux = GetParam() == Platform::linuxDesktop;
+    launch();
+    const QStringList hardwareBound{u"fanBoost"_s, u"passwordAfterClose"_s, u"sleepMeansSleep"_s,
+                                    u"stayOffWhenOpened"_s};
+    panel().showSettings(settingsViewUrl());
+    for (const QString &id : hardwareBound) {
+        const ComponentDefinition &component = *ComponentCatalog::definition(id);
+        EXPECT_EQ(app->settings->definition(id).value(u"tagline"_s).toString(),
+                  onLinux ? u"Unsupported on this computer."_s : component.tagline);
+
+        // Opening the page asks for no setup, and the page says why instead of offering the helper.
+        open(u"orlune://settings?tab=components&component="_s + id);
+        QStringList page;
+        readSettings(page);
+        EXPECT_EQ(page.filter(u"Unsupported: "_s).value(0),
+                  onLinux ? u"Unsupported: "_s + app->components->engine->capability(id).reason + u'.' : QString())
+            << id.toStdString();
+        EXPECT_EQ(page.filter(u"Needs the Orlune Helper"_s).isEmpty(), onLinux) << id.toStdString();
+        EXPECT_EQ(page.filter(u"Orlune Helper — "_s).isEmpty(), onLinux) << id.toStdString();
+        EXPECT_FALSE(app->components->permissions->setupPresented() && onLinux) << id.toStdString();
+        app->components->permissions->cancel();
+    }
+
+    // The switch: on Linux it refuses and says why, where the simulated Mac offers to install the helper.
+    app->settings->setOn(u"fanBoost"_s, true);
+    clock.settle();
+    EXPECT_FALSE(app->components->engine->isEnabled(u"fanBoost"_s));
+    EXPECT_EQ(app->components->permissions->setupPresented(), !onLinux);
+    QStringList shown;
+    readSettings(shown);
+    EXPECT_EQ(shown.contains(u"Install Helper"_s), !onLinux);
+    if (onLinux) {
+        Diagnostics::drain();
+        EXPECT_TRUE(
+            loggedStarting(u"component fanBoost cannot be enabled: this computer offers no control of its fans"_s));
+    }
+
+    const QString report = app->components->engine->runSelfTest();
+    EXPECT_EQ(report.section(u'\n', 2, 2),
+              onLinux ? u"IMPLEMENTED 21 | PARTIAL 4 | PROTECTED/MANUAL-ONLY 2 | UNSUPPORTED 4"_s
+                      : u"IMPLEMENTED 22 | PARTIAL 7 | PROTECTED/MANUAL-ONLY 2 | UNSUPPORTED 0"_s);
+    for (const QString &id : hardwareBound)
+        EXPECT_EQ(report.contains(id + u" [on] — UNSUPPORTED: "_s) || report.contains(id + u" [off] — UNSUPPORTED: "_s),
+                  onLinux)
+            << id.toStdString();
+    if (!onLinux)
+        return;
+    EXPECT_FALSE(macWords.match(report).hasMatch()) << report.toStdString();
+    EXPECT_TRUE(
+        report.contains(u"lidCloseSound [off] — IMPLEMENTED: one sound per close while armed, played as the lid "
+                        u"switch reports the close"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, PlatformWords, ::testing::Values(Platform::simulatedMac, Platform::linuxDesktop),

@@ -1,10 +1,12 @@
 #include "Orlune/Components/Custom/ComponentKit.h"
 
 #include "Orlune/Components/Custom/FolderTree.h"
+#include "Platform/Linux/LinuxWords.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -47,7 +49,9 @@ TEST_F(ComponentKitTest, InstallsTheWholeKitIntoAFreshSupportFolder)
     for (const QStringView document : ComponentKit::documents)
         EXPECT_EQ(readFile(kitPath(document.toString())),
                   readFile(resources() + u"/ComponentsKit/"_s + document.toString()));
-    EXPECT_TRUE(QFileInfo::exists(kitPath(u"sdk/template/component.json"_s)));
+    for (const QStringView document : ComponentKit::sdkDocuments)
+        EXPECT_EQ(readFile(kitPath(u"sdk/"_s + document.toString())),
+                  readFile(resources() + u"/ComponentsKit/sdk/"_s + document.toString()));
     EXPECT_EQ(QFileInfo(kitPath(u"bin/orlune-component"_s)).permissions() & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
                   | QFileDevice::WriteUser | QFileDevice::ExeUser | QFileDevice::ReadGroup | QFileDevice::ExeGroup
@@ -62,6 +66,30 @@ TEST_F(ComponentKitTest, InstallsTheWholeKitIntoAFreshSupportFolder)
     Program launcher(kitPath(u"bin/orlune-component"_s), {u"check"_s, u"a b"_s});
     EXPECT_EQ(launcher.finish(), 3);
     EXPECT_EQ(launcher.output(), u"checked check a b\n"_s);
+}
+
+TEST_F(ComponentKitTest, WritesTheDocumentsAndTheSdkInThePlatformsWords)
+{
+    ComponentKit linuxKit{kitFolder, bundle, platform::linuxWords()};
+    linuxKit.installIfNeeded();
+    QStringList texts;
+    for (const QStringView document : ComponentKit::documents)
+        texts.append(u"/"_s + document.toString());
+    for (const QStringView document : ComponentKit::sdkDocuments)
+        texts.append(u"/sdk/"_s + document.toString());
+    const QRegularExpression macWords(u"\\bMac\\b|\\bmacOS\\b|\\bbundle id|com\\.apple"_s);
+    for (const QString &text : texts) {
+        const QString shipped = QString::fromUtf8(readFile(resources() + u"/ComponentsKit"_s + text));
+        const QString installed = QString::fromUtf8(readFile(kitFolder + text));
+        EXPECT_EQ(installed, platform::linuxWords().say(shipped)) << text.toStdString();
+        EXPECT_FALSE(macWords.match(installed).hasMatch())
+            << text.toStdString() << macWords.match(installed).captured().toStdString();
+    }
+    EXPECT_TRUE(QString::fromUtf8(readFile(kitPath(u"sdk/reference.md"_s))).contains(u"desktop entry ids"_s));
+
+    // Worded documents count as current, so a refresh from the same bundle writes nothing and backs nothing up.
+    EXPECT_TRUE(linuxKit.refreshDocuments(resources() + u"/ComponentsKit"_s, u"4"_s));
+    EXPECT_FALSE(QFileInfo::exists(kitPath(u".docs-before-4"_s)));
 }
 
 TEST_F(ComponentKitTest, LeavesACurrentKitAloneButMendsALauncherWhoseCheckerIsGone)

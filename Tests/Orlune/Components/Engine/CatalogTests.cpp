@@ -76,6 +76,30 @@ TEST(ComponentCapabilityPolicy, KnowsEveryComponentAndExplainsTheRest)
     EXPECT_EQ(twice.duplicateIDs(), QStringList{u"a"_s});
 }
 
+TEST(ComponentCapabilityPolicy, AMachineWithoutAFacilityChangesOnlyTheRowsThatRelyOnIt)
+{
+    const auto &shipped = ComponentCapabilityPolicy::shipped();
+    EXPECT_EQ(ComponentCapabilityPolicy::onMachine(platform::Facilities::all()).entries(), shipped.entries());
+
+    const ComponentCapabilityTable fanless =
+        ComponentCapabilityPolicy::onMachine(platform::Facilities::all().without({platform::Facility::fans}));
+    ASSERT_EQ(fanless.entries().size(), shipped.entries().size());
+    for (size_t row = 0; row < shipped.entries().size(); ++row) {
+        const ComponentCapability &was = shipped.entries()[row];
+        const ComponentCapability &is = fanless.entries()[row];
+        EXPECT_EQ(is.componentID, was.componentID);
+        EXPECT_EQ(is == was, was.componentID != u"fanBoost") << was.componentID.toStdString();
+    }
+    EXPECT_EQ(fanless.capability(u"fanBoost"_s).status, ComponentCapabilityStatus::unsupported);
+
+    // Without a hinge sensor the close sound still plays, from the lid switch.
+    const ComponentCapability sound =
+        ComponentCapabilityPolicy::onMachine(platform::Facilities::all().without({platform::Facility::hingeAngle}))
+            .capability(u"lidCloseSound"_s);
+    EXPECT_EQ(sound.status, ComponentCapabilityStatus::implemented);
+    EXPECT_FALSE(sound.reason.contains(u"30 degrees"_s));
+}
+
 class ComponentDefaultsTest : public ::testing::Test {
 protected:
     QTemporaryDir folder;

@@ -2,7 +2,7 @@
 
 namespace orlune::test {
 
-EngineTest::EngineTest()
+EngineTest::EngineTest(platform::Facilities facilities)
     : machine(platform::makeSimulatedMachine(mac, clock))
     , power(*machine, clock, defaults, [] { return false; })
 {
@@ -13,8 +13,9 @@ EngineTest::EngineTest()
                              probes,
                              machine->powerAssertions(),
                              [this](const QString &title, const QString &, bool) { notifications.append(title); }};
-    engine = std::make_unique<ComponentEngine>(ComponentEngine::Dependencies{
-        context, accessories, helper, protectedSettings, passwordAfterClose, sleepUntilReset, settings, permissions});
+    engine = std::make_unique<ComponentEngine>(
+        ComponentEngine::Dependencies{context, accessories, helper, protectedSettings, passwordAfterClose,
+                                      sleepUntilReset, settings, permissions, facilities});
     permissions.setEngine(engine.get());
     power.setSessionListener(engine.get());
     QObject::connect(&power, &PowerEngine::lidDidClose, engine.get(), [this] { engine->lidChanged(true); });

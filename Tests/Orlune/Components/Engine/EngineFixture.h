@@ -220,10 +220,11 @@ public:
     QCoro::Task<Result<>> post(QString, QString, bool) override { co_return Result<>(); }
 };
 
-/// The component engine on the real power engine and a simulated Mac, with the facts that the test sets.
+/// The component engine on the real power engine and a simulated Mac, with the facts that the test sets; a test may
+/// take facilities away from the machine.
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest();
+    explicit EngineTest(platform::Facilities facilities = platform::Facilities::all());
     ~EngineTest() override;
 
     void enable(const QStringList &ids);

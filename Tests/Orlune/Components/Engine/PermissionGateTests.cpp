@@ -96,6 +96,7 @@ public:
     }
     bool isEnabled(const QString &componentID) const override { return enabled.contains(componentID); }
     std::optional<QString> enablementReason(const QString &) const override { return reason; }
+    bool isUnsupported(const QString &) const override { return false; }
 
     QStringList granted;
     QSet<QString> enabled;

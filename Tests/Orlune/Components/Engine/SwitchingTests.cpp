@@ -165,4 +165,30 @@ TEST_F(EngineTest, AKeepAwakeFromTheMenuEndsAtTheNextTickWhenTheComponentIsOff)
     EXPECT_FALSE(engine->isKeepingAwake());
 }
 
+namespace {
+
+/// A machine with no fans the helper could drive, as on Linux, while the helper is installed and answers.
+class FanlessEngineTest : public EngineTest {
+protected:
+    FanlessEngineTest() : EngineTest(platform::Facilities::all().without({platform::Facility::fans})) { }
+};
+
+} // namespace
+
+TEST_F(FanlessEngineTest, AComponentWithoutItsHardwareIsNeitherSwitchedOnNorSetUpNorKept)
+{
+    enable({u"fanBoost"_s});
+    EXPECT_FALSE(engine->isEnabled(u"fanBoost"_s));
+    EXPECT_EQ(protectedSettings.gateRequests, 0) << "the helper is never asked to take it on";
+    EXPECT_FALSE(permissions.setupPresented());
+    EXPECT_EQ(engine->enablementReason(u"fanBoost"_s), engine->capability(u"fanBoost"_s).reason);
+    EXPECT_EQ(engine->capability(u"fanBoost"_s).status, ComponentCapabilityStatus::unsupported);
+
+    // One stored as on from elsewhere is dropped at the next start; the rest of the set stays.
+    engine->stop();
+    defaults.setStrings(u"enabledComponentIDs"_s, {u"fanBoost"_s, u"lowPowerWhileClosed"_s});
+    engine->start();
+    EXPECT_EQ(engine->enabledIDs(), QSet<QString>{u"lowPowerWhileClosed"_s});
+}
+
 } // namespace orlune::test

@@ -259,7 +259,7 @@ TEST_F(MockedSystemBus, ALaunchWithTheLidClosedTakesClosedForItsStartAndRunsNoLi
     Program orlune(Bundle::current().application(), {}, environment);
     waitFor(u"lid observer baseline: closed"_s);
     open(u"orlune://status"_s);
-    waitFor(u"status: Off. Closing the lid sleeps your Mac."_s);
+    waitFor(u"status: Off. Closing the lid sleeps your computer."_s);
     EXPECT_FALSE(logged(u"lid observer baseline: open"_s));
     EXPECT_FALSE(logged(u"lid state notification: open -> closed"_s));
     EXPECT_FALSE(logged(u"lid closed"_s));

@@ -33,6 +33,7 @@ def load(mock, parameters):
     mock.AddProperties(MAIN_IFACE, dbus.Dictionary({'BlockInhibited': '', 'DelayInhibited': ''}, signature='sv'))
     mock.AddSession('c1', 'seat0', dbus.UInt32(65534), 'nobody', True)
     mock.AddMethod(MAIN_IFACE, 'GetSessionByPID', 'u', 'o', 'ret = "/org/freedesktop/login1/session/c1"')
+    mock.AddMethod(MAIN_IFACE, 'GetSession', 's', 'o', 'ret = "/org/freedesktop/login1/session/c1"')
 
 
 def publish(mock):
@@ -107,9 +108,11 @@ QMap<QString, QString> DesktopSession::orluneEnvironment() const
             {u"DBUS_SESSION_BUS_ADDRESS"_s, address(u"session"_s)}};
 }
 
-Program &DesktopSession::runOrluneAsTheUser(const QStringList &arguments)
+Program &DesktopSession::runOrluneAsTheUser(const QStringList &arguments, const QMap<QString, QString> &environment)
 {
-    return asDesktopUser(Bundle::current().application(), arguments, {{u"DISPLAY"_s, QString()}});
+    QMap<QString, QString> variables{{u"DISPLAY"_s, QString()}};
+    variables.insert(environment);
+    return asDesktopUser(Bundle::current().application(), arguments, variables);
 }
 
 QStringList DesktopSession::orluneLog() const
@@ -191,10 +194,19 @@ bool DesktopSession::owns(const QDBusConnection &bus, const QString &name)
 
 int DesktopSession::suspends()
 {
-    const QDBusMessage reply =
-        m_system.call(QDBusMessage::createMethodCall(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
-                                                     u"org.freedesktop.DBus.Mock"_s, u"GetMethodCalls"_s)
-                      << u"Suspend"_s);
+    return loginManagerCalls(u"Suspend"_s);
+}
+
+int DesktopSession::loginManagerCalls(const QString &method, const QString &path)
+{
+    return mockedCalls(m_system, u"org.freedesktop.login1"_s, path, method);
+}
+
+int DesktopSession::mockedCalls(QDBusConnection &bus, const QString &service, const QString &path,
+                                const QString &method)
+{
+    const QDBusMessage reply = bus.call(
+        QDBusMessage::createMethodCall(service, path, u"org.freedesktop.DBus.Mock"_s, u"GetMethodCalls"_s) << method);
     const auto calls = reply.arguments().value(0).value<QDBusArgument>();
     int count = 0;
     calls.beginArray();

@@ -31,7 +31,7 @@ public:
     QMap<QString, QString> orluneEnvironment() const;
     /// Orlune run by the desktop's own user, in the user's home, where it finds the desktop's settings; without the
     /// display, so with no interface.
-    Program &runOrluneAsTheUser(const QStringList &arguments);
+    Program &runOrluneAsTheUser(const QStringList &arguments, const QMap<QString, QString> &environment = {});
     /// What Orlune has logged in this desktop, run either way.
     QStringList orluneLog() const;
     QString home() const { return m_folder + u"/home"_s; }
@@ -53,6 +53,10 @@ public:
 
     /// How often the login manager was asked to suspend.
     int suspends();
+    /// How often a method of one of the login manager's objects was called.
+    int loginManagerCalls(const QString &method, const QString &path = QStringLiteral("/org/freedesktop/login1"));
+    /// How often a method of a stand-in's object was called.
+    static int mockedCalls(QDBusConnection &bus, const QString &service, const QString &path, const QString &method);
     void closeLid(bool closed);
 
     QString errors();

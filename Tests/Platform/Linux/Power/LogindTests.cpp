@@ -118,6 +118,14 @@ protected:
         ASSERT_TRUE(eventually([] { return inhibitors() != u"unavailable"; })) << logind->errors();
     }
 
+    /// The login manager, and Orlune with no built-in component that holds the session of its own accord.
+    void startWithoutComponents()
+    {
+        startBus();
+        startLoginManager();
+        writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    }
+
     /// Opens the URL in the running Orlune, or starts it.
     void open(const QString &url)
     {
@@ -136,10 +144,7 @@ TEST_F(LogindTest, AnArmedSessionBlocksSleepAndTheLidSwitchUntilItEnds)
 {
     if (!isInsideNamespaces())
         return runInsideSandbox();
-    startBus();
-    startLoginManager();
-    // No built-in component holds the session of its own accord.
-    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    startWithoutComponents();
 
     std::optional<Program> orlune(std::in_place, Bundle::current().application(), QStringList{u"orlune://arm"_s},
                                   environment);
@@ -175,9 +180,7 @@ TEST_F(LogindTest, TheLocksSayWhyInThisPlatformsWords)
 {
     if (!isInsideNamespaces())
         return runInsideSandbox();
-    startBus();
-    startLoginManager();
-    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    startWithoutComponents();
 
     Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
     const QStringList armed{u"handle-lid-switch: Orlune: keeping the computer awake with the lid closed (block)"_s,
@@ -189,13 +192,46 @@ TEST_F(LogindTest, TheLocksSayWhyInThisPlatformsWords)
     EXPECT_EQ(orlune.finish(), 0);
 }
 
+TEST_F(LogindTest, AProgramThatTakesTheLidSwitchWhileArmedIsNamedAndTheLidIsNotPromisedWhileItHoldsIt)
+{
+    if (!isInsideNamespaces())
+        return runInsideSandbox();
+    startWithoutComponents();
+    Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
+    ASSERT_TRUE(eventually([] { return orluneLocks() == armedLocks; })) << inhibitors();
+    // What the status says now: the answer to a new question.
+    const auto status = [this](const QString &line) {
+        const auto answers = [&] { return logMessages().count(u"status: "_s + line); };
+        const qsizetype before = answers();
+        open(u"orlune://status"_s);
+        return eventually([&] { return answers() > before; });
+    };
+    EXPECT_TRUE(status(u"Armed. Close the lid."_s)) << logMessages().join(u'\n');
+
+    const QString keeper = u"Lid Keeper (closing the lid suspends)"_s;
+    std::optional<Program> keeping(std::in_place, u"systemd-inhibit"_s,
+                                   QStringList{u"--what=handle-lid-switch"_s, u"--who=Lid Keeper"_s,
+                                               u"--why=closing the lid suspends"_s, u"--mode=block"_s, u"sleep"_s,
+                                               u"600"_s},
+                                   environment);
+    EXPECT_TRUE(eventually([&] {
+        return logged(u"the lid switch is also held by "_s + keeper + u"; closing the lid may still suspend"_s);
+    })) << logMessages().join(u'\n');
+    EXPECT_TRUE(status(u"Armed. Keep the lid open: another program handles it."_s)) << logMessages().join(u'\n');
+
+    keeping.reset();
+    EXPECT_TRUE(eventually([&] { return logged(u"the lid is no longer handled by "_s + keeper); }))
+        << logMessages().join(u'\n');
+    EXPECT_TRUE(status(u"Armed. Close the lid."_s)) << logMessages().join(u'\n');
+    orlune.sendSignal(SIGTERM);
+    EXPECT_EQ(orlune.finish(), 0);
+}
+
 TEST_F(LogindTest, ThroughRestartsOfTheLoginManagerAndTheBusTheSessionIsHeldAgainOrEnds)
 {
     if (!isInsideNamespaces())
         return runInsideSandbox();
-    startBus();
-    startLoginManager();
-    writeFile(homePath(u"Library/Preferences/orlune.app.json"_s), R"({"enabledComponentIDs": []})");
+    startWithoutComponents();
     // A KDE session, whose power manager is told to leave the lid alone while the lid switch is held.
     Program sessionBus(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
     QMap<QString, QString> inKde = environment;
@@ -282,7 +318,7 @@ TEST_F(LogindTest, WithoutALoginManagerAnArmIsRefusedAndOrluneRunsOn)
     Program orlune(Bundle::current().application(), {u"orlune://arm"_s}, environment);
     ASSERT_TRUE(eventually([] { return logged(u"root-domain lid-close control enable failed (-536870201)"_s); }));
     open(u"orlune://status"_s);
-    EXPECT_TRUE(eventually([] { return logged(u"status: Off. Closing the lid sleeps your Mac."_s); }));
+    EXPECT_TRUE(eventually([] { return logged(u"status: Off. Closing the lid sleeps your computer."_s); }));
     EXPECT_TRUE(orlune.isRunning());
     EXPECT_TRUE(orluneLocks().isEmpty());
 }

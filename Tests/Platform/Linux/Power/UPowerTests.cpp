@@ -10,6 +10,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include <csignal>
+
 namespace orlune::test {
 
 namespace {
@@ -113,6 +115,35 @@ TEST_F(UPowerTest, TheBatteryIsTheDisplayDevicesChargeWhenItIsABattery)
 
     setBattery(u"IsPresent"_s, false);
     EXPECT_TRUE(eventually([&] { return source.sources()->empty(); }));
+}
+
+TEST_F(UPowerTest, UntilTheDaemonsFirstAnswerNothingIsKnownAndOneThatDoesNotAnswerLeavesItToTheKernel)
+{
+    // The kernel's view differs from the daemon's, which says the charger.
+    const QString sysfs = homePath(u"sys"_s);
+    writeFile(sysfs + u"/class/power_supply/AC/type"_s, "Mains\n");
+    writeFile(sysfs + u"/class/power_supply/AC/online"_s, "0\n");
+    writeFile(sysfs + u"/class/power_supply/BAT0/type"_s, "Battery\n");
+    const auto firstWord = [&] {
+        platform::UPowerState upower;
+        const platform::LinuxPowerSource source(&upower, sysfs);
+        EXPECT_EQ(source.providingType(), std::nullopt);
+        EXPECT_EQ(source.sources(), std::nullopt);
+        std::optional<QString> known;
+        EXPECT_TRUE(eventually([&] { return (known = source.providingType()).has_value(); }));
+        return known;
+    };
+    EXPECT_EQ(firstWord(), u"AC Power") << "answered";
+
+    daemon->sendSignal(SIGSTOP);
+    EXPECT_EQ(firstWord(), u"Battery Power") << "hung";
+    daemon->sendSignal(SIGCONT);
+
+    daemon.reset();
+    ASSERT_TRUE(eventually([] {
+        return !QDBusConnection::systemBus().interface()->isServiceRegistered(u"org.freedesktop.UPower"_s).value();
+    }));
+    EXPECT_EQ(firstWord(), u"Battery Power") << "not running";
 }
 
 } // namespace
