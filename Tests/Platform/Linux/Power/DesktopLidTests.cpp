@@ -465,7 +465,7 @@ TEST(DesktopLid, AHoldThatEndsWithTheLidClosedGetsTheDesktopsOwnLidAction)
     forEach([&](const Case &each, PowerManagedDesktop &desktop) {
         desktop.tell(u"orlune://status"_s);
         EXPECT_TRUE(eventually([&] {
-            return desktop.orluneLogged(u"status: Off. Closing the lid sleeps your Mac."_s);
+            return desktop.orluneLogged(u"status: Off. Closing the lid sleeps your computer."_s);
         })) << each.name.toStdString();
         EXPECT_EQ(calls(desktop) - *before++, each.method.isEmpty() ? 0 : 1) << each.name.toStdString();
     });
@@ -508,7 +508,7 @@ TEST(DesktopLid, ALaunchOnBatteryArmsNothingAndLeavesTheLidSettingsAlone)
             << desktop.orluneLog().join(u'\n').toStdString();
         desktop.tell(u"orlune://status"_s);
         EXPECT_TRUE(eventually([&] {
-            return desktop.orluneLogged(u"status: Off. Closing the lid sleeps your Mac."_s);
+            return desktop.orluneLogged(u"status: Off. Closing the lid sleeps your computer."_s);
         })) << desktop.orluneLog().join(u'\n').toStdString();
         EXPECT_FALSE(desktop.orluneLogged(u"armed"_s)) << desktop.orluneLog().join(u'\n').toStdString();
         EXPECT_EQ(desktop.notifications(), 0);
