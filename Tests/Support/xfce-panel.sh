@@ -1,6 +1,7 @@
 # Sourced after trial.sh: xfce4-panel along the top of the screen, holding its status tray alone, on a session bus of
 # its own, which it exports. The tray is its own StatusNotifierItem watcher and host; once this returns it is ready,
-# and an application started next takes it. `mark_place` gives the middle of the first item in it, as "x y".
+# and an application started next takes it. `mark_place` gives the middle of the first item in it, as "x y", with
+# the pointer resting there.
 status_watcher="$(dirname "${BASH_SOURCE[0]}")/../Orlune/Panel/status-notifier-watcher.py"
 
 # The bus starts the panel's settings store on demand, in the panel's own environment.
@@ -48,10 +49,22 @@ tray_frame() {
     done
     return 1
 }
+# The item's tooltip, which the tray shows once it has seen the pointer arrive on the item.
+tooltip_shown() {
+    local window
+    for window in $(xdotool search --onlyvisible --name '^wrapper-2.0$'); do
+        xwininfo -id "$window" | awk '/Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} END {exit !(y >= 26 && w <= 100)}' &&
+            return
+    done
+    return 1
+}
+# Leaves the pointer on the item: until the tray has seen it arrive there, a click is taken for that arrival.
 mark_place() {
     local x y w h
     wait_for 20 "$status_watcher" ready item
     wait_for 20 tray_frame
     read -r x y w h <<<"$(tray_frame)"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    wait_for 20 tooltip_shown
     echo $((x + w / 2)) $((y + h / 2))
 }
