@@ -49,15 +49,17 @@ tray_frame() {
     done
     return 1
 }
-# The item's tooltip, which the tray shows once it has seen the pointer arrive on the item.
-tooltip_shown() {
+# tray_popup CONDITION: a window that the tray shows below the panel, whose width w meets the awk condition.
+tray_popup() {
     local window
     for window in $(xdotool search --onlyvisible --name '^wrapper-2.0$'); do
-        xwininfo -id "$window" | awk '/Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} END {exit !(y >= 26 && w <= 100)}' &&
+        xwininfo -id "$window" | awk '/Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} END {exit !(y >= 26 && ('"$1"'))}' &&
             return
     done
     return 1
 }
+# The item's tooltip, which the tray shows once it has seen the pointer arrive on the item.
+tooltip_shown() { tray_popup 'w <= 100'; }
 # Leaves the pointer on the item: until the tray has seen it arrive there, a click is taken for that arrival.
 mark_place() {
     local x y w h

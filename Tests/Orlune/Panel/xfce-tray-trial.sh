@@ -20,15 +20,8 @@ pids+=($orlune)
 place=$(mark_place)
 read -r item_x item_y <<<"$place"
 
-# A menu that the tray has popped up below the panel.
-tray_menu_shown() {
-    local window
-    for window in $(xdotool search --onlyvisible --name '^wrapper-2.0$'); do
-        xwininfo -id "$window" | awk '/Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} END {exit !(y >= 26 && w > 100)}' &&
-            return
-    done
-    return 1
-}
+# A menu that the tray has popped up below the panel, wider than a tooltip.
+tray_menu_shown() { tray_popup 'w > 100'; }
 tray_menu_gone() { ! tray_menu_shown; }
 armed() { grep -q lidCloseControl.enable "$work/mac/effects.jsonl"; }
 disarmed() { grep -q lidCloseControl.clear "$work/mac/effects.jsonl"; }
