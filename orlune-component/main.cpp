@@ -1,4 +1,4 @@
-#include "Platform/Linux/LinuxWords.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Platform/Simulated/SimulatedMac.h"
 #include "orlune-component/ComponentTool.h"
 

@@ -46,6 +46,35 @@ bool keepsDatabase(const AgentProcessDescriptor &candidate)
     return candidate.provider == u"OpenCode" || candidate.provider == u"Kilo";
 }
 
+/// Which sessions of its database are the candidate's, among those of the other processes that share it.
+OpenCodeSessionState::SessionFilter sessionsOf(const AgentProcessDescriptor &candidate,
+                                               const QList<AgentProcessDescriptor> &candidates,
+                                               const QHash<qint32, AgentScanner::Database> &databases)
+{
+    OpenCodeSessionState::SessionFilter filter{.cwd = candidate.isApp ? std::nullopt : candidate.cwd,
+                                               .since = candidate.startedAt};
+    // Of two started at once, the lower pid counts as the first.
+    const auto startsBefore = [](const AgentProcessDescriptor &one, const AgentProcessDescriptor &other) {
+        return std::pair(*one.startedAt, one.pid) < std::pair(*other.startedAt, other.pid);
+    };
+    const QString database = databases.value(candidate.pid).path;
+    for (const AgentProcessDescriptor &other : candidates) {
+        if (other.pid == candidate.pid || other.provider != candidate.provider)
+            continue;
+        // The folders of its other processes belong to their own sessions.
+        if (other.cwd && *other.cwd != u"/")
+            filter.excluding.append(*other.cwd);
+        const bool sameFolder = filter.cwd && *filter.cwd != u"/" && other.cwd == filter.cwd && !other.isApp;
+        if (!sameFolder || !candidate.startedAt || !other.startedAt || databases.value(other.pid).path != database)
+            continue;
+        if (startsBefore(other, candidate))
+            filter.createdFrom = candidate.startedAt;
+        else if (!filter.createdBefore || *other.startedAt < *filter.createdBefore)
+            filter.createdBefore = other.startedAt;
+    }
+    return filter;
+}
+
 } // namespace
 
 AgentScanner::AgentScanner(std::shared_ptr<platform::ProcessList> machine, QString home,
@@ -72,10 +101,11 @@ QList<AgentThread> AgentScanner::scan(Date now)
             ClaudeSessionRegistry::candidateRoots(m_home, m_machine->applicationSupport(), m_environment))
         : ClaudeRegistrySnapshot();
     const QSet<qint32> busy = busyCandidates(found);
-    const QHash<qint32, QString> stores = databases(found);
+    const QHash<qint32, Database> stores = databases(found);
+    const QHash<qint32, OpenCodeSessionState::Reading> stored = sessions(found, stores);
     const AgentBackgroundScanner::ProcessTree tree = treeIfNeeded(found, stores);
 
-    const Inputs inputs{snapshots, found, registry, busy, tree, stores};
+    const Inputs inputs{snapshots, found, registry, busy, tree, stores, stored};
     QList<AgentThread> threads;
     for (const AgentProcessDescriptor &candidate : found)
         threads.append(decide(candidate, inputs, now));
@@ -122,23 +152,38 @@ QSet<qint32> AgentScanner::busyCandidates(const QList<AgentProcessDescriptor> &c
                                               bundles);
 }
 
-QHash<qint32, QString> AgentScanner::databases(const QList<AgentProcessDescriptor> &candidates)
+QHash<qint32, AgentScanner::Database> AgentScanner::databases(const QList<AgentProcessDescriptor> &candidates)
 {
-    QHash<qint32, QString> found;
+    QHash<qint32, Database> found;
     for (const AgentProcessDescriptor &candidate : candidates) {
         if (!keepsDatabase(candidate))
             continue;
         // A tool started with its data folder moved writes there, whatever Orlune was started with.
-        const QStringList folders = OpenCodeSessionState::dataFolders(
-            m_home, m_environment, m_machine->environment(candidate.pid, {OpenCodeSessionState::dataHomeVariable}));
+        const std::optional<QHash<QString, QString>> environment =
+            m_machine->environment(candidate.pid, {OpenCodeSessionState::dataHomeVariable});
+        const QStringList folders = OpenCodeSessionState::dataFolders(m_home, m_environment, environment);
         if (const std::optional<QString> database = OpenCodeSessionState::database(candidate.provider, folders))
-            found.insert(candidate.pid, *database);
+            found.insert(candidate.pid, {*database, environment.has_value()});
     }
     return found;
 }
 
+QHash<qint32, OpenCodeSessionState::Reading> AgentScanner::sessions(const QList<AgentProcessDescriptor> &candidates,
+                                                                    const QHash<qint32, Database> &databases)
+{
+    QHash<QString, OpenCodeDatabases::Processes> byDatabase;
+    for (const AgentProcessDescriptor &candidate : candidates)
+        if (const auto database = databases.constFind(candidate.pid); database != databases.cend())
+            byDatabase[database->path].append({candidate.pid, sessionsOf(candidate, candidates, databases)});
+    QHash<qint32, OpenCodeSessionState::Reading> found;
+    for (auto database = byDatabase.cbegin(); database != byDatabase.cend(); ++database)
+        if (const auto read = m_databases.read(database.key(), database.value()))
+            found.insert(*read);
+    return found;
+}
+
 AgentBackgroundScanner::ProcessTree AgentScanner::treeIfNeeded(const QList<AgentProcessDescriptor> &candidates,
-                                                               const QHash<qint32, QString> &databases)
+                                                               const QHash<qint32, Database> &databases)
 {
     const auto needsTree = [&](const AgentProcessDescriptor &candidate) {
         return candidate.provider == u"Codex App" || databases.contains(candidate.pid);
@@ -203,19 +248,13 @@ AgentThread AgentScanner::decide(const AgentProcessDescriptor &candidate, const 
 std::optional<AgentTaskState> AgentScanner::databaseState(const AgentProcessDescriptor &candidate, const Inputs &inputs,
                                                           Date now)
 {
-    const auto database = inputs.databases.constFind(candidate.pid);
-    if (database == inputs.databases.cend())
+    const auto reading = inputs.sessions.constFind(candidate.pid);
+    if (reading == inputs.sessions.cend())
         return std::nullopt;
-    // The folders of its other processes belong to their own sessions.
-    QStringList excluded;
-    for (const AgentProcessDescriptor &other : inputs.candidates)
-        if (other.pid != candidate.pid && other.provider == candidate.provider && other.cwd && *other.cwd != u"/")
-            excluded.append(*other.cwd);
-    const std::optional<QString> folder = candidate.isApp ? std::nullopt : candidate.cwd;
-    const auto row = OpenCodeSessionState::latest(*database, folder, candidate.startedAt, excluded);
-    if (!row)
+    // A database that is only the likeliest place may hold none of this process's sessions however hard it works.
+    if (!reading->hasSession && !inputs.databases.value(candidate.pid).isItsOwn)
         return std::nullopt;
-    return OpenCodeSessionState::state(*row, inputs.tree.hasWorkingChild(candidate.pid), now, permissionDelay);
+    return OpenCodeSessionState::state(*reading, inputs.tree.hasWorkingChild(candidate.pid), now, permissionDelay);
 }
 
 } // namespace orlune

@@ -5,6 +5,7 @@
 #include "Orlune/Agents/Sessions/AgentSessionFiles.h"
 #include "Orlune/Agents/Sessions/Apps/AgentAppSessionState.h"
 #include "Orlune/Agents/Sessions/ClaudeSessionRegistry.h"
+#include "Orlune/Agents/Sessions/OpenCodeDatabases.h"
 
 #include <QProcessEnvironment>
 
@@ -25,6 +26,13 @@ public:
     /// Returns once no scan runs, so that whoever started one can take away what it reads.
     void waitUntilIdle() { const std::scoped_lock lock(m_scanning); }
 
+    /// Where an OpenCode or Kilo process keeps its sessions.
+    struct Database {
+        QString path;
+        /// Found from the process's own environment, so surely the one that it writes.
+        bool isItsOwn = false;
+    };
+
     /// Everything that one process's state is decided from.
     struct Inputs {
         const QList<AgentSessionSnapshot> &snapshots;
@@ -32,18 +40,25 @@ public:
         const ClaudeRegistrySnapshot &registry;
         const QSet<qint32> &busy;
         const AgentBackgroundScanner::ProcessTree &tree;
-        /// The database of each OpenCode or Kilo process that has one, by pid.
-        const QHash<qint32, QString> &databases;
+        /// The database of each OpenCode or Kilo process that has one, and what it says of the process, by pid.
+        const QHash<qint32, Database> &databases;
+        const QHash<qint32, OpenCodeSessionState::Reading> &sessions;
     };
     AgentThread decide(const AgentProcessDescriptor &candidate, const Inputs &inputs, Date now);
+
+    /// How many times the databases have been queried, for the benchmark.
+    int databaseRuns() const { return m_databases.runs(); }
 
 private:
     QList<AgentProcessDescriptor> candidates(Date now);
     QSet<qint32> busyCandidates(const QList<AgentProcessDescriptor> &candidates);
-    QHash<qint32, QString> databases(const QList<AgentProcessDescriptor> &candidates);
+    QHash<qint32, Database> databases(const QList<AgentProcessDescriptor> &candidates);
+    /// One query of each database for all the processes that keep their sessions there.
+    QHash<qint32, OpenCodeSessionState::Reading> sessions(const QList<AgentProcessDescriptor> &candidates,
+                                                          const QHash<qint32, Database> &databases);
     AgentBackgroundScanner::ProcessTree treeIfNeeded(const QList<AgentProcessDescriptor> &candidates,
-                                                     const QHash<qint32, QString> &databases);
-    /// The state that OpenCode or Kilo keeps in its database for this process's session, when it has one.
+                                                     const QHash<qint32, Database> &databases);
+    /// The state that OpenCode or Kilo keeps in its database for this process.
     static std::optional<AgentTaskState> databaseState(const AgentProcessDescriptor &candidate, const Inputs &inputs,
                                                        Date now);
 
@@ -54,6 +69,7 @@ private:
     AgentSessionFiles m_sessionFiles;
     AgentBackgroundScanner::RecognitionMemory m_recognised;
     AgentAppSessionState m_apps;
+    OpenCodeDatabases m_databases;
 };
 
 } // namespace orlune

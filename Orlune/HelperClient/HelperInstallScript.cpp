@@ -98,7 +98,9 @@ QByteArray HelperInstallScript::daemonDefinition(platform::ServiceManager::Defin
                   "Restart=on-failure\n"
                   "RestartSec=2\n"
                   // It refuses to start without a usable peer file, and starting it again would not mend that.
-                  "RestartPreventExitStatus=78\n"_s)
+                  "RestartPreventExitStatus=78\n"
+                  // Whatever the system's default: the helper takes connections up to a quarter of these.
+                  "LimitNOFILE=1024\n"_s)
             .toUtf8();
     }
     return (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

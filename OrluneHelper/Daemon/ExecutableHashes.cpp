@@ -26,7 +26,7 @@ ExecutableHashes::ExecutableHashes(const PeerRequirement &requirement, std::size
 {
 }
 
-std::optional<ExecutableHashes::Hashed> ExecutableHashes::of(int pid)
+std::optional<ExecutableHashes::Hashed> ExecutableHashes::of(int pid, Reading reading)
 {
     const auto file = FileDescriptor::open(u"/proc/%1/exe"_s.arg(pid), O_RDONLY);
     struct stat status { };
@@ -37,21 +37,51 @@ std::optional<ExecutableHashes::Hashed> ExecutableHashes::of(int pid)
         return std::nullopt;
     if (!m_requirement.mayBeOfSize(identity->size))
         return Hashed{*identity, {}};
+    std::unique_lock lock(m_lock);
+    // Many connections of one program come at once; the file is read for the first of them. Who may not read does
+    // not wait for a reader either.
+    if (reading == Reading::allowed)
+        m_read.wait(lock, [&] { return std::ranges::find(m_reading, *identity) == m_reading.end(); });
     if (auto hashes = known(*identity))
         return Hashed{*identity, std::move(*hashes)};
+    if (reading == Reading::keptOnly)
+        return std::nullopt;
+    m_reading.push_back(*identity);
+    lock.unlock();
     auto hashes = hash(file.get());
     // Written to while it was read: what was hashed is not what the identity names.
     struct stat after { };
     if (!hashes || ::fstat(file.get(), &after) != 0 || FileIdentity::of(after) != identity)
+        hashes.reset();
+    lock.lock();
+    std::erase(m_reading, *identity);
+    if (hashes)
+        remember(*identity, *hashes);
+    m_read.notify_all();
+    if (!hashes)
         return std::nullopt;
-    remember(*identity, *hashes);
     return Hashed{*identity, std::move(*hashes)};
+}
+
+std::optional<bool> ExecutableHashes::isPinned(const FileIdentity &file)
+{
+    if (!m_requirement.mayBeOfSize(file.size))
+        return false;
+    const std::lock_guard lock(m_lock);
+    const auto entry = find(file);
+    if (entry == m_entries.end())
+        return std::nullopt;
+    return entry->pinned;
+}
+
+std::vector<ExecutableHashes::Entry>::iterator ExecutableHashes::find(const FileIdentity &file)
+{
+    return std::ranges::find(m_entries, file, &Entry::file);
 }
 
 std::optional<ExecutableHashes::Hashes> ExecutableHashes::known(const FileIdentity &file)
 {
-    const std::lock_guard lock(m_lock);
-    const auto entry = std::ranges::find(m_entries, file, &Entry::file);
+    const auto entry = find(file);
     if (entry == m_entries.end())
         return std::nullopt;
     entry->lastUse = ++m_uses;
@@ -60,8 +90,7 @@ std::optional<ExecutableHashes::Hashes> ExecutableHashes::known(const FileIdenti
 
 void ExecutableHashes::remember(const FileIdentity &file, const Hashes &hashes)
 {
-    const std::lock_guard lock(m_lock);
-    if (std::ranges::find(m_entries, file, &Entry::file) != m_entries.end())
+    if (find(file) != m_entries.end())
         return;
     const bool pinned = m_requirement.admits(hashes.sha1, hashes.sha256);
     // However many other files come and go, the application and the watchdog are not read again.

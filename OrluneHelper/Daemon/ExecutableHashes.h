@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -28,10 +29,13 @@ struct FileIdentity {
 };
 
 /// The hashes of the executables that processes run, kept for a few files: the application is large, and connects
-/// often. Any thread may ask; a hash is computed outside the lock, so one large file holds up no other caller. A file
-/// that cannot be pinned by its size is never read, and the pinned files are never forgotten for others.
+/// often. Any thread may ask; a hash is computed outside the lock, so one large file holds up no other caller, and a
+/// file is read by one caller at a time, the others taking what it found. A file that cannot be pinned by its size is
+/// never read, and the pinned files are never forgotten for others.
 class ExecutableHashes {
 public:
+    enum class Reading { allowed, keptOnly };
+
     struct Hashes {
         /// Lower-case hex; SHA-1 is empty unless a pin needs it.
         QString sha1;
@@ -47,8 +51,12 @@ public:
     ExecutableHashes(const PeerRequirement &requirement, std::size_t capacity);
 
     /// The hashes of the file that the process runs, read through its own link to it, so a path that has been
-    /// replaced since it started makes no difference. Nothing when it cannot be read.
-    std::optional<Hashed> of(int pid);
+    /// replaced since it started makes no difference. Nothing when it cannot be read, or when it would have to be
+    /// read and `reading` is `keptOnly`.
+    std::optional<Hashed> of(int pid, Reading reading = Reading::allowed);
+
+    /// Whether the file is the application or the watchdog, as far as that is known without reading it.
+    std::optional<bool> isPinned(const FileIdentity &file);
 
 private:
     struct Entry {
@@ -58,6 +66,8 @@ private:
         std::uint64_t lastUse = 0;
     };
 
+    /// With the lock held, as the two below.
+    std::vector<Entry>::iterator find(const FileIdentity &file);
     std::optional<Hashes> known(const FileIdentity &file);
     void remember(const FileIdentity &file, const Hashes &hashes);
     std::optional<Hashes> hash(int descriptor) const;
@@ -65,7 +75,10 @@ private:
     const PeerRequirement &m_requirement;
     const std::size_t m_capacity;
     std::mutex m_lock;
+    std::condition_variable m_read;
     std::vector<Entry> m_entries;
+    /// The files that a caller reads now.
+    std::vector<FileIdentity> m_reading;
     std::uint64_t m_uses = 0;
 };
 

@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +23,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// A client that starts a frame and stops sending is cut off, so it holds nothing of the helper for long.
-constexpr std::chrono::milliseconds partialFrameLimit = 10s;
+/// A client that has not sent a whole request this long after the helper began to wait for it is cut off, so it
+/// holds nothing of the helper for long.
+constexpr std::chrono::milliseconds requestLimit = 10s;
+
+/// Far more than the application or the watchdog opens at once.
+constexpr std::ptrdiff_t connectionsPerProcess = 16;
+constexpr std::size_t mostConnections = 256;
+/// Beyond the limit, for the application and the watchdog once their executables have been read.
+constexpr std::size_t reservedConnections = 32;
 
 /// The application and the watchdog, the versions a reinstall leaves behind, and room for peers that are refused.
 constexpr std::size_t executablesKept = 16;
@@ -41,6 +51,15 @@ bool sharesProcessNamespace(int pid)
         && own.st_dev == theirs.st_dev && own.st_ino == theirs.st_ino;
 }
 
+/// Well below the descriptors that the helper may open (its unit sets them), which each connection takes one of.
+std::size_t connectionLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return mostConnections;
+    return std::clamp<std::size_t>(limit.rlim_cur / 4, 1, mostConnections);
+}
+
 } // namespace
 
 struct HelperDaemon::Connection {
@@ -50,9 +69,10 @@ struct HelperDaemon::Connection {
     /// The process that connected, as the kernel named it and as it ran when it was accepted.
     PeerCheck::Process peer;
     HelperFrame::Reader reader;
-    QTimer partialFrame;
-    /// A request is being checked; those after it wait, so that requests are served in order.
-    bool checking = false;
+    /// Runs while the helper waits for a request.
+    QTimer requestTime;
+    /// From a whole request to the last byte of its reply: the next waits, so that requests are served in order.
+    bool busy = false;
 };
 
 HelperDaemon::HelperDaemon(platform::HelperHost &host, PeerRequirement requirement)
@@ -65,13 +85,15 @@ HelperDaemon::HelperDaemon(platform::HelperHost &host, PeerRequirement requireme
 {
     m_queries.setMaxThreadCount(8);
     m_mutations.setMaxThreadCount(64);
-    m_checks.setMaxThreadCount(8);
+    m_checks.setMaxThreadCount(4);
+    m_readingChecks.setMaxThreadCount(4);
 }
 
 HelperDaemon::~HelperDaemon()
 {
     m_server.close();
     m_checks.waitForDone();
+    m_readingChecks.waitForDone();
     m_queries.waitForDone();
     m_mutations.waitForDone();
 }
@@ -82,6 +104,7 @@ bool HelperDaemon::start()
     HelperLog::write(m_operations->recoverJournalAtStartup());
     if (!listen())
         return false;
+    m_connectionLimit = connectionLimit();
     connect(&m_server, &HelperListener::accepted, this,
             [this](qintptr descriptor) { accept(FileDescriptor(int(descriptor))); });
     return true;
@@ -129,7 +152,7 @@ bool HelperDaemon::passCredentials()
     return false;
 }
 
-std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid, std::optional<PeerCheck::Process> &process) const
+std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid, std::optional<PeerCheck::Process> &process)
 {
     ucred peer{};
     socklen_t length = sizeof peer;
@@ -149,14 +172,59 @@ std::optional<QString> HelperDaemon::refusal(int descriptor, int &pid, std::opti
     char first = 0;
     if (::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
         return u"it wrote before it was greeted"_s;
+    // Every request would be held against this file, so one known to be neither of the two is never served.
+    if (const auto pinned = m_hashes.isPinned(process->executable); pinned && !*pinned)
+        return u"its executable is neither the application nor the watchdog"_s;
     return std::nullopt;
+}
+
+std::optional<QString> HelperDaemon::makeRoom(const PeerCheck::Process &peer)
+{
+    const auto ofPeer = [&](const Connection &connection) {
+        return connection.peer.pid == peer.pid && connection.peer.start == peer.start;
+    };
+    if (std::ranges::count_if(m_connections, [&](const Connection *connection) { return ofPeer(*connection); })
+            >= connectionsPerProcess
+        && !closeLongestWaiting(ofPeer))
+        return u"it holds %1 connections, as many as the helper takes from one process"_s.arg(connectionsPerProcess);
+    if (m_connections.size() < m_connectionLimit || closeLongestWaiting([](const Connection &) { return true; }))
+        return std::nullopt;
+    if (m_hashes.isPinned(peer.executable).value_or(false)
+        && m_connections.size() < m_connectionLimit + reservedConnections)
+        return std::nullopt;
+    return u"the helper holds %1 connections, as many as it takes"_s.arg(m_connections.size());
+}
+
+bool HelperDaemon::closeLongestWaiting(const std::function<bool(const Connection &)> &among)
+{
+    // A client writes its request as soon as it is greeted, so the one that has waited longest is the idlest. Taken
+    // from a copy: looking at what has come may close a connection.
+    for (Connection *connection : std::vector(m_connections)) {
+        if (connection->busy || !among(*connection) || m_hashes.isPinned(connection->peer.executable).value_or(false))
+            continue;
+        // Its request may have come while others were accepted.
+        receive(*connection);
+        if (std::ranges::find(m_connections, connection) == m_connections.end())
+            return true;
+        if (connection->busy)
+            continue;
+        HelperLog::write(
+            u"closing a connection of pid %1 that waits for a request, to make room"_s.arg(connection->peer.pid));
+        std::erase(m_connections, connection);
+        connection->socket->abort();
+        return true;
+    }
+    return false;
 }
 
 void HelperDaemon::accept(FileDescriptor descriptor)
 {
     int pid = 0;
     std::optional<PeerCheck::Process> peer;
-    if (const auto refused = refusal(descriptor.get(), pid, peer)) {
+    auto refused = refusal(descriptor.get(), pid, peer);
+    if (!refused)
+        refused = makeRoom(*peer);
+    if (refused) {
         HelperLog::write(u"refused connection from pid %1: "_s.arg(pid) + *refused);
         return;
     }
@@ -166,26 +234,42 @@ void HelperDaemon::accept(FileDescriptor descriptor)
 
     auto *socket = new PeerSocket(std::move(descriptor));
     auto *connection = new Connection(socket, *peer);
-    connection->partialFrame.setSingleShot(true);
-    connection->partialFrame.setInterval(partialFrameLimit);
-    connect(&connection->partialFrame, &QTimer::timeout, socket, [socket] {
-        HelperLog::write(u"closing a connection that sent half a frame"_s);
+    m_connections.push_back(connection);
+    connection->requestTime.setSingleShot(true);
+    connection->requestTime.setInterval(requestLimit);
+    connect(&connection->requestTime, &QTimer::timeout, socket, [socket] {
+        HelperLog::write(u"closing a connection that sent no whole request in time"_s);
         socket->abort();
     });
     connect(socket, &PeerSocket::readyRead, this, [this, connection] { receive(*connection); });
+    connect(socket, &PeerSocket::sent, this, [this, connection] {
+        // The greeting, too, is sent before any request.
+        if (connection->busy)
+            awaitRequest(*connection);
+    });
     connect(socket, &PeerSocket::interrupted, this, [] { HelperLog::write(u"connection interrupted"_s); });
-    connect(socket, &PeerSocket::closed, this, [socket] {
+    connect(socket, &PeerSocket::closed, this, [this, socket, connection] {
         HelperLog::write(u"connection invalidated"_s);
+        std::erase(m_connections, connection);
         socket->deleteLater();
     });
     connect(socket, &QObject::destroyed, this, [connection] { delete connection; });
     socket->write(HelperFrame::greeting());
-    receive(*connection);
+    awaitRequest(*connection);
+}
+
+void HelperDaemon::awaitRequest(Connection &connection)
+{
+    connection.busy = false;
+    // Counted from when the helper begins to wait, so a client cannot hold on by trickling bytes, nor by sending none.
+    connection.requestTime.start();
+    // The next request may have come with the last.
+    receive(connection);
 }
 
 void HelperDaemon::receive(Connection &connection)
 {
-    for (PeerSocket::Part &part : connection.socket->readAll()) {
+    for (PeerSocket::Part &part : connection.socket->read(connection.reader.room())) {
         if (const auto refused = PeerCheck::refusalOfWriter(part.writer, connection.peer)) {
             HelperLog::write(u"refused connection from pid %1: "_s.arg(connection.peer.pid) + *refused);
             connection.socket->abort();
@@ -193,49 +277,49 @@ void HelperDaemon::receive(Connection &connection)
         }
         connection.reader.append(part.bytes);
     }
-    if (connection.checking)
-        return;
     QByteArray payload;
-    const auto state = connection.reader.next(payload);
+    const auto state = connection.busy ? HelperFrame::Reader::State::needMore : connection.reader.next(payload);
     if (state == HelperFrame::Reader::State::oversized) {
         HelperLog::write(u"closing a connection that sent an oversized frame"_s);
         connection.socket->abort();
         return;
     }
     if (state == HelperFrame::Reader::State::frame) {
-        check(connection, std::move(payload));
-        return;
+        connection.busy = true;
+        connection.requestTime.stop();
+        const bool kept = m_hashes.isPinned(connection.peer.executable).has_value();
+        check(connection, std::move(payload),
+              kept ? ExecutableHashes::Reading::keptOnly : ExecutableHashes::Reading::allowed);
     }
-    // The time runs from the first byte of a frame, so a client cannot hold on by trickling bytes.
-    if (!connection.reader.isPartial())
-        connection.partialFrame.stop();
-    else if (!connection.partialFrame.isActive())
-        connection.partialFrame.start();
+    // Beyond a frame, what the peer sends waits in the kernel, which then stops it. Below that the connection is
+    // read, also while a request is busy, so that a peer that leaves is noticed.
+    connection.socket->setReading(connection.reader.room() > 0);
 }
 
-void HelperDaemon::check(Connection &connection, QByteArray payload)
+void HelperDaemon::check(Connection &connection, QByteArray payload, ExecutableHashes::Reading reading)
 {
-    connection.checking = true;
-    connection.partialFrame.stop();
     // Looked at only on this thread, where the socket may be deleted.
     auto socket = std::make_shared<QPointer<PeerSocket>>(connection.socket);
     const PeerCheck::Process peer = connection.peer;
-    m_checks.start([this, socket, peer, payload = std::move(payload), &connection] {
-        const auto refused = m_peerCheck.refusal(peer);
+    QThreadPool &threads = reading == ExecutableHashes::Reading::keptOnly ? m_checks : m_readingChecks;
+    threads.start([this, socket, peer, reading, payload = std::move(payload), &connection] {
+        const PeerCheck::Verdict verdict = m_peerCheck.check(peer, reading);
         QMetaObject::invokeMethod(
             this,
-            [this, socket, refused, pid = peer.pid, payload, &connection] {
+            [this, socket, verdict, pid = peer.pid, payload, &connection] {
                 // The connection lives as long as its socket.
                 if (!*socket)
                     return;
-                if (refused) {
-                    HelperLog::write(u"refused connection from pid %1: "_s.arg(pid) + *refused);
+                if (verdict.unread) {
+                    check(connection, payload, ExecutableHashes::Reading::allowed);
+                    return;
+                }
+                if (verdict.refusal) {
+                    HelperLog::write(u"refused connection from pid %1: "_s.arg(pid) + *verdict.refusal);
                     (*socket)->abort();
                     return;
                 }
-                connection.checking = false;
                 serve(connection, payload);
-                receive(connection);
             },
             Qt::QueuedConnection);
     });

@@ -49,25 +49,27 @@ std::optional<QString> PeerCheck::refusalOfWriter(std::optional<pid_t> writer, c
     return std::nullopt;
 }
 
-std::optional<QString> PeerCheck::refusal(const Process &connected) const
+PeerCheck::Verdict PeerCheck::check(const Process &connected, ExecutableHashes::Reading reading) const
 {
     const int pid = connected.pid;
     const auto start = startOf(pid);
     if (!start)
-        return u"it has ended"_s;
-    const auto hashed = m_hashes.of(pid);
+        return {u"it has ended"_s};
+    const auto hashed = m_hashes.of(pid, reading);
+    if (!hashed && reading == ExecutableHashes::Reading::keptOnly)
+        return {u"its executable has not been read yet"_s, true};
     if (!hashed)
-        return u"its executable cannot be read"_s;
+        return {u"its executable cannot be read"_s};
     if (!m_requirement.admits(hashed->hashes.sha1, hashed->hashes.sha256))
-        return u"its executable is neither the application nor the watchdog"_s;
+        return {u"its executable is neither the application nor the watchdog"_s};
     // What it wrote may have been written before an exec, by the program that connected.
     const Process checked{pid, *start, hashed->file};
     if (checked != connected)
-        return u"it has started another program since it connected"_s;
+        return {u"it has started another program since it connected"_s};
     // Taken again after the hashing, which takes time: a program started since is not the one checked.
     if (Process::of(pid) != checked)
-        return u"it started another program while it was checked"_s;
-    return std::nullopt;
+        return {u"it started another program while it was checked"_s};
+    return {};
 }
 
 } // namespace orlune::helper

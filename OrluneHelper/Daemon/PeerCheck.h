@@ -37,8 +37,16 @@ public:
     /// Why bytes from this writer, as the kernel names it, may not be taken on the connection of `connected`.
     static std::optional<QString> refusalOfWriter(std::optional<pid_t> writer, const Process &connected);
 
-    /// Why a request from the process that connected as `connected` may not be served now, or nothing.
-    std::optional<QString> refusal(const Process &connected) const;
+    struct Verdict {
+        /// Why the request may not be served now; nothing when it may.
+        std::optional<QString> refusal;
+        /// Checked with only the kept hashes, the file it runs has yet to be read: the request is refused until it
+        /// is checked again with reading allowed.
+        bool unread = false;
+    };
+
+    /// Whether a request from the process that connected as `connected` may be served now.
+    Verdict check(const Process &connected, ExecutableHashes::Reading reading) const;
 
 private:
     const PeerRequirement &m_requirement;

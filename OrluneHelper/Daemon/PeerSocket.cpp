@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -25,12 +26,12 @@ bool PeerSocket::passCredentials(int descriptor)
     return ::setsockopt(descriptor, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) == 0;
 }
 
-std::vector<PeerSocket::Part> PeerSocket::readAll()
+std::vector<PeerSocket::Part> PeerSocket::read(qsizetype most)
 {
     std::vector<Part> parts;
     std::array<char, 16384> buffer{};
-    while (!m_ended) {
-        iovec data{buffer.data(), buffer.size()};
+    for (qsizetype left = most; !m_ended && left > 0;) {
+        iovec data{buffer.data(), std::min(buffer.size(), size_t(left))};
         alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(ucred))> control{};
         msghdr message{};
         message.msg_iov = &data;
@@ -49,6 +50,7 @@ std::vector<PeerSocket::Part> PeerSocket::readAll()
             QTimer::singleShot(0, this, &PeerSocket::closed);
             break;
         }
+        left -= count;
         Part part{QByteArray(buffer.data(), count), std::nullopt};
         for (cmsghdr *header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
             if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_CREDENTIALS
@@ -63,6 +65,12 @@ std::vector<PeerSocket::Part> PeerSocket::readAll()
     return parts;
 }
 
+void PeerSocket::setReading(bool reading)
+{
+    if (!m_ended)
+        m_readable.setEnabled(reading);
+}
+
 void PeerSocket::write(const QByteArray &bytes)
 {
     if (m_ended)
@@ -74,20 +82,22 @@ void PeerSocket::write(const QByteArray &bytes)
 void PeerSocket::flush()
 {
     while (!m_unsent.isEmpty()) {
-        const ssize_t sent =
+        const ssize_t count =
             ::send(m_descriptor.get(), m_unsent.constData(), size_t(m_unsent.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
+        if (count < 0 && errno == EINTR)
             continue;
-        if (sent < 0 && errno == EAGAIN)
+        if (count < 0 && errno == EAGAIN)
             break;
-        if (sent < 0) {
+        if (count < 0) {
             emit interrupted();
             abort();
             return;
         }
-        m_unsent.remove(0, sent);
+        m_unsent.remove(0, count);
     }
     m_writable.setEnabled(!m_unsent.isEmpty());
+    if (m_unsent.isEmpty())
+        emit sent();
 }
 
 void PeerSocket::abort()

@@ -31,15 +31,19 @@ public:
 
     int descriptor() const { return m_descriptor.get(); }
 
-    /// What has come since the last call, part by part. Once the peer has closed its end, `closed` follows.
-    std::vector<Part> readAll();
-    /// Sends the bytes as the peer takes them.
+    /// What has come since the last call, part by part, up to `most` bytes; the rest waits in the kernel. Once the
+    /// peer has closed its end, `closed` follows.
+    std::vector<Part> read(qsizetype most);
+    /// Whether `readyRead` is said; while it is not, what the peer sends waits in the kernel, which then stops it.
+    void setReading(bool reading);
+    /// Sends the bytes as the peer takes them; `sent` follows once all have gone.
     void write(const QByteArray &bytes);
     /// Ends the connection now, unsent bytes and all.
     void abort();
 
 signals:
     void readyRead();
+    void sent();
     /// Cut short by an error, rather than closed by the peer; `closed` follows.
     void interrupted();
     void closed();

@@ -7,7 +7,7 @@
 #include "Platform/Linux/Lid/LinuxClosedLid.h"
 #include "Platform/Linux/Lid/LinuxLid.h"
 #include "Platform/Linux/Lid/LogindLid.h"
-#include "Platform/Linux/LinuxWords.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Platform/Linux/Power/DesktopInhibitors.h"
 #include "Platform/Linux/Power/DesktopLidHandover.h"
 #include "Platform/Linux/Power/LinuxPowerAssertions.h"

@@ -6,12 +6,6 @@ namespace orlune::HelperFrame {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr qsizetype headerSize = 4;
-
-} // namespace
-
 QByteArray encode(const QByteArray &payload)
 {
     QByteArray frame(headerSize, Qt::Uninitialized);

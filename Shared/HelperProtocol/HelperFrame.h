@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <optional>
 
 namespace orlune {
@@ -11,6 +12,7 @@ namespace HelperFrame {
 
 /// Far above any request or reply, far below what could hurt a root daemon that buffers it.
 inline constexpr qint64 maximumPayload = 64 * 1024;
+inline constexpr qsizetype headerSize = 4;
 
 QByteArray encode(const QByteArray &payload);
 
@@ -31,8 +33,8 @@ public:
     /// `frame` puts the next payload into `payload`. After `oversized` the stream cannot be trusted any more.
     State next(QByteArray &payload);
 
-    /// Some bytes of a frame have come, and not all of them.
-    bool isPartial() const { return !m_buffer.isEmpty(); }
+    /// How many more bytes it may take and still hold no more than one frame of the largest size.
+    qsizetype room() const { return std::max<qsizetype>(headerSize + maximumPayload - m_buffer.size(), 0); }
 
 private:
     QByteArray m_buffer;

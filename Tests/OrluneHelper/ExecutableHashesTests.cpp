@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace orlune::test {
@@ -102,6 +104,30 @@ TEST(ExecutableHashes, RefusesAFileOfAnotherSizeThanThePinnedWithoutReadingIt)
     EXPECT_TRUE(other->hashes.sha256.isEmpty());
     EXPECT_LT(bytesRead() - before, 1024 * 1024);
     EXPECT_FALSE(requirement.admits(other->hashes.sha1, other->hashes.sha256));
+}
+
+TEST(ExecutableHashes, ReadsAFileOnceForAllWhoAskAtOnceAndNotAtAllForWhoMayOnlyLookUp)
+{
+    const qint64 size = 64 * 1024 * 1024;
+    const auto requirement = pinningThisProgram(std::nullopt);
+    helper::ExecutableHashes hashes(requirement, 16);
+    const OtherPrograms others(1, size);
+    const int pid = others.running().front()->pid();
+    qint64 before = bytesRead();
+    EXPECT_FALSE(hashes.of(pid, helper::ExecutableHashes::Reading::keptOnly));
+    EXPECT_LT(bytesRead() - before, 1024 * 1024);
+
+    before = bytesRead();
+    std::vector<std::jthread> askers;
+    std::atomic<int> answered = 0;
+    for (int asker = 0; asker < 4; ++asker)
+        askers.emplace_back([&] { answered += hashes.of(pid).has_value(); });
+    askers.clear();
+    EXPECT_EQ(answered, 4);
+    EXPECT_LT(bytesRead() - before, 2 * size) << "the file was read for more than one of those who asked at once";
+    const auto kept = hashes.of(pid, helper::ExecutableHashes::Reading::keptOnly);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->hashes.sha256.isEmpty());
 }
 
 } // namespace orlune::test

@@ -142,10 +142,14 @@ TEST_F(HelperDaemon, BadFramesGetTheUndecodableReplyOrAClosedConnectionAndTheNex
     ASSERT_TRUE(oversized->sendRaw(QByteArray::fromHex("7fffffff") + "{", 5s));
     EXPECT_TRUE(isClosedUnanswered(oversized->receive(5s)));
 
+    // A connection that sends half a frame, or nothing at all, holds on no longer than one that is slow to send.
     auto halfSent = HelperConnection::open(socketPath(), 5s);
     ASSERT_TRUE(halfSent->sendRaw(frameOf(ping.encode()).first(10), 5s));
+    auto idle = HelperConnection::open(socketPath(), 5s);
+    ASSERT_TRUE(idle);
     EXPECT_EQ(ok(request(HelperOperation::status)).details[u"version"_s], u"1"_s);
     EXPECT_TRUE(isClosedUnanswered(halfSent->receive(20s)));
+    EXPECT_TRUE(isClosedUnanswered(idle->receive(20s)));
 }
 
 TEST_F(HelperDaemon, QueriesAreAnsweredWhileMutationsHangAndAClientThatLeavesEndsNothing)

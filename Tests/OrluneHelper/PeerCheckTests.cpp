@@ -7,11 +7,13 @@
 #include "Tests/Support/Testing.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -281,13 +283,89 @@ TEST_F(PeerCheck, AnswersTheApplicationWithinItsLimitWhilePeersWithLargeExecutab
     for (int peer = 0; peer < 24; ++peer)
         flood << copyPeer(program(u"large-%1"_s.arg(peer)), true, largeExecutable);
     Program flooding(hostilePeer(), flood);
-    ASSERT_TRUE(eventually([&] { return helper->errors().count(u"accepted connection"_s) >= 48; }));
+    ASSERT_TRUE(eventually([&] { return helper->errors().count(u" connection from pid "_s) >= 48; }));
 
     for (int ping = 0; ping < 5; ++ping) {
         expectPongWithinTheApplicationsLimit();
     }
     EXPECT_TRUE(helperLogged(u"its executable is neither the application nor the watchdog"_s));
     EXPECT_TRUE(mac.value(u"lowPowerMode").isUndefined());
+}
+
+namespace {
+
+/// The most memory the process has had in use at any one moment, in bytes.
+qint64 peakMemoryOf(int pid)
+{
+    const QString status = QString::fromLatin1(readFile(u"/proc/%1/status"_s.arg(pid)));
+    return status.section(u"VmHWM:"_s, 1).section(u"kB"_s, 0, 0).trimmed().toLongLong() * 1024;
+}
+
+/// This process's soft limit of open descriptors, which the programs that it starts inherit, while the value lives.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_original);
+        rlimit changed = m_original;
+        changed.rlim_cur = std::min(soft, m_original.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &changed);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_original); }
+    DescriptorLimit(const DescriptorLimit &) = delete;
+    DescriptorLimit &operator=(const DescriptorLimit &) = delete;
+
+    static rlim_t soft()
+    {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        return limit.rlim_cur;
+    }
+
+private:
+    rlimit m_original{};
+};
+
+} // namespace
+
+/// As a peer file written before it named the sizes has it, so that the check of a large executable takes a while.
+TEST_F(PeerCheck, HoldsNoMoreThanAFrameOfWhatAPeerWritesWhileItsCheckWaits)
+{
+    writePeerFile(pins(false));
+    helper = startHelper();
+    ok(request(HelperOperation::ping));
+    const qint64 before = peakMemoryOf(helper->pid());
+    const QString large = copyPeer(program(u"large"_s), true, largeExecutable);
+    Program pouring(large, {socketPath(), u"pour"_s, QString::number(100 << 20)});
+    EXPECT_TRUE(answerOf(pouring).endsWith(u"closed"_s)) << pouring.output();
+    EXPECT_TRUE(helperLogged(u"refused connection from pid %1: its executable is neither the application nor the "
+                             "watchdog"_s.arg(pouring.pid())))
+        << helper->errors();
+    EXPECT_LT(peakMemoryOf(helper->pid()) - before, 8 << 20) << pouring.output();
+    QFile::remove(large);
+}
+
+TEST_F(PeerCheck, AnswersTheApplicationWhileOthersHoldMoreIdleConnectionsThanItHasDescriptors)
+{
+    constexpr int held = 1100;
+    constexpr int holders = 20;
+    {
+        // As its unit starts it.
+        const DescriptorLimit unitLimit(1024);
+        helper = startHelper();
+    }
+    const DescriptorLimit room(held + 64);
+    if (DescriptorLimit::soft() < held + 64)
+        GTEST_SKIP() << "this machine lets no process hold " << held << " descriptors";
+    const QString intruder = copyPeer(program(u"intruder"_s), true);
+    Program holding(intruder, {socketPath(), u"hold"_s, QString::number(held), QString::number(holders)});
+    ASSERT_TRUE(eventually([&] { return holding.output().count(u"held"_s) == holders; })) << holding.errors();
+    // Each connection is accepted or refused, each with a line of its own.
+    EXPECT_TRUE(eventually([&] { return helper->errors().count(u" connection from pid "_s) >= held; }));
+
+    EXPECT_EQ(ok(request(HelperOperation::ping)).message, u"pong"_s);
+    EXPECT_LT(QDir(u"/proc/%1/fd"_s.arg(helper->pid())).count(), 512u);
+    EXPECT_FALSE(helperLogged(u"it has ended"_s));
 }
 
 namespace {

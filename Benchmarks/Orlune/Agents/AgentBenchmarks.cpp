@@ -1,4 +1,5 @@
 #include "Orlune/Agents/AgentScanner.h"
+#include "Orlune/Agents/Scan/AgentCommand.h"
 #include "Orlune/Agents/Sessions/AgentSessionFiles.h"
 #include "Platform/Linux/Processes/LinuxProcessList.h"
 #include "Shared/Foundation/Json.h"
@@ -53,6 +54,17 @@ struct Workload {
     Workload()
     {
         writeFile(proc + u"/uptime"_s, "100000.00 1.00\n");
+        // npm's bin links of the tools that node runs.
+        const QString prefix = homePath(u"usr/local"_s);
+        for (const auto &[name, script] : {std::pair(u"qwen"_s, u"@qwen-code/qwen-code/cli.js"_s),
+                                           std::pair(u"kilo"_s, u"@kilocode/cli/bin/kilo"_s)}) {
+            writeFile(prefix + u"/lib/node_modules/"_s + script, "#!/usr/bin/env node\n", 0755);
+            QDir().mkpath(prefix + u"/bin"_s);
+            QFile::link(u"../lib/node_modules/"_s + script, prefix + u"/bin/"_s + name);
+        }
+        const auto node = [&](const char *name) {
+            return QByteArray("node\0", 5) + prefix.toUtf8() + "/bin/" + name + '\0';
+        };
         // The agents' own children, to their parents.
         const QHash<int, QByteArray> parents{{103, "102"}, {105, "104"}};
         for (int pid = 100; pid < 100 + processCount; ++pid) {
@@ -63,9 +75,9 @@ struct Workload {
             else if (pid == 101)
                 name = "codex", cmdline = QByteArray("codex\0", 6);
             else if (pid == 102)
-                name = "node", cmdline = QByteArray("node\0/usr/local/bin/qwen\0", 25);
+                name = "node", cmdline = node("qwen");
             else if (pid == 104)
-                name = "node", cmdline = QByteArray("node\0/usr/local/bin/kilo\0", 25);
+                name = "node", cmdline = node("kilo");
             else if (pid == 105)
                 name = ".kilo", cmdline = QByteArray("/usr/local/lib/node_modules/@kilocode/cli/bin/.kilo\0", 52);
             else if (pid < 140)
@@ -168,6 +180,40 @@ void FirstScan(benchmark::State &state)
     measureCpu(state, [&] { benchmark::DoNotOptimize(shared.scanner()->scan(now())); });
 }
 BENCHMARK(FirstScan)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Kilo left open, as 7.7.7 keeps its database: the older layout, with the sessions of earlier runs in other folders.
+// The scan's cost beside the ps listing, and how often it runs sqlite3: once for each database.
+void ScanWithAnIdleKiloDatabase(benchmark::State &state)
+{
+    const QString database = homePath(u"data/kilo/kilo.db"_s);
+    QString script =
+        u"CREATE TABLE session (id TEXT PRIMARY KEY, directory TEXT NOT NULL, time_created INTEGER NOT NULL,"
+        "  time_updated INTEGER NOT NULL);"
+        "CREATE TABLE message (id TEXT PRIMARY KEY, session_id TEXT NOT NULL, time_created INTEGER NOT NULL,"
+        "  time_updated INTEGER NOT NULL, data TEXT NOT NULL);"
+        "CREATE INDEX message_session_idx ON message (session_id);"
+        "CREATE TABLE part (id TEXT PRIMARY KEY, message_id TEXT NOT NULL, session_id TEXT NOT NULL,"
+        "  time_created INTEGER NOT NULL, time_updated INTEGER NOT NULL, data TEXT NOT NULL);"
+        "CREATE INDEX part_message_idx ON part (message_id);"_s;
+    for (int session = 0; session < 200; ++session)
+        script += u"INSERT INTO session VALUES ('s%1', '/w/%1', %2, %2);"
+                  "INSERT INTO message VALUES ('m%1', 's%1', %2, %2, '{\"role\":\"assistant\"}');"_s.arg(
+                      QString::number(session), QString::number(qint64(session) * 1000));
+    QDir().mkpath(QFileInfo(database).path());
+    if (!AgentCommand::run(u"/usr/bin/sqlite3"_s, {u"-init"_s, u"/dev/null"_s, database, script}, 10s, 1000)) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    const std::unique_ptr<AgentScanner> scanner = workload().scanner();
+    scanner->scan(now());
+    const int runs = scanner->databaseRuns();
+    measureCpu(state, [&] { benchmark::DoNotOptimize(scanner->scan(now())); });
+    state.counters[u"sqlite3 runs per scan"_s.toStdString()] =
+        double(scanner->databaseRuns() - runs) / double(state.iterations());
+    // The other benchmarks meet no database.
+    QFile::remove(database);
+}
+BENCHMARK(ScanWithAnIdleKiloDatabase)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BareParsingOfTheSameTails(benchmark::State &state)
 {

@@ -9,10 +9,16 @@ namespace {
 std::optional<ProcessRecognition> recognise(const platform::ListedProcess &process,
                                             const platform::ProcessList &machine)
 {
+    // The name that a process gives itself is the tool's only where the kernel's name of the file that it ran (cut
+    // short at 15 characters) agrees; `exec -a` gives any program any name. A runtime is known by its script instead.
+    const bool kernelAgrees =
+        process.kernelName.isEmpty() || process.command.section(u'/', -1).startsWith(process.kernelName);
     std::optional<ProcessRecognition> recognised =
         AgentRecognition::recognize(ProcessLine::make(process.command, process.arguments), machine);
+    if (recognised && !kernelAgrees && !recognised->isLauncher)
+        recognised.reset();
     // A tool installed as a script runs under its interpreter's name, and the kernel's name is the script's.
-    if (!recognised && !process.kernelName.isEmpty() && process.kernelName != process.command)
+    if (!recognised && !kernelAgrees)
         recognised = AgentRecognition::recognize(ProcessLine::make(process.kernelName, process.arguments), machine);
     return recognised;
 }

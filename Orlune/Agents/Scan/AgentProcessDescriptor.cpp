@@ -15,9 +15,6 @@ const QStringList launchers{u"node"_s, u"nodejs"_s, u"bun"_s};
 const QHash<QString, QStringList> scriptRunners{
     {u"node"_s, {}}, {u"nodejs"_s, {}}, {u"bun"_s, {}}, {u"python"_s, {u"aider"_s}}, {u"python3"_s, {u"aider"_s}},
 };
-const QStringList scriptEndings{u".js"_s, u".mjs"_s, u".cjs"_s};
-// A script within this many folders of one named after a tool is that tool's, as in tool/versions/1.2/index.js.
-constexpr int scriptFolderDepth = 3;
 const QStringList codexValueOptions{u"-c"_s, u"--config"_s,  u"-m"_s, u"--model"_s,   u"-C"_s, u"--cd"_s,
                                     u"-p"_s, u"--profile"_s, u"-s"_s, u"--sandbox"_s, u"-a"_s, u"--ask-for-approval"_s,
                                     u"-i"_s, u"--image"_s};
@@ -36,13 +33,63 @@ bool isLauncher(const QString &executable)
     return scriptRunners.contains(lastComponent(executable));
 }
 
+/// Where each tool's own files lie: its npm packages, with the platform packages that hold its native program (a
+/// trailing "*" stands for the platform), or the folder that its own installer keeps.
+struct ToolFolders {
+    QString provider;
+    QStringList packages;
+    QStringList installFolders = {};
+};
+const QList<ToolFolders> toolFolders{
+    {u"OpenCode"_s, {u"opencode-ai"_s, u"opencode-linux-*"_s, u"opencode-darwin-*"_s}},
+    {u"Kilo"_s, {u"@kilocode/cli"_s, u"@kilocode/cli-linux-*"_s, u"@kilocode/cli-darwin-*"_s}},
+    {u"Cline"_s, {u"cline"_s, u"@cline/cli-linux-*"_s, u"@cline/cli-darwin-*"_s}},
+    {u"Pi"_s, {u"@mariozechner/pi-coding-agent"_s}},
+    {u"Qwen Code"_s, {u"@qwen-code/qwen-code"_s}},
+    {u"Amp"_s, {u"@sourcegraph/amp"_s, u"@ampcode/cli"_s}},
+    {u"Cursor Agent"_s, {}, {u"/.local/share/cursor-agent/versions/"_s}},
+};
+
+/// The npm package that a path lies in: the one of its innermost node_modules folder, as "name" or "@scope/name".
+std::optional<QString> packageOf(const QString &path)
+{
+    constexpr QStringView modules = u"/node_modules/";
+    const qsizetype at = path.lastIndexOf(modules);
+    if (at < 0)
+        return std::nullopt;
+    const QStringList rest = path.mid(at + modules.size()).split(u'/');
+    const qsizetype length = rest.first().startsWith(u'@') ? 2 : 1;
+    // The package's folder itself is no file of it.
+    if (rest.size() <= length || rest.first().isEmpty())
+        return std::nullopt;
+    return rest.mid(0, length).join(u'/');
+}
+
+/// The tool whose package or install folder holds the file; a dependency's package within it is not the tool's.
+std::optional<QString> toolOfFolder(const QString &path)
+{
+    const std::optional<QString> package = packageOf(path);
+    for (const ToolFolders &tool : toolFolders) {
+        const bool inPackage = package && std::ranges::any_of(tool.packages, [&](const QString &name) {
+                                   return name.endsWith(u'*') ? package->startsWith(name.chopped(1)) : *package == name;
+                               });
+        if (inPackage
+            || std::ranges::any_of(tool.installFolders, [&](const QString &folder) { return path.contains(folder); }))
+            return tool.provider;
+    }
+    return std::nullopt;
+}
+
 /// A tool's own executable name, in any case, to its provider.
 std::optional<QString> providerOfName(const QString &executable)
 {
-    QString name = lastComponent(executable).toLower();
-    // A package may keep its native program under a hidden name beside the script that starts it, as bin/.cline.
-    if (name.startsWith(u'.'))
-        name.remove(0, 1);
+    const QString name = lastComponent(executable).toLower();
+    // A package may keep its native program under a hidden name beside the script that starts it, as Cline's
+    // bin/.cline; elsewhere such a name is anybody's.
+    if (name.startsWith(u'.')) {
+        const QString tool = AgentProcessDescriptor::processOnlyProviders().value(name.mid(1));
+        return !tool.isEmpty() && toolOfFolder(executable) == tool ? std::optional(tool) : std::nullopt;
+    }
     if (name == u"claude" || name == u"claude.exe")
         return u"Claude Code"_s;
     if (name == u"codex")
@@ -71,50 +118,25 @@ std::optional<qsizetype> scriptIndex(const QStringList &arguments)
     return std::nullopt;
 }
 
-QString withoutScriptEnding(const QString &name)
-{
-    for (const QString &ending : scriptEndings)
-        if (name.size() > ending.size() && name.endsWith(ending))
-            return name.chopped(ending.size());
-    return name;
-}
-
-// A user's own folder, as /home/pi, names a person rather than a tool.
-bool isHomeFolder(const QStringList &components, qsizetype index)
-{
-    return index == 2 && components[0].isEmpty() && (components[1] == u"home" || components[1] == u"Users");
-}
-
-std::optional<QString> providerOfScriptFolder(const QString &script)
-{
-    const QStringList components = script.split(u'/');
-    const qsizetype last = components.size() - 1;
-    for (qsizetype index = last - 1; index >= 0 && index >= last - scriptFolderDepth; --index) {
-        if (isHomeFolder(components, index))
-            continue;
-        if (const auto tool = AgentProcessDescriptor::processOnlyProviders().constFind(components[index].toLower());
-            tool != AgentProcessDescriptor::processOnlyProviders().cend())
-            return *tool;
-    }
-    return std::nullopt;
-}
-
-/// The tool whose script a runtime runs: known by the script's name, by the package that a linked script lies in,
-/// or by the tool's folder around it.
+/// The tool whose script a runtime runs: the script lies in the tool's package or install folder, or is a link that
+/// leads there, as npm's bin links do.
 std::optional<QString> providerOfScript(const QString &runtime, const QString &script,
                                         const platform::ProcessList &machine)
 {
     const QStringList &only = scriptRunners.value(lastComponent(runtime));
-    const std::optional<QString> named = providerOfName(withoutScriptEnding(lastComponent(script)));
-    if (!only.isEmpty())
+    if (!only.isEmpty()) {
+        const std::optional<QString> named = providerOfName(lastComponent(script));
         return named && only.contains(lastComponent(script).toLower()) ? named : std::nullopt;
-    if (named)
-        return named;
+    }
+    if (std::optional<QString> tool = toolOfFolder(script))
+        return tool;
     // A relative path is the process's own folder's, which this one's is not.
-    if (const std::optional<QString> target = script.startsWith(u'/') ? machine.linkTarget(script) : std::nullopt)
-        if (const std::optional<QString> package = providerOfPackageScript(*target))
+    if (const std::optional<QString> target = script.startsWith(u'/') ? machine.linkTarget(script) : std::nullopt) {
+        if (std::optional<QString> package = providerOfPackageScript(*target))
             return package;
-    return providerOfScriptFolder(script);
+        return toolOfFolder(*target);
+    }
+    return std::nullopt;
 }
 
 bool validSessionID(const QString &text)

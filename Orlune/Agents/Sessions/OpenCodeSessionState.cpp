@@ -1,6 +1,5 @@
 #include "Orlune/Agents/Sessions/OpenCodeSessionState.h"
 
-#include "Orlune/Agents/Scan/AgentCommand.h"
 #include "Shared/Foundation/Json.h"
 #include "Shared/Foundation/Text.h"
 
@@ -12,22 +11,17 @@ namespace orlune {
 
 namespace {
 
-constexpr Seconds queryTimeout = 1s;
-constexpr qint64 outputCap = 524288;
+// A session updated a moment before its process's start, as the clocks go, is still its own.
+constexpr Seconds updatedSlack = 5s;
+
+QString milliseconds(Seconds sinceEpoch)
+{
+    return QString::number(qint64(sinceEpoch.count() * 1000));
+}
 
 QString quoted(QString value)
 {
     return u'\'' + value.replace(u'\'', u"''"_s) + u'\'';
-}
-
-std::optional<QJsonObject> firstRow(const std::optional<QString> &output)
-{
-    if (!output)
-        return std::nullopt;
-    const std::optional<QJsonArray> rows = AgentCommand::jsonRows(*output);
-    if (!rows || rows->isEmpty())
-        return std::nullopt;
-    return rows->first().toObject();
 }
 
 } // namespace
@@ -71,52 +65,67 @@ std::optional<QString> OpenCodeSessionState::database(const QString &provider, c
     return std::nullopt;
 }
 
-QString OpenCodeSessionState::sessionFilter(const std::optional<QString> &cwd, const std::optional<Date> &since,
-                                            const QStringList &excluding)
+QString OpenCodeSessionState::sessionFilter(const SessionFilter &filter)
 {
-    const Seconds bound = since ? since->time_since_epoch() - 5s : Seconds(-8.64e15);
-    const qint64 milliseconds = qint64(bound.count() * 1000);
-    QString filter;
-    if (cwd && *cwd != u"/") {
-        filter = u"directory = "_s + quoted(*cwd) + u" AND "_s;
-    } else if (!excluding.isEmpty()) {
+    QString condition;
+    if (filter.cwd && *filter.cwd != u"/") {
+        condition = u"directory = "_s + quoted(*filter.cwd) + u" AND "_s;
+    } else if (!filter.excluding.isEmpty()) {
         QStringList values;
-        for (const QString &folder : excluding)
+        for (const QString &folder : filter.excluding)
             values.append(quoted(folder));
-        filter = u"directory NOT IN ("_s + values.join(u", "_s) + u") AND "_s;
+        condition = u"directory NOT IN ("_s + values.join(u", "_s) + u") AND "_s;
     }
-    return filter + u"time_updated >= "_s + QString::number(milliseconds);
+    const Seconds updated = filter.since ? filter.since->time_since_epoch() - updatedSlack : Seconds(-8.64e15);
+    condition += u"time_updated >= "_s + milliseconds(updated);
+    if (filter.createdFrom)
+        condition += u" AND time_created >= "_s + milliseconds(filter.createdFrom->time_since_epoch());
+    if (filter.createdBefore)
+        condition += u" AND time_created < "_s + milliseconds(filter.createdBefore->time_since_epoch());
+    return condition;
 }
 
-std::optional<OpenCodeSessionState::Row> OpenCodeSessionState::latest(const QString &database,
-                                                                      const std::optional<QString> &cwd,
-                                                                      const std::optional<Date> &since,
-                                                                      const QStringList &excluding)
+QString OpenCodeSessionState::query(Layout layout, const QList<std::pair<qint32, SessionFilter>> &processes)
 {
-    const QString filter = sessionFilter(cwd, since, excluding);
-    const QString newer =
-        u"SELECT m.type AS role, m.data AS message, m.time_updated AS updated, s.time_busy AS busy, s.time_idle AS idle\n"
-        "FROM session_message m JOIN session_v2 s ON s.id = m.session_id\n"
-        "WHERE m.session_id = (SELECT id FROM session_v2 WHERE "_s
-        + filter
-        + u"\n  ORDER BY time_updated DESC LIMIT 1) AND m.type IN ('user', 'assistant')\n"_s
-          "ORDER BY m.seq DESC LIMIT 1;"_s;
-    if (const std::optional<QJsonObject> result =
-            firstRow(AgentCommand::sqlite(database, newer, queryTimeout, outputCap, true)))
-        if (std::optional<Row> reshaped = rowV2(*result))
-            return reshaped;
+    const QString sessions = layout == Layout::newer ? u"session_v2"_s : u"session"_s;
+    QStringList wanted;
+    for (const auto &[pid, filter] : processes)
+        wanted.append(u"(%1, (SELECT id FROM %2 WHERE %3 ORDER BY time_updated DESC LIMIT 1))"_s.arg(
+            QString::number(pid), sessions, sessionFilter(filter)));
+    const QString start = u"WITH wanted(pid, session) AS (VALUES\n  "_s + wanted.join(u",\n  "_s) + u")\n"_s;
+    if (layout == Layout::newer)
+        return start
+            + u"SELECT w.pid AS pid, w.session AS session, m.type AS role, m.data AS message, m.time_updated AS updated,\n"
+              "  s.time_busy AS busy, s.time_idle AS idle\n"
+              "FROM wanted w LEFT JOIN session_v2 s ON s.id = w.session\n"
+              "LEFT JOIN session_message m ON m.rowid = (SELECT rowid FROM session_message WHERE session_id = w.session\n"
+              "  AND type IN ('user', 'assistant') ORDER BY seq DESC LIMIT 1);"_s;
+    return start
+        + u", newest AS (SELECT pid, session,\n"
+          "  (SELECT id FROM message WHERE session_id = wanted.session ORDER BY time_created DESC LIMIT 1) AS message\n"
+          "  FROM wanted)\n"
+          "SELECT n.pid AS pid, n.session AS session, m.data AS message,\n"
+          "  (SELECT p.data FROM part p WHERE p.message_id = n.message AND json_extract(p.data, '$.type') = 'tool'\n"
+          "   ORDER BY p.time_updated DESC LIMIT 1) AS tool\n"
+          "FROM newest n LEFT JOIN message m ON m.id = n.message;"_s;
+}
 
-    // An older database has no such tables, so the first query fails and this one reads it.
-    const QString older =
-        u"SELECT m.data AS message,\n"
-        "  (SELECT p.data FROM part p WHERE p.message_id = m.id AND json_extract(p.data, '$.type') = 'tool'\n"
-        "   ORDER BY p.time_updated DESC LIMIT 1) AS tool\n"
-        "FROM message m WHERE m.session_id = (SELECT id FROM session WHERE "_s
-        + filter + u"\n  ORDER BY time_updated DESC LIMIT 1)\nORDER BY m.time_created DESC LIMIT 1;"_s;
-    if (const std::optional<QJsonObject> result =
-            firstRow(AgentCommand::sqlite(database, older, queryTimeout, outputCap, true)))
-        return row(Json::string(result->value(u"message")), Json::string(result->value(u"tool")));
-    return std::nullopt;
+QHash<qint32, OpenCodeSessionState::Reading> OpenCodeSessionState::readings(Layout layout, const QJsonArray &rows)
+{
+    QHash<qint32, Reading> found;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject result = value.toObject();
+        const std::optional<double> pid = Json::number(result.value(u"pid"));
+        if (!pid)
+            continue;
+        Reading reading{.hasSession = result.value(u"session").isString()};
+        if (reading.hasSession)
+            reading.row = layout == Layout::newer
+                ? rowV2(result)
+                : row(Json::string(result.value(u"message")), Json::string(result.value(u"tool")));
+        found.insert(qint32(*pid), reading);
+    }
+    return found;
 }
 
 std::optional<OpenCodeSessionState::Row> OpenCodeSessionState::rowV2(const QJsonObject &result)
@@ -190,6 +199,14 @@ std::optional<AgentTaskState> OpenCodeSessionState::state(const Row &row, bool h
     if (start && permissionDelay.count() * 1000 <= secondsSince1970(now) * 1000 - *start)
         return AgentTaskState::waiting;
     return AgentTaskState::working;
+}
+
+std::optional<AgentTaskState> OpenCodeSessionState::state(const Reading &reading, bool hasChild, Date now,
+                                                          Seconds permissionDelay)
+{
+    if (!reading.hasSession)
+        return AgentTaskState::idle;
+    return reading.row ? state(*reading.row, hasChild, now, permissionDelay) : std::nullopt;
 }
 
 } // namespace orlune

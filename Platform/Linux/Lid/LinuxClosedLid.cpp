@@ -1,6 +1,6 @@
 #include "Platform/Linux/Lid/LinuxClosedLid.h"
 
-#include "Platform/Linux/LinuxWords.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Platform/Linux/Power/LogindInhibitor.h"
 #include "Platform/Linux/X11Display.h"
 #include "Shared/Foundation/Files.h"

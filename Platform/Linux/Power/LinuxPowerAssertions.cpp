@@ -1,7 +1,7 @@
 #include "Platform/Linux/Power/LinuxPowerAssertions.h"
 
 #include "Platform/Linux/Lid/LinuxClosedLid.h"
-#include "Platform/Linux/LinuxWords.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Platform/Linux/Power/DesktopInhibitors.h"
 #include "Platform/Linux/Power/DesktopLidHandover.h"
 #include "Platform/Linux/Power/LogindLocks.h"

@@ -1,5 +1,5 @@
 #include "Orlune/Agents/Sessions/Apps/AgentAppSessionState.h"
-#include "Orlune/Agents/Sessions/OpenCodeSessionState.h"
+#include "Orlune/Agents/Sessions/OpenCodeDatabases.h"
 #include "Shared/Foundation/ChildProcess.h"
 #include "Tests/Orlune/Agents/FakeProcesses.h"
 #include "Tests/Support/Testing.h"
@@ -71,11 +71,18 @@ TEST(OpenCodeSessionState, TheNewestMessageDecides)
 
 TEST(OpenCodeSessionState, FoldersAreQuotedIntoTheQuery)
 {
-    EXPECT_EQ(OpenCodeSessionState::sessionFilter(u"/tmp/it's"_s, dateSince1970(10), {}),
+    using Filter = OpenCodeSessionState::SessionFilter;
+    EXPECT_EQ(OpenCodeSessionState::sessionFilter(Filter{.cwd = u"/tmp/it's"_s, .since = dateSince1970(10)}),
               u"directory = '/tmp/it''s' AND time_updated >= 5000"_s);
-    EXPECT_EQ(OpenCodeSessionState::sessionFilter({}, dateSince1970(10), {u"/a"_s, u"/b'"_s}),
+    EXPECT_EQ(OpenCodeSessionState::sessionFilter(Filter{.since = dateSince1970(10), .excluding = {u"/a"_s, u"/b'"_s}}),
               u"directory NOT IN ('/a', '/b''') AND time_updated >= 5000"_s);
-    EXPECT_EQ(OpenCodeSessionState::sessionFilter(u"/"_s, dateSince1970(10), {}), u"time_updated >= 5000"_s);
+    EXPECT_EQ(OpenCodeSessionState::sessionFilter(Filter{.cwd = u"/"_s, .since = dateSince1970(10)}),
+              u"time_updated >= 5000"_s);
+    EXPECT_EQ(OpenCodeSessionState::sessionFilter(Filter{.cwd = u"/w"_s,
+                                                         .since = dateSince1970(10),
+                                                         .createdFrom = dateSince1970(10),
+                                                         .createdBefore = dateSince1970(20.5)}),
+              u"directory = '/w' AND time_updated >= 5000 AND time_created >= 10000 AND time_created < 20500"_s);
 }
 
 TEST(OpenCodeSessionState, TheDataFolderIsWhereTheProcessWasToldToWrite)
@@ -101,39 +108,99 @@ TEST(OpenCodeSessionState, TheDataFolderIsWhereTheProcessWasToldToWrite)
             << test.folders.join(u' ');
 }
 
-TEST(OpenCodeSessionState, BothDatabaseLayoutsAreRead)
+// The tables as the tools lay them out, with the columns that are read and those that must be filled.
+constexpr char olderLayout[] = R"(
+CREATE TABLE session (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, directory TEXT NOT NULL, title TEXT NOT NULL,
+  time_created INTEGER NOT NULL, time_updated INTEGER NOT NULL);
+CREATE TABLE message (id TEXT PRIMARY KEY, session_id TEXT NOT NULL, time_created INTEGER NOT NULL,
+  time_updated INTEGER NOT NULL, data TEXT NOT NULL);
+CREATE TABLE part (id TEXT PRIMARY KEY, message_id TEXT NOT NULL, session_id TEXT NOT NULL,
+  time_created INTEGER NOT NULL, time_updated INTEGER NOT NULL, data TEXT NOT NULL);)";
+constexpr char newerLayout[] = R"(
+CREATE TABLE session_v2 (id TEXT, directory TEXT, time_created INTEGER, time_updated INTEGER, time_busy INTEGER,
+  time_idle INTEGER);
+CREATE TABLE session_message (session_id TEXT, seq INTEGER, type TEXT, data TEXT, time_updated INTEGER);)";
+
+TEST(OpenCodeDatabases, BothLayoutsAreReadInOneRunForAllTheirProcesses)
 {
+    using Filter = OpenCodeSessionState::SessionFilter;
     const QString older = homePath(u".local/share/opencode/opencode.db"_s);
-    makeDatabase(older, uR"(CREATE TABLE session (id TEXT, directory TEXT, time_updated INTEGER);
-CREATE TABLE message (id TEXT, session_id TEXT, time_created INTEGER, data TEXT);
-CREATE TABLE part (id TEXT, message_id TEXT, time_updated INTEGER, data TEXT);
-INSERT INTO session VALUES ('s1', '/tmp/it''s', 9000000000000);
-INSERT INTO message VALUES ('m1', 's1', 1, '{"role":"assistant","time":{}}');
-INSERT INTO part VALUES ('p1', 'm1', 1, '{"type":"tool","tool":"edit","state":{"status":"running","time":{"start":0}}}');)"_s);
+    makeDatabase(older, QString::fromLatin1(olderLayout) + uR"(
+INSERT INTO session VALUES ('s1', 'p', '/tmp/it''s', 't', 1, 9000000000000);
+INSERT INTO message VALUES ('m0', 's1', 0, 0, '{"role":"user"}');
+INSERT INTO message VALUES ('m1', 's1', 1, 1, '{"role":"assistant","time":{}}');
+INSERT INTO part VALUES ('p0', 'm1', 's1', 1, 1, '{"type":"text"}');
+INSERT INTO part VALUES ('p1', 'm1', 's1', 1, 1, '{"type":"tool","tool":"edit","state":{"status":"running","time":{"start":0}}}');
+INSERT INTO session VALUES ('s2', 'p', '/b', 't', 1, 9000000000000);)"_s);
     const QStringList folders{homePath(u"elsewhere"_s), homePath(u".local/share"_s)};
     ASSERT_EQ(OpenCodeSessionState::database(u"OpenCode"_s, folders), older);
     EXPECT_FALSE(OpenCodeSessionState::database(u"Kilo"_s, folders));
     EXPECT_FALSE(OpenCodeSessionState::database(u"Pi"_s, folders));
-    const std::optional<OpenCodeSessionState::Row> row =
-        OpenCodeSessionState::latest(older, u"/tmp/it's"_s, dateSince1970(1e9), {});
-    ASSERT_TRUE(row);
-    EXPECT_EQ(OpenCodeSessionState::state(*row, false, now), AgentTaskState::waiting);
-    EXPECT_FALSE(OpenCodeSessionState::latest(older, u"/elsewhere"_s, {}, {}));
+
+    OpenCodeDatabases databases;
+    const OpenCodeDatabases::Processes processes{{10, Filter{.cwd = u"/tmp/it's"_s, .since = dateSince1970(1e9)}},
+                                                 {11, Filter{.cwd = u"/elsewhere"_s}},
+                                                 {12, Filter{.cwd = u"/b"_s}}};
+    for (int round = 0; round < 2; ++round) {
+        const auto read = databases.read(older, processes);
+        ASSERT_TRUE(read) << round;
+        ASSERT_EQ(read->size(), 3) << round;
+        ASSERT_TRUE(read->value(10).row);
+        EXPECT_EQ(OpenCodeSessionState::state(read->value(10), false, now), AgentTaskState::waiting);
+        EXPECT_EQ(read->value(11), OpenCodeSessionState::Reading{}) << "no session of its own";
+        EXPECT_EQ(OpenCodeSessionState::state(read->value(11), false, now), AgentTaskState::idle);
+        EXPECT_TRUE(read->value(12).hasSession);
+        EXPECT_EQ(OpenCodeSessionState::state(read->value(12), false, now), std::nullopt) << "nothing said yet";
+    }
+    EXPECT_EQ(databases.runs(), 3) << "the newer layout is tried once";
 
     const QString newer = homePath(u".local/share/kilo/kilo.db"_s);
-    makeDatabase(
-        newer,
-        uR"(CREATE TABLE session_v2 (id TEXT, directory TEXT, time_updated INTEGER, time_busy INTEGER, time_idle INTEGER);
-CREATE TABLE session_message (session_id TEXT, seq INTEGER, type TEXT, data TEXT, time_updated INTEGER);
-INSERT INTO session_v2 VALUES ('k', '/b', 9000000000000, 10, 20);
+    makeDatabase(newer, QString::fromLatin1(newerLayout) + uR"(
+INSERT INTO session_v2 VALUES ('k', '/b', 1, 9000000000000, 10, 20);
 INSERT INTO session_message VALUES ('k', 1, 'user', '{}', 5);
-INSERT INTO session_message VALUES ('k', 2, 'assistant', '{"finish":"stop","content":[]}', 6);)"_s);
-    const std::optional<OpenCodeSessionState::Row> v2 = OpenCodeSessionState::latest(newer, {}, {}, {u"/a"_s});
+INSERT INTO session_message VALUES ('k', 2, 'assistant', '{"finish":"stop","content":[]}', 6);
+INSERT INTO session_message VALUES ('k', 3, 'system', '{}', 7);)"_s);
+    const auto v2 = databases.read(newer, {{20, Filter{.excluding = {u"/a"_s}}}, {21, Filter{.cwd = u"/a"_s}}});
     ASSERT_TRUE(v2);
-    EXPECT_EQ(OpenCodeSessionState::state(*v2, false, now), AgentTaskState::idle);
+    EXPECT_EQ(OpenCodeSessionState::state(v2->value(20), false, now), AgentTaskState::idle);
+    EXPECT_FALSE(v2->value(21).hasSession);
+    EXPECT_EQ(databases.runs(), 4);
+
+    // A file put in the database's place is learned anew, and so is a database that moved to the other layout.
+    ASSERT_TRUE(QFile::rename(older, older + u".old"_s));
+    makeDatabase(older, QString::fromLatin1(newerLayout));
+    ASSERT_TRUE(databases.read(older, processes));
+    EXPECT_EQ(databases.runs(), 5);
+    makeDatabase(newer, uR"(DROP TABLE session_v2; DROP TABLE session_message;)"_s + QString::fromLatin1(olderLayout));
+    ASSERT_TRUE(databases.read(newer, processes));
+    ASSERT_TRUE(databases.read(newer, processes));
+    EXPECT_EQ(databases.runs(), 8);
 
     writeFile(homePath(u".local/share/opencode/garbage.db"_s), "not a database");
-    EXPECT_FALSE(OpenCodeSessionState::latest(homePath(u".local/share/opencode/garbage.db"_s), {}, {}, {}));
+    EXPECT_FALSE(databases.read(homePath(u".local/share/opencode/garbage.db"_s), processes));
+    EXPECT_FALSE(databases.read(homePath(u".local/share/opencode/missing.db"_s), processes));
+}
+
+TEST(OpenCodeDatabases, InOneFolderASessionIsThatOfTheProcessThatStartedLastBeforeIt)
+{
+    using Filter = OpenCodeSessionState::SessionFilter;
+    const QString path = homePath(u".local/share/kilo/kilo.db"_s);
+    // A was started at 100 s and finished its session; B, started at 200 s, works on its own.
+    makeDatabase(path, QString::fromLatin1(olderLayout) + uR"(
+INSERT INTO session VALUES ('a', 'p', '/w', 't', 150000, 160000);
+INSERT INTO message VALUES ('ma', 'a', 150000, 160000, '{"role":"assistant","time":{"completed":1},"finish":"stop"}');
+INSERT INTO session VALUES ('b', 'p', '/w', 't', 250000, 260000);
+INSERT INTO message VALUES ('mb', 'b', 250000, 260000, '{"role":"user"}');)"_s);
+    OpenCodeDatabases databases;
+    const auto read =
+        databases.read(path,
+                       {{1, Filter{.cwd = u"/w"_s, .since = dateSince1970(100), .createdBefore = dateSince1970(200)}},
+                        {2, Filter{.cwd = u"/w"_s, .since = dateSince1970(200), .createdFrom = dateSince1970(200)}},
+                        {3, Filter{.cwd = u"/w"_s, .since = dateSince1970(300)}}});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(OpenCodeSessionState::state(read->value(1), false, now), AgentTaskState::idle);
+    EXPECT_EQ(OpenCodeSessionState::state(read->value(2), false, now), AgentTaskState::working);
+    EXPECT_FALSE(read->value(3).hasSession) << "reopened after its older sessions";
 }
 
 TEST(AgentAppSessionState, CursorComposersAndTheirRunningTools)

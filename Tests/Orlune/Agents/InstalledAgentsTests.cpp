@@ -20,7 +20,7 @@ namespace orlune::test {
 namespace {
 
 // Stands in for a tool's code: runs the command it is given below itself, then rests. Qwen Code starts itself again
-// under a second node, and Kilo's script starts its native program, which does the work.
+// under a second node, and Kilo's script starts its native program beside it, which does the work.
 constexpr char nodeAgent[] = R"js(#!/usr/bin/env node
 const { spawn } = require('child_process');
 const path = require('path');
@@ -30,7 +30,7 @@ if (process.env.AGENT_RELAUNCH && !process.env.RELAUNCHED) {
   spawn(process.execPath, ['--max-old-space-size=8192', __filename, ...process.argv.slice(2)],
         { stdio: 'ignore', env: { ...process.env, RELAUNCHED: '1' } });
 } else if (process.env.AGENT_NATIVE) {
-  spawn(path.join(__dirname, 'bin', 'kilo'), ['-c', command + '; while :; do sleep 1000; done'], { stdio: 'ignore' });
+  spawn(path.join(__dirname, '.kilo'), ['-c', command + '; while :; do sleep 1000; done'], { stdio: 'ignore' });
 } else {
   spawn('/bin/sh', ['-c', command], { stdio: 'ignore' });
 }
@@ -60,9 +60,14 @@ struct Installed {
         package(u"@qwen-code/qwen-code/cli.js"_s, u"qwen"_s);
         package(u"@mariozechner/pi-coding-agent/dist/cli.js"_s, u"pi"_s);
         package(u"@anthropic-ai/claude-code/cli.js"_s, u"claude"_s);
-        package(u"@kilocode/cli/index.js"_s, u"kilocode"_s);
-        QDir().mkpath(modules + u"/@kilocode/cli/bin"_s);
-        QFile::copy(u"/bin/bash"_s, modules + u"/@kilocode/cli/bin/kilo"_s);
+        // Kilo's node script starts the native program that its package keeps beside it; OpenCode's package links
+        // its native program itself.
+        package(u"@kilocode/cli/bin/kilo"_s, u"kilo"_s);
+        link(u"lib/node_modules/@kilocode/cli/bin/kilo"_s, u"kilocode"_s);
+        QFile::copy(u"/bin/bash"_s, modules + u"/@kilocode/cli/bin/.kilo"_s);
+        QDir().mkpath(modules + u"/opencode-ai/bin"_s);
+        QFile::copy(u"/bin/bash"_s, modules + u"/opencode-ai/bin/opencode.exe"_s);
+        link(u"lib/node_modules/opencode-ai/bin/opencode.exe"_s, u"opencode"_s);
 
         // Cursor Agent's installer keeps each version with its own node, and links the version's launcher.
         const QString version = homePath(u".local/share/cursor-agent/versions/2025.09.17-abc"_s);
@@ -95,14 +100,21 @@ struct Installed {
                   0755);
         writeFile(runs, "#!/bin/sh\nwhile :; do timeout \"$1\" sh -c 'while :; do :; done'; echo >> \"$2\"; done\n",
                   0755);
+        writeFile(spin, "#!/bin/sh\ntouch \"$HOME/started.$$\"\nwhile :; do :; done\n", 0755);
     }
 
     void package(const QString &script, const QString &name)
     {
         const QString path = prefix + u"/lib/node_modules/"_s + script;
         writeFile(path, nodeAgent, 0755);
+        link(u"lib/node_modules/"_s + script, name);
+    }
+
+    /// A command in the prefix's bin folder, linked as npm links it.
+    void link(const QString &file, const QString &name) const
+    {
         QDir().mkpath(prefix + u"/bin"_s);
-        QFile::link(path, prefix + u"/bin/"_s + name);
+        QFile::link(u"../"_s + file, prefix + u"/bin/"_s + name);
     }
 
     /// Run by its name from the path, as from a shell.
@@ -120,6 +132,8 @@ struct Installed {
     QString project = homePath(u"work/project"_s);
     QString busy = homePath(u"busy"_s);
     QString runs = homePath(u"runs"_s);
+    /// Keeps the process that runs it busy for good, as an idle tool's own process may keep a core busy.
+    QString spin = homePath(u"spin"_s);
 };
 
 /// CPU time of every process here but this one, so that a test can wait for work to have been done.
@@ -319,6 +333,113 @@ TEST(InstalledAgents, KiloIsReadWhereItsOwnEnvironmentMovesItsData)
     AgentScanner scanner(std::make_shared<platform::LinuxProcessList>(), QDir::homePath(), {});
     EXPECT_EQ(states(scanner.scan(Date::clock::now())),
               QStringList{u"Kilo "_s + AgentTaskStates::rawValue(AgentTaskState::idle)});
+}
+
+TEST(InstalledAgents, OpenCodeAndKiloLeftAloneAreIdleTillTheyAreAskedSomething)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    const Installed installed;
+    const QString kiloFolder = homePath(u"work/kilo"_s);
+    const QString openCodeFolder = homePath(u"work/opencode"_s);
+    QDir().mkpath(kiloFolder);
+    QDir().mkpath(openCodeFolder);
+    const auto milliseconds = [](Date at) { return QString::number(qint64(secondsSince1970(at) * 1000)); };
+    const auto sql = [](const QString &database, const QString &script) {
+        QDir().mkpath(QFileInfo(database).path());
+        ASSERT_TRUE(AgentCommand::run(u"/usr/bin/sqlite3"_s, {database, script}, 5s, 1000)) << script.toStdString();
+    };
+    // Both keep the older layout; Kilo's holds the session of a run in the same folder that ended an hour ago.
+    const QString tables = u"CREATE TABLE session (id TEXT PRIMARY KEY, directory TEXT NOT NULL,"
+                           "  time_created INTEGER NOT NULL, time_updated INTEGER NOT NULL);"
+                           "CREATE TABLE message (id TEXT PRIMARY KEY, session_id TEXT NOT NULL,"
+                           "  time_created INTEGER NOT NULL, time_updated INTEGER NOT NULL, data TEXT NOT NULL);"
+                           "CREATE TABLE part (id TEXT PRIMARY KEY, message_id TEXT NOT NULL, session_id TEXT NOT NULL,"
+                           "  time_created INTEGER NOT NULL, time_updated INTEGER NOT NULL, data TEXT NOT NULL);"_s;
+    const QString kilo = homePath(u".local/share/kilo/kilo.db"_s);
+    const QString openCode = homePath(u".local/share/opencode/opencode.db"_s);
+    const QString finished = u"'{\"role\":\"assistant\",\"time\":{\"completed\":1},\"finish\":\"stop\"}'"_s;
+    const QString asked = u"'{\"role\":\"user\"}'"_s;
+    const QString hourAgo = milliseconds(Date::clock::now() - 3600s);
+    sql(kilo,
+        tables
+            + u"INSERT INTO session VALUES ('old', '%1', %2, %2);"
+              "INSERT INTO message VALUES ('m', 'old', %2, %2, %3);"_s.arg(kiloFolder, hourAgo, finished));
+    sql(openCode, tables);
+
+    const std::unique_ptr<Program> kiloRun =
+        installed.run(u"kilo "_s + installed.spin, {{u"AGENT_NATIVE"_s, u"1"_s}, {u"AGENT_DIR"_s, kiloFolder}});
+    const std::unique_ptr<Program> first =
+        installed.run(u"/bin/sh -c 'cd "_s + openCodeFolder + u" && exec opencode "_s + installed.spin + u'\'');
+    ASSERT_TRUE(eventually([] { return Installed::started() == 2; }, 30s));
+    const Date between = Date::clock::now();
+    AgentScanner scanner(std::make_shared<platform::LinuxProcessList>(), QDir::homePath(), {});
+    const QStringList idle{u"Kilo "_s + AgentTaskStates::rawValue(AgentTaskState::idle),
+                           u"OpenCode "_s + AgentTaskStates::rawValue(AgentTaskState::idle)};
+    EXPECT_EQ(states(scanner.scan(Date::clock::now())), idle) << "at the first scan";
+    waitForAWindow();
+    const int runs = scanner.databaseRuns();
+    EXPECT_EQ(states(scanner.scan(Date::clock::now())), idle);
+    EXPECT_EQ(scanner.databaseRuns(), runs + 2) << "one sqlite3 run for each database";
+
+    // A second OpenCode in the same folder; the first finished what it was asked, the second works on its own.
+    waitForAWindow();
+    const std::unique_ptr<Program> second =
+        installed.run(u"/bin/sh -c 'cd "_s + openCodeFolder + u" && exec opencode "_s + installed.spin + u'\'');
+    ASSERT_TRUE(eventually([] { return Installed::started() == 3; }, 30s));
+    // A moment on, as a session is made a while after its tool started, which the kernel counts in ticks.
+    const QString now = milliseconds(Date::clock::now() + 1s);
+    sql(openCode,
+        u"INSERT INTO session VALUES ('a', '%1', %2, %2); INSERT INTO message VALUES ('ma', 'a', %2, %2, %3);"
+        "INSERT INTO session VALUES ('b', '%1', %4, %4); INSERT INTO message VALUES ('mb', 'b', %4, %4, %5);"_s.arg(
+            openCodeFolder, milliseconds(between), finished, now, asked));
+    sql(kilo,
+        u"INSERT INTO session VALUES ('k', '%1', %2, %2); INSERT INTO message VALUES ('mk', 'k', %2, %2, %3);"_s.arg(
+            kiloFolder, now, asked));
+    QHash<int, AgentTaskState> byPid;
+    for (const AgentThread &thread : scanner.scan(Date::clock::now()))
+        byPid.insert(thread.pid, thread.state);
+    EXPECT_EQ(byPid.value(first->pid()), AgentTaskState::idle);
+    EXPECT_EQ(byPid.value(second->pid()), AgentTaskState::working);
+    EXPECT_EQ(byPid.values().count(AgentTaskState::working), 2) << "Kilo has been asked something too";
+}
+
+TEST(InstalledAgents, ProgramsThatOnlyLookLikeAgentsAreNone)
+{
+    if (!isInsideNamespaces())
+        return runInNewNamespaces({u"-pfmn"_s, u"--mount-proc"_s});
+    const Installed installed;
+    // As a module or not.
+    constexpr char busyScript[] = "import('fs').then((fs) => {\n"
+                                  "  fs.writeFileSync(process.env.HOME + '/started.' + process.pid, '');\n"
+                                  "  for (;;) {}\n"
+                                  "});\n";
+    // The user's own folders named like tools, a clone of a tool's repository, and a script named like one.
+    const QStringList scripts{u"src/pi/server.js"_s, u"src/pi/node_modules/.bin/vite.js"_s,
+                              u"code/amp/scripts/build.js"_s, u"src/cline/scripts/build.mjs"_s, u"src/pi.js"_s};
+    for (const QString &script : scripts)
+        writeFile(homePath(script), busyScript);
+    QDir().mkpath(homePath(u"bin"_s));
+    QFile::copy(u"/bin/bash"_s, homePath(u"bin/.cline"_s));
+    QFile::copy(u"/bin/bash"_s, homePath(u"bin/.pi"_s));
+
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const QString &script : scripts.mid(0, 4))
+        programs.push_back(installed.run(u"node "_s + homePath(script)));
+    programs.push_back(installed.run(u"/bin/sh -c 'cd "_s + homePath(u"src"_s) + u" && exec node ./pi.js'"_s));
+    programs.push_back(installed.run(homePath(u"bin/.cline"_s) + u' ' + installed.spin));
+    programs.push_back(installed.run(homePath(u"bin/.pi"_s) + u' ' + installed.spin));
+    programs.push_back(installed.run(u"/bin/bash -c 'exec -a amp /bin/bash "_s + installed.spin + u'\''));
+    ASSERT_TRUE(eventually([] { return Installed::started() == 8; }, 30s)) << Installed::started() << [&] {
+        QString errors;
+        for (const std::unique_ptr<Program> &program : programs)
+            errors += program->errors();
+        return errors.toStdString();
+    }();
+    AgentScanner scanner(std::make_shared<platform::LinuxProcessList>(), QDir::homePath(), {});
+    EXPECT_EQ(states(scanner.scan(Date::clock::now())), QStringList());
+    waitForAWindow();
+    EXPECT_EQ(states(scanner.scan(Date::clock::now())), QStringList());
 }
 
 } // namespace orlune::test

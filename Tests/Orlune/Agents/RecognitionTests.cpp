@@ -36,11 +36,18 @@ TEST(AgentRecognition, CommandLineAgentsByExecutableOrScript)
         {u"node"_s, {u"node"_s, u"1"_s, u"2"_s, u"3"_s, u"/y/@openai/codex/bin/codex.js"_s}, std::nullopt},
         {u"kilocode"_s, {u"kilocode"_s}, u"Kilo"_s},
         {u"kilo"_s, {u"kilo"_s}, u"Kilo"_s},
-        // Native programs that their packages name with a leading dot, beside the scripts that start them.
-        {u".kilo"_s, {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s}, u"Kilo"_s},
-        {u".cline"_s,
+        // Native programs that their packages name with a leading dot, beside the scripts that start them; the same
+        // name anywhere but in that tool's package is anybody's.
+        {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s,
+         {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s},
+         u"Kilo"_s},
+        {u"/usr/lib/node_modules/cline/bin/.cline"_s,
          {u"/usr/lib/node_modules/cline/bin/.cline"_s, u"--cline-hub-daemon"_s, u"--cwd"_s, u"/w"_s},
          u"Cline"_s},
+        {u"/home/u/bin/.cline"_s, {u"/home/u/bin/.cline"_s}, std::nullopt},
+        {u"/home/u/bin/.pi"_s, {u"/home/u/bin/.pi"_s}, std::nullopt},
+        {u"/home/u/src/cline/bin/.cline"_s, {u"/home/u/src/cline/bin/.cline"_s}, std::nullopt},
+        {u"/usr/lib/node_modules/cline/bin/.kilo"_s, {u"/usr/lib/node_modules/cline/bin/.kilo"_s}, std::nullopt},
         {u".bashrc"_s, {u"/home/u/.bashrc"_s}, std::nullopt},
         {u"codex"_s, {u"codex"_s, u"app-server"_s}, std::nullopt},
         {u"node"_s, {u"node"_s, u"/x/@openai/codex/bin/codex.js"_s, u"exec-server"_s}, std::nullopt},
@@ -68,10 +75,15 @@ TEST(AgentRecognition, CommandLineAgentsByExecutableOrScript)
 TEST(AgentRecognition, ScriptsRunByARuntimeAreTheirTools)
 {
     FakeProcesses machine;
+    // npm's bin links, global and within a project, and a user's own.
     machine.links = {
+        {u"/usr/local/bin/qwen"_s, u"/usr/local/lib/node_modules/@qwen-code/qwen-code/cli-entry.js"_s},
+        {u"/w/node_modules/.bin/pi"_s, u"/w/node_modules/@mariozechner/pi-coding-agent/dist/cli.js"_s},
+        {u"/usr/local/bin/claude"_s, u"/usr/lib/node_modules/@anthropic-ai/claude-code/cli.js"_s},
         {u"/usr/local/bin/my-claude"_s, u"/usr/lib/node_modules/@anthropic-ai/claude-code/cli.js"_s},
         {u"/usr/local/bin/codex"_s, u"/usr/lib/node_modules/@openai/codex/bin/codex.js"_s},
         {u"/usr/local/bin/tool"_s, u"/usr/lib/node_modules/tool/cli.js"_s},
+        {u"/home/u/bin/pi"_s, u"/home/u/src/pi/cli.js"_s},
         {u"bin/my-claude"_s, u"/usr/lib/node_modules/@anthropic-ai/claude-code/cli.js"_s},
     };
     const QString cursorAgent = u"/home/u/.local/share/cursor-agent/versions/2025.09.17-abc"_s;
@@ -85,8 +97,8 @@ TEST(AgentRecognition, ScriptsRunByARuntimeAreTheirTools)
         {{u"node"_s, u"/usr/local/bin/qwen"_s, u"-p"_s, u"fix it"_s}, u"Qwen Code"_s},
         {{u"node"_s, u"/w/node_modules/.bin/pi"_s}, u"Pi"_s},
         {{u"node"_s, u"/usr/local/bin/claude"_s, u"--resume"_s, u"abc_1"_s}, u"Claude Code"_s, u"abc_1"_s},
-        {{u"node"_s, u"--no-warnings"_s, u"/opt/kilo/kilocode.mjs"_s}, u"Kilo"_s},
-        {{u"bun"_s, u"/x/amp.cjs"_s}, u"Amp"_s},
+        {{u"node"_s, u"--no-warnings"_s, u"/home/u/.npm-global/lib/node_modules/@kilocode/cli/bin/kilo"_s}, u"Kilo"_s},
+        {{u"bun"_s, u"/home/u/.bun/install/global/node_modules/@sourcegraph/amp/dist/main.js"_s}, u"Amp"_s},
         {{u"node"_s, u"/usr/local/bin/my-claude"_s}, u"Claude Code"_s},
         {{u"node"_s, u"/usr/local/bin/codex"_s, u"--full-auto"_s}, u"Codex"_s},
         {{u"node"_s, u"/usr/local/bin/codex"_s, u"app-server"_s}, std::nullopt},
@@ -95,12 +107,20 @@ TEST(AgentRecognition, ScriptsRunByARuntimeAreTheirTools)
         {{u"/opt/venv/bin/python"_s, u"/opt/venv/bin/aider"_s}, u"Aider"_s},
         // Python runs many scripts; only Aider's is an agent's.
         {{u"python3"_s, u"/usr/local/bin/qwen"_s}, std::nullopt},
-        // The package that Qwen Code starts again under itself is part of that one agent, not a second one.
         {{u"node"_s, u"--max-old-space-size=8192"_s, u"/usr/lib/node_modules/@qwen-code/qwen-code/cli.js"_s},
-         std::nullopt},
+         u"Qwen Code"_s},
         {{u"node"_s, u"/usr/local/bin/tool"_s}, std::nullopt},
+        // Folders of the user's own that are named like a tool, a clone of a tool's repository among them, and the
+        // packages that a tool depends on.
         {{u"node"_s, u"/home/pi/site/server.js"_s}, std::nullopt},
-        {{u"node"_s, u"/srv/amp/a/b/c/server.js"_s}, std::nullopt},
+        {{u"node"_s, u"/home/u/src/pi/server.js"_s}, std::nullopt},
+        {{u"node"_s, u"/home/u/src/pi/node_modules/.bin/vite.js"_s}, std::nullopt},
+        {{u"node"_s, u"/home/u/code/amp/scripts/build.js"_s}, std::nullopt},
+        {{u"node"_s, u"/home/u/src/cline/scripts/build.mjs"_s}, std::nullopt},
+        {{u"node"_s, u"/home/u/bin/pi"_s}, std::nullopt},
+        {{u"node"_s, u"/home/u/bin/qwen.js"_s}, std::nullopt},
+        {{u"node"_s, u"/usr/lib/node_modules/@qwen-code/qwen-code/node_modules/vite/bin/vite.js"_s}, std::nullopt},
+        {{u"node"_s, u"./pi.js"_s}, std::nullopt},
         {{u"node"_s, u"server.js"_s, u"qwen"_s}, std::nullopt},
         {{u"node"_s, u"bin/my-claude"_s}, std::nullopt},
         {{u"python3"_s, u"-m"_s, u"aider"_s}, u"Aider"_s},
@@ -178,6 +198,12 @@ TEST(AgentBackgroundScanner, ListingKeepsOneViewOfEachAgent)
     machine.run(90, {u"node"_s, u"/usr/lib/node_modules/@kilocode/cli/bin/kilo"_s});
     machine.run(91, {u"node"_s, u"/usr/lib/node_modules/@kilocode/cli/bin/kilo"_s}, {}, 90);
     machine.run(92, {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s}, {}, 91);
+    // A program that only calls itself by a tool's name, as `exec -a amp bash` does, is not that tool; a script that
+    // names node in its first line runs under the script's name.
+    machine.run(100, {u"amp"_s, u"-c"_s, u"make"_s});
+    machine.listing->last().kernelName = u"bash"_s;
+    machine.run(101, {u"/usr/bin/node"_s, u"/usr/local/bin/qwen"_s});
+    machine.listing->last().kernelName = u"qwen"_s;
 
     const Date now = dateSince1970(2e9);
     const QList<AgentProcessDescriptor> found =
@@ -187,7 +213,7 @@ TEST(AgentBackgroundScanner, ListingKeepsOneViewOfEachAgent)
         seen.append(AgentThread::makeID(process.provider, process.pid));
     EXPECT_EQ(seen,
               (QStringList{u"Claude Code-31"_s, u"Cursor-40"_s, u"OpenCode-50"_s, u"Cline-61"_s, u"Cline-70"_s,
-                           u"Cline-80"_s, u"Kilo-92"_s}));
+                           u"Cline-80"_s, u"Kilo-92"_s, u"Qwen Code-101"_s}));
     EXPECT_EQ(found.first().startedAt, now - 5s);
 }
 
@@ -209,6 +235,7 @@ TEST(AgentBackgroundScanner, AProcessIsRecognisedAgainOnceItsCommandLineChanges)
     // The shell runs the tool in its own place; the other process ends and its pid comes back as something else.
     (*machine.listing)[0].arguments = {u"claude"_s};
     (*machine.listing)[0].command = u"claude"_s;
+    (*machine.listing)[0].kernelName = u"claude"_s;
     (*machine.listing)[1].arguments = {u"vim"_s};
     (*machine.listing)[1].command = u"vim"_s;
     (*machine.listing)[1].kernelName = u"vim"_s;

@@ -258,4 +258,71 @@ TEST(AgentScan, OpenCodeFromItsDatabaseInAFolderWithAQuote)
     EXPECT_EQ(scan.thread(u"OpenCode-30"_s).state, AgentTaskState::working) << "the database outranks CPU";
 }
 
+TEST(AgentScan, OpenCodeAndKiloAreIdleUntilTheirOwnSessionSaysOtherwise)
+{
+    Scan scan;
+    const Date now = scan.clock.now();
+    const auto milliseconds = [&](Seconds ago) { return QString::number(qint64(secondsSince1970(now - ago) * 1000)); };
+    const QString kilo = homePath(u".local/share/kilo/kilo.db"_s);
+    const QString opencode = homePath(u".local/share/opencode/opencode.db"_s);
+    QDir().mkpath(QFileInfo(kilo).path());
+    QDir().mkpath(QFileInfo(opencode).path());
+    const auto sql = [](const QString &database, const QString &script) {
+        ASSERT_TRUE(AgentCommand::run(u"/usr/bin/sqlite3"_s, {database, script}, 5s, 1000)) << script.toStdString();
+    };
+    // Kilo's layout, with a session of a run in /w that ended an hour ago; OpenCode's of the newer one, empty.
+    sql(kilo,
+        uR"(CREATE TABLE session (id TEXT, directory TEXT, time_created INTEGER, time_updated INTEGER);
+CREATE TABLE message (id TEXT, session_id TEXT, time_created INTEGER, data TEXT);
+CREATE TABLE part (id TEXT, message_id TEXT, time_updated INTEGER, data TEXT);
+INSERT INTO session VALUES ('old', '/w', %1, %1);
+INSERT INTO message VALUES ('m', 'old', %1, '{"role":"assistant","time":{"completed":1},"finish":"stop"}');)"_s.arg(
+            milliseconds(3600s)));
+    sql(opencode, uR"(CREATE TABLE session_v2 (id TEXT, directory TEXT, time_created INTEGER, time_updated INTEGER,
+  time_busy INTEGER, time_idle INTEGER);
+CREATE TABLE session_message (session_id TEXT, seq INTEGER, type TEXT, data TEXT, time_updated INTEGER);)"_s);
+
+    // Opened again in /w, and opened in /o, and left alone, while their own processes keep a core busy.
+    scan.machine->run(40, {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s}, u"/w"_s, 1, 600);
+    scan.machine->run(50, {u"opencode"_s}, u"/o"_s, 1, 60);
+    scan.machine->cpu = QList<platform::ProcessUsage>{{40, 1, 15, u".kilo"_s}, {50, 1, 15, u"opencode"_s}};
+    const auto states = [&] {
+        QHash<QString, AgentTaskState> found;
+        for (const AgentThread &thread : scan.threads())
+            found.insert(thread.id, thread.state);
+        return found;
+    };
+    EXPECT_EQ(states(),
+              (QHash<QString, AgentTaskState>{{u"Kilo-40"_s, AgentTaskState::working},
+                                              {u"OpenCode-50"_s, AgentTaskState::working}}))
+        << "where the database is only the likeliest place, CPU decides";
+    scan.machine->environments = {{40, {}}, {50, {}}};
+    const int runs = scan.scanner.databaseRuns();
+    EXPECT_EQ(states(),
+              (QHash<QString, AgentTaskState>{{u"Kilo-40"_s, AgentTaskState::idle},
+                                              {u"OpenCode-50"_s, AgentTaskState::idle}}));
+    EXPECT_EQ(scan.scanner.databaseRuns(), runs + 2) << "one run for each database";
+
+    // A second Kilo in /w, started a minute after the first; each is asked something in turn, and a third process
+    // in another folder shares the database.
+    scan.machine->run(41, {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s}, u"/w"_s, 1, 540);
+    scan.machine->run(42, {u"/usr/lib/node_modules/@kilocode/cli/bin/.kilo"_s}, u"/x"_s, 1, 30);
+    scan.machine->environments.insert(41, {});
+    scan.machine->environments.insert(42, {});
+    sql(kilo,
+        uR"(INSERT INTO session VALUES ('a', '/w', %1, %2);
+INSERT INTO message VALUES ('ma', 'a', %2, '{"role":"assistant","time":{"completed":1},"finish":"stop"}');
+INSERT INTO session VALUES ('b', '/w', %3, %4);
+INSERT INTO message VALUES ('mb', 'b', %4, '{"role":"user"}');)"_s.arg(milliseconds(590s), milliseconds(20s),
+                                                                       milliseconds(500s), milliseconds(1s)));
+    sql(opencode, uR"(INSERT INTO session_v2 VALUES ('s', '/o', %1, %1, 1, 0);
+INSERT INTO session_message VALUES ('s', 1, 'user', '{}', %1);)"_s.arg(milliseconds(1s)));
+    EXPECT_EQ(states(),
+              (QHash<QString, AgentTaskState>{{u"Kilo-40"_s, AgentTaskState::idle},
+                                              {u"Kilo-41"_s, AgentTaskState::working},
+                                              {u"Kilo-42"_s, AgentTaskState::idle},
+                                              {u"OpenCode-50"_s, AgentTaskState::working}}));
+    EXPECT_EQ(scan.scanner.databaseRuns(), runs + 4);
+}
+
 } // namespace orlune::test

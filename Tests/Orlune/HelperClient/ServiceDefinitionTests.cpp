@@ -50,6 +50,7 @@ TEST(ServiceDefinitions, TheSystemdUnitsPassVerification)
     }
     EXPECT_TRUE(readFile(helperUnit).contains("ExecStart=\"" + folder.toUtf8().replace("%", "%%")))
         << readFile(helperUnit).toStdString();
+    EXPECT_TRUE(readFile(helperUnit).contains("\nLimitNOFILE=1024\n")) << readFile(helperUnit).toStdString();
     EXPECT_TRUE(readFile(socketUnit).contains("\nSocketUser=501\nSocketMode=0600\n"))
         << readFile(socketUnit).toStdString();
 }

@@ -19,6 +19,15 @@
 //                                      runs each PROGRAM with "SOCKET send" again and again, all at once, until killed
 //   HostilePeer SOCKET give PROGRAM    connects and starts PROGRAM, which sends on the connection and prints as above
 //   HostilePeer SOCKET handoff PROGRAM is served once, then becomes PROGRAM, which sends again on the same connection
+//   HostilePeer SOCKET ping            asks for a ping and prints as "send" does
+//   HostilePeer SOCKET pour BYTES      asks as "send" does, then writes BYTES more at once, as fast as the helper takes
+//                                      them; prints "poured N" with how many it could write, then the answer
+//   HostilePeer SOCKET hold COUNT PROCESSES
+//                                      holds COUNT connections that never write, spread over PROCESSES processes, each
+//                                      of which prints "held" once its connections are made; all end with it
+//   HostilePeer SOCKET crowd CONNECTIONS
+//                                      asks on CONNECTIONS connections at once, and again once they are answered or
+//                                      closed, until killed
 //   HostilePeer wait                   waits until it is killed
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -31,12 +40,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -44,7 +56,8 @@ namespace {
 char componentMarker[] = "component=genuine-peer";
 const char *volatile component = componentMarker + std::strlen("component=");
 
-int connectTo(const char *path, bool closeOnExec)
+/// -1 when it cannot connect.
+int tryConnect(const char *path, bool closeOnExec)
 {
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | (closeOnExec ? SOCK_CLOEXEC : 0), 0);
     sockaddr_un address{};
@@ -57,7 +70,17 @@ int connectTo(const char *path, bool closeOnExec)
         reachable = "/proc/self/fd/" + std::to_string(folder) + reachable.substr(slash);
     }
     std::strncpy(address.sun_path, reachable.c_str(), sizeof address.sun_path - 1);
-    if (socket < 0 || ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+    if (socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return socket;
+    if (socket >= 0)
+        ::close(socket);
+    return -1;
+}
+
+int connectTo(const char *path, bool closeOnExec)
+{
+    const int socket = tryConnect(path, closeOnExec);
+    if (socket < 0) {
         std::perror("connect");
         std::exit(2);
     }
@@ -94,9 +117,9 @@ std::string requestID()
 }
 
 /// Sent as the process of this id in the sender's own process namespace, which only its administrator may claim.
-void sendRequest(int socket, pid_t as = 0)
+void sendRequest(int socket, pid_t as = 0, const std::string &operation = "lowPowerMode")
 {
-    const std::string request = R"({"id":")" + requestID() + R"(","operation":"lowPowerMode",)"
+    const std::string request = R"({"id":")" + requestID() + R"(","operation":")" + operation + R"(",)"
         + R"("boolValue":true,"componentID":")" + component + "\"}";
     const uint32_t length = htonl(uint32_t(request.size()));
     std::string frame = std::string(reinterpret_cast<const char *>(&length), 4) + request;
@@ -119,8 +142,8 @@ void sendRequest(int socket, pid_t as = 0)
         std::perror("sendmsg");
 }
 
-/// Prints what the helper answered: its reply, or that it closed the connection without one.
-void printAnswer(int socket)
+/// The helper's reply, or nothing when it closed the connection without one.
+std::optional<std::string> answer(int socket)
 {
     std::string received;
     pollfd readable{socket, POLLIN, 0};
@@ -137,7 +160,14 @@ void printAnswer(int socket)
             break;
         received.append(buffer, size_t(count));
     }
-    std::printf(complete() ? "reply: %s\n" : "closed\n", complete() ? received.c_str() + 4 : "");
+    return complete() ? std::optional(received.substr(4)) : std::nullopt;
+}
+
+/// Prints what the helper answered: its reply, or that it closed the connection without one.
+void printAnswer(int socket)
+{
+    const auto reply = answer(socket);
+    std::printf(reply ? "reply: %s\n" : "closed\n", reply ? reply->c_str() : "");
     std::fflush(stdout);
 }
 
@@ -349,6 +379,65 @@ int give(const char *path, const char *program)
         ::pause();
 }
 
+int pour(const char *path, long long bytes)
+{
+    const int socket = connectTo(path, true);
+    awaitGreeting(socket);
+    sendRequest(socket);
+    const std::string block(64 * 1024, 'x');
+    long long poured = 0;
+    while (poured < bytes) {
+        const ssize_t sent =
+            ::send(socket, block.data(), size_t(std::min<long long>(bytes - poured, block.size())), MSG_NOSIGNAL);
+        if (sent <= 0)
+            break;
+        poured += sent;
+    }
+    std::printf("poured %lld\n", poured);
+    printAnswer(socket);
+    return 0;
+}
+
+int hold(const char *path, int count, int processes)
+{
+    for (int process = 0; process < processes; ++process) {
+        if (::fork() != 0)
+            continue;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Connections that the helper has closed are held all the same: only their descriptors matter here.
+        for (int connection = process; connection < count; connection += processes)
+            tryConnect(path, true);
+        std::printf("held\n");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
+    for (;;)
+        ::pause();
+}
+
+int crowd(const char *path, int connections)
+{
+    std::vector<int> sockets;
+    for (;;) {
+        for (int connection = 0; connection < connections; ++connection) {
+            if (const int socket = tryConnect(path, true); socket >= 0)
+                sockets.push_back(socket);
+        }
+        for (const int socket : sockets) {
+            awaitGreeting(socket);
+            sendRequest(socket);
+        }
+        for (const int socket : sockets) {
+            answer(socket);
+            ::close(socket);
+        }
+        if (sockets.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sockets.clear();
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -382,6 +471,19 @@ int main(int argc, char *argv[])
         printAnswer(socket);
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[2], "ping") == 0) {
+        const int socket = connectTo(argv[1], true);
+        awaitGreeting(socket);
+        sendRequest(socket, 0, "ping");
+        printAnswer(socket);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[2], "pour") == 0)
+        return pour(argv[1], std::atoll(argv[3]));
+    if (argc == 5 && std::strcmp(argv[2], "hold") == 0)
+        return hold(argv[1], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 4 && std::strcmp(argv[2], "crowd") == 0)
+        return crowd(argv[1], std::atoi(argv[3]));
     if (argc == 4 && std::strcmp(argv[2], "fork-leave") == 0)
         return forkLeaveAndBecome(argv[1], argv[3]);
     if (argc == 6 && std::strcmp(argv[2], "race") == 0)
@@ -395,7 +497,8 @@ int main(int argc, char *argv[])
     std::fprintf(stderr,
                  "usage: HostilePeer SOCKET send | fork-leave GENUINE | race HOW DELAY GENUINE | forge GENUINE\n"
                  "                          | flood PROGRAM...\n"
-                 "                          | give PROGRAM | handoff PROGRAM\n"
+                 "                          | give PROGRAM | handoff PROGRAM | ping | pour BYTES\n"
+                 "                          | hold COUNT PROCESSES | crowd CONNECTIONS\n"
                  "       HostilePeer wait\n");
     return 2;
 }

@@ -1,4 +1,4 @@
-#include "Platform/Linux/LinuxWords.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Tests/Support/Testing.h"
 
 namespace orlune::test {

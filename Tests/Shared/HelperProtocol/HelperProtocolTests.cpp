@@ -67,13 +67,14 @@ TEST(HelperProtocol, FramesAreCutFromAStreamAndOversizedOnesRefused)
     QByteArray payload;
     reader.append(stream.first(5));
     EXPECT_EQ(reader.next(payload), HelperFrame::Reader::State::needMore);
-    EXPECT_TRUE(reader.isPartial());
+    constexpr qsizetype wholeFrame = HelperFrame::headerSize + HelperFrame::maximumPayload;
+    EXPECT_EQ(reader.room(), wholeFrame - 5);
     reader.append(stream.sliced(5));
     ASSERT_EQ(reader.next(payload), HelperFrame::Reader::State::frame);
     EXPECT_EQ(payload, "one");
     ASSERT_EQ(reader.next(payload), HelperFrame::Reader::State::frame);
     EXPECT_EQ(payload, "two");
-    EXPECT_FALSE(reader.isPartial());
+    EXPECT_EQ(reader.room(), wholeFrame);
     reader.append(QByteArray::fromHex("00010001"));
     EXPECT_EQ(reader.next(payload), HelperFrame::Reader::State::oversized);
 }

@@ -11,7 +11,7 @@
 #include "Orlune/Settings/Shell/SettingsQml.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/Linux/LinuxMachine.h"
-#include "Platform/Linux/LinuxWords.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Tests/Support/App/ApplicationTest.h"
 
 #include <QJSValue>

@@ -1,7 +1,7 @@
 #include "Orlune/Components/Custom/ComponentKit.h"
 
 #include "Orlune/Components/Custom/FolderTree.h"
-#include "Platform/Linux/LinuxWords.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Tests/Support/Program.h"
 #include "Tests/Support/Testing.h"
 

@@ -4,7 +4,7 @@
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Panel/FluidOpen.h"
 #include "Orlune/Panel/StatusItemMenu.h"
-#include "Platform/Linux/LinuxWords.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Tests/Orlune/Kit/Views/TestAppearance.h"
 #include "Tests/Support/Sandbox.h"
 #include "Tests/Support/Testing.h"
