@@ -11,6 +11,7 @@
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Platform/Simulated/SimulatedMachine.h"
 #include "Shared/Foundation/Console.h"
+#include "Shared/Foundation/FreedMemory.h"
 #include "Shared/Foundation/SystemClock.h"
 #include "Shared/Foundation/TerminationSignals.h"
 #include "Shared/Foundation/Text.h"
@@ -127,6 +128,7 @@ struct Assembly {
 
 int main(int argc, char **argv)
 {
+    FreedMemory::shareOneArena();
     std::signal(SIGPIPE, SIG_IGN);
     QStringList arguments;
     for (const char *argument : std::span(argv, size_t(argc)))
