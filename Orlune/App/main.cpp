@@ -11,7 +11,6 @@
 #include "Platform/Simulated/SimulatedMac.h"
 #include "Platform/Simulated/SimulatedMachine.h"
 #include "Shared/Foundation/Console.h"
-#include "Shared/Foundation/FreedMemory.h"
 #include "Shared/Foundation/SystemClock.h"
 #include "Shared/Foundation/TerminationSignals.h"
 #include "Shared/Foundation/Text.h"
@@ -128,7 +127,6 @@ struct Assembly {
 
 int main(int argc, char **argv)
 {
-    FreedMemory::shareOneArena();
     std::signal(SIGPIPE, SIG_IGN);
     QStringList arguments;
     for (const char *argument : std::span(argv, size_t(argc)))

@@ -15,13 +15,4 @@ void giveBack()
 #endif
 }
 
-void shareOneArena()
-{
-    // An arena of its own for each pool thread that comes and goes keeps what the thread once held, scattered where
-    // nothing else will reuse it; the few threads here hardly ever allocate at the same moment.
-#if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
 } // namespace orlune::FreedMemory
