@@ -9,10 +9,14 @@ components and no panel open, in a temporary home:
   written at rest in the support folder and the defaults file;
 - CPU with the settings open on the components' catalogue, less CPU with them open on General;
 - from starting `Orlune orlune://arm` to logind's block, against a whole run of `systemd-inhibit true`;
-- private memory with the settings prepared, and memory and descriptors over rounds of arm, lid closed, lid open and
-  disarm (on the simulated Mac, which can close the lid).
+- private memory at rest, and memory and descriptors over rounds of arm, lid closed, lid open and disarm (on the
+  simulated Mac, which can close the lid);
+- on an X display with a status area, at 1x and at 2x: the time from a click on the status item to the menu's first
+  frame and from the menu's shortcut to the settings' first frame, private memory never shown and after the menu and
+  the settings were opened and closed once, and CPU at rest.
 
-Usage: whole-product.py APP [--rest SECONDS] [--settings SECONDS] [--rounds N] [--launches N]. Exits 1 when a figure misses its bound.
+Usage: whole-product.py APP [--rest SECONDS] [--settings SECONDS] [--rounds N] [--launches N] [--panel-rest SECONDS]
+[--only SECTION]. Exits 1 when a figure misses its bound.
 """
 
 import argparse
@@ -248,11 +252,11 @@ class Workload:
 
 
 class Orlune:
-    def __init__(self, app, environment, arguments=(), wrapper=()):
+    def __init__(self, app, environment, arguments=(), wrapper=(), errors=None):
         self.app = app
         self.environment = environment
         self.process = subprocess.Popen([*wrapper, app, *arguments], env=environment, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=errors or subprocess.DEVNULL)
 
     @property
     def pid(self):
@@ -383,7 +387,7 @@ def measure_rest(app, workload, table, rest_seconds):
 
     table.add(f"CPU at rest over {elapsed:.0f} s, vs ps every 5 s", resting, ps_cpu, 1.0, "s")
     table.add("files written at rest", len(written), None, 0, "")
-    table.add("private memory, settings prepared", memory / MIB, None, 60, "MiB")
+    table.add("private memory at rest, the panel never opened", memory / MIB, None, 60, "MiB")
     return written
 
 
@@ -517,6 +521,173 @@ def measure_rounds(app, workload, table, rounds, wrapper=()):
               0, "")
 
 
+# --- the panel on a display ----------------------------------------------------------------------------------------
+
+WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../Tests/Orlune/Panel/status-notifier-watcher.py")
+PANEL_SCALES = (1, 2)
+# Qt says when the scene graph has drawn a frame; the bench reads the moments, on the clock that it reads itself.
+FRAME_LOG = {"QT_LOGGING_RULES": "qt.scenegraph.time.renderloop=true",
+             "QT_MESSAGE_PATTERN": "%{time boot} %{category} %{message}"}
+
+
+class Display:
+    """Xvfb with a session bus and a status area that takes StatusNotifierItems, as a desktop's panel has."""
+
+    def __init__(self, root):
+        self.root = root
+        self.processes = []
+        os.makedirs(root)
+        read_end, write_end = os.pipe()
+        self._start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "2560x1600x24", "-nolisten", "tcp",
+                     "-noreset"], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            self.display = ":" + numbers.readline().strip()
+        bus_file = os.path.join(root, "session-bus")
+        with open(bus_file, "w") as out:
+            self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=out)
+        self.bus = wait_for(lambda: read(bus_file).strip(), "the session bus")
+        self.item_file = os.path.join(root, "status-item")
+        watcher_log = os.path.join(root, "watcher.log")
+        with open(watcher_log, "w") as out:
+            self._start([WATCHER, "serve", self.item_file], stdout=out, env=self.environment())
+        wait_for(lambda: "watching" in read(watcher_log), "the status notifier watcher")
+
+    def _start(self, arguments, **options):
+        options.setdefault("env", os.environ)
+        self.processes.append(subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                               **options))
+
+    def environment(self, base=None):
+        return dict(base or os.environ, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus)
+
+    def status_item(self):
+        """The bus name and path of the item that registered last."""
+        fields = read(self.item_file).split()
+        return tuple(fields) if len(fields) == 2 else None
+
+    def click_status_item(self):
+        """What the desktop's panel does on a click: the item's Activate, at the pointer."""
+        name, path = self.status_item()
+        subprocess.run(["dbus-send", f"--bus={self.bus}", "--type=method_call", "--print-reply", f"--dest={name}",
+                        path, "org.kde.StatusNotifierItem.Activate", "int32:40", "int32:12"],
+                       stdout=subprocess.DEVNULL, check=True, timeout=10)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            process.wait()
+
+
+def boot_seconds():
+    return time.clock_gettime(time.CLOCK_BOOTTIME)
+
+
+def frame_times(log_path):
+    """When each frame was drawn, from Qt's frame lines."""
+    times = []
+    for line in read(log_path).splitlines():
+        fields = line.split(None, 2)
+        if len(fields) == 3 and fields[1] == "qt.scenegraph.time.renderloop":
+            times.append(float(fields[0]))
+    return times
+
+
+def first_frame_after(log_path, since, what):
+    return wait_for(lambda: next((when for when in frame_times(log_path) if when >= since), None), what, timeout=30,
+                    step=0.001)
+
+
+def frames_stopped(log_path):
+    """The panel's motion is over: no frame for half a second."""
+    times = frame_times(log_path)
+    return not times or times[-1] < boot_seconds() - 0.5
+
+
+def panel_shown(display, width):
+    """The panel's window is mapped at that width (in pixels), from the X server's own listing."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], env=display.environment(), capture_output=True, text=True)
+    return any('"Orlune"' in line and f" {width}x" in line for line in tree.stdout.splitlines()) and any(
+        "IsViewable" in subprocess.run(["xwininfo", "-id", line.split()[0]], env=display.environment(),
+                                       capture_output=True, text=True).stdout
+        for line in tree.stdout.splitlines() if '"Orlune"' in line and f" {width}x" in line)
+
+
+def has_keyboard(display, width):
+    environment = display.environment()
+    focused = subprocess.run(["xdotool", "getwindowfocus"], env=environment, capture_output=True, text=True)
+    if focused.returncode != 0:
+        return False
+    info = subprocess.run(["xwininfo", "-id", focused.stdout.strip()], env=environment, capture_output=True, text=True)
+    return f"Width: {width}\n" in info.stdout
+
+
+def measure_panel_at(app, workload, table, scale, rest_seconds):
+    """One launch on the display: at rest never shown, then the menu and the settings opened and closed once."""
+    display = Display(os.path.join(workload.root, f"display-{scale}x"))
+    environment = display.environment(workload.environment())
+    environment.update(FRAME_LOG, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale))
+    log_path = os.path.join(display.root, "orlune.log")
+    try:
+        with open(log_path, "w") as errors:
+            orlune = Orlune(app, environment, errors=errors)
+        wait_for(lambda: liveness(workload) and display.status_item(), "Orlune's status item", timeout=60)
+        time.sleep(15)  # settled, as at rest
+        cpu_before, started = tree_cpu_seconds(orlune.pid), time.monotonic()
+        time.sleep(rest_seconds)
+        resting = tree_cpu_seconds(orlune.pid) - cpu_before
+        elapsed = time.monotonic() - started
+        never_shown = private_bytes(orlune.pid)
+        listings = max(1, round(elapsed / 5))
+        before = children_cpu_seconds()
+        for _ in range(listings):
+            subprocess.run(PS, stdout=subprocess.DEVNULL, check=True)
+        ps_cpu = children_cpu_seconds() - before
+
+        menu_width, settings_width = 320 * scale, 720 * scale
+        clicked = boot_seconds()
+        display.click_status_item()
+        menu_frame = first_frame_after(log_path, clicked, "the menu's first frame") - clicked
+        wait_for(lambda: panel_shown(display, menu_width), "the menu", step=0.05)
+        display.click_status_item()
+        wait_for(lambda: not panel_shown(display, menu_width), "the menu to close", step=0.05)
+        # The settings as users reach them: the menu, then its shortcut.
+        time.sleep(1)
+        display.click_status_item()
+        wait_for(lambda: has_keyboard(display, menu_width), "the menu to take the keyboard", step=0.05)
+        wait_for(lambda: frames_stopped(log_path), "the menu to come to rest", step=0.05)
+        pressed = boot_seconds()
+        subprocess.run(["xdotool", "key", "ctrl+comma"], env=display.environment(), check=True)
+        settings_frame = first_frame_after(log_path, pressed, "the settings' first frame") - pressed
+        wait_for(lambda: panel_shown(display, settings_width), "the settings", step=0.05)
+        time.sleep(3)  # the panel's and the pane's motion
+        display.click_status_item()
+        wait_for(lambda: not panel_shown(display, settings_width), "the settings to close", step=0.05)
+        time.sleep(rest_seconds)
+        after = private_bytes(orlune.pid)
+        threads = len(os.listdir(f"/proc/{orlune.pid}/task"))
+        written = heap_bytes(orlune.pid)
+        orlune.quit()
+    finally:
+        display.stop()
+    say(f"at {scale}x: menu {menu_frame * 1000:.0f} ms, settings {settings_frame * 1000:.0f} ms to their first "
+        f"frames; after them {threads} threads, written memory {written / MIB:.1f} MiB")
+    table.add(f"CPU at rest on X at {scale}x over {elapsed:.0f} s, vs ps", resting, ps_cpu, 0.5, "s")
+    table.add(f"private memory on X at {scale}x, never shown, {rest_seconds:.0f} s", never_shown / MIB, None, 15, "MiB")
+    table.add(f"private memory on X at {scale}x, {rest_seconds:.0f} s after menu and settings", after / MIB, None, 30,
+              "MiB")
+    table.add(f"click to the menu's first frame at {scale}x", menu_frame * 1000, None, 250, "ms")
+    table.add(f"shortcut to the settings' first frame at {scale}x", settings_frame * 1000, None, 1000, "ms")
+
+
+def measure_panel(app, workload, table, rest_seconds):
+    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+        say("Xvfb or xdotool is missing, so the panel on a display is not measured")
+        return
+    for scale in PANEL_SCALES:
+        measure_panel_at(app, workload, table, scale, rest_seconds)
+
+
 def run_inside(arguments):
     root = tempfile.mkdtemp(prefix="orlune-cost-")
     workload = Workload(root)
@@ -526,14 +697,19 @@ def run_inside(arguments):
         say(f"{TRANSCRIPT_COUNT} transcripts written; starting {PROCESS_COUNT} processes")
         workload.start_processes()
         prepare_settings(arguments.app, workload)
-        say(f"Orlune at rest for {arguments.rest:.0f} s")
-        written = measure_rest(arguments.app, workload, table, arguments.rest)
-        say(f"The settings open on the catalogue and on General, {arguments.settings:.0f} s each")
-        measure_open_settings(arguments.app, workload, table, arguments.settings)
-        say(f"Arming {arguments.launches} times")
-        measure_arming(arguments.app, workload, table, arguments.launches)
-        say(f"{arguments.rounds} rounds of arm, close, open and disarm")
-        measure_rounds(arguments.app, workload, table, arguments.rounds, arguments.profile.split())
+        written = []
+        if not arguments.panel_only:
+            say(f"Orlune at rest for {arguments.rest:.0f} s")
+            written = measure_rest(arguments.app, workload, table, arguments.rest)
+            say(f"The settings open on the catalogue and on General, {arguments.settings:.0f} s each")
+            measure_open_settings(arguments.app, workload, table, arguments.settings)
+            say(f"Arming {arguments.launches} times")
+            measure_arming(arguments.app, workload, table, arguments.launches)
+            say(f"{arguments.rounds} rounds of arm, close, open and disarm")
+            measure_rounds(arguments.app, workload, table, arguments.rounds, arguments.profile.split())
+        say(f"The panel on a display at {' and '.join(f'{scale}x' for scale in PANEL_SCALES)}, "
+            f"{arguments.panel_rest:.0f} s at rest before and after it is used")
+        measure_panel(arguments.app, workload, table, arguments.panel_rest)
     finally:
         workload.stop_processes()
         for service in reversed(services):
@@ -555,6 +731,10 @@ def main():
     parser.add_argument("--rounds", type=int, default=1000, help="rounds of arm, close, open, disarm (default 1000)")
     parser.add_argument("--launches", type=int, default=7, help="timed launches into the armed state (default 7)")
     parser.add_argument("--profile", default="", help="a command to run Orlune under in the rounds, such as heaptrack")
+    parser.add_argument("--panel-rest", type=float, default=60,
+                        help="seconds at rest on the display before and after the panel is used (default 60; the "
+                             "figures of docs/cost.md are of 300)")
+    parser.add_argument("--panel-only", action="store_true", help="measure only the panel on a display")
     arguments = parser.parse_args()
     arguments.app = os.path.abspath(arguments.app)
     if os.environ.get(INSIDE):

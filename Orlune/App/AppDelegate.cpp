@@ -38,7 +38,6 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QWindow>
 
 namespace orlune {
@@ -100,7 +99,6 @@ void AppDelegate::finishLaunch()
     startAgentMonitor();
     makeMenuBar();
     m_app.appState->refreshFromEngine();
-    prepareSettingsLater();
     if (m_app.appState->armOnLaunch())
         Diagnostics::log(u"no automatic arm at launch (stored preference ignored)"_s);
     // A lid that is not read yet is logged by the engine when its first reading comes.
@@ -299,15 +297,6 @@ void AppDelegate::makeMenuBar()
     };
     QObject::connect(&panel, &FluidOpen::presentedChanged, m_menuBar.get(), showing);
     QObject::connect(&panel, &FluidOpen::routeChanged, m_menuBar.get(), showing);
-}
-
-void AppDelegate::prepareSettingsLater()
-{
-    // Behind the launch, so that it holds up nothing that the launch does.
-    QTimer::singleShot(0, this, [this] {
-        if (m_menuBar)
-            m_menuBar->panel().prepareSettings(settingsViewUrl());
-    });
 }
 
 void AppDelegate::openSettingsWindow(const QString &tab)

@@ -69,7 +69,6 @@ private:
     void startComponentEngines();
     void installEnablementObserver();
     void startAgentMonitor();
-    void prepareSettingsLater();
     void classifyGuideLaunch(const QStringList &arguments);
     void scheduleFirstRunGuide();
     bool applicationIsActive() const;

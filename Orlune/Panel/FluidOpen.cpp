@@ -3,6 +3,7 @@
 #include "Orlune/Guide/GuideCoordinator.h"
 #include "Orlune/Guide/Views/TourPresenter.h"
 #include "Orlune/Kit/Theme/AppAppearance.h"
+#include "Shared/Foundation/FreedMemory.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QGuiApplication>
@@ -42,6 +43,10 @@ FluidOpen::FluidOpen(AppAppearance &appearance, platform::Words words, QObject *
     m_revealAnyway.setSingleShot(true);
     m_revealAnyway.setInterval(revealBound);
     connect(&m_revealAnyway, &QTimer::timeout, this, &FluidOpen::reveal);
+    // Behind the close, which may come from inside the views; a choice that opens the panel again at once keeps it.
+    m_release.setSingleShot(true);
+    m_release.setInterval(0);
+    connect(&m_release, &QTimer::timeout, this, &FluidOpen::releaseWindow);
 }
 
 FluidOpen::~FluidOpen() = default;
@@ -139,6 +144,7 @@ QString FluidOpen::submenuTitle() const
 
 void FluidOpen::ensureWindow()
 {
+    m_release.stop();
     if (m_window)
         return;
     m_window = std::make_unique<QQuickView>();
@@ -152,6 +158,16 @@ void FluidOpen::ensureWindow()
     connect(m_window.get(), &QWindow::activeChanged, this, &FluidOpen::focusChanged);
     connect(m_window.get(), &QQuickView::widthChanged, this, &FluidOpen::place);
     connect(m_window.get(), &QQuickView::heightChanged, this, &FluidOpen::place);
+}
+
+void FluidOpen::releaseWindow()
+{
+    if (!m_window || m_window->isVisible())
+        return;
+    m_window.reset();
+    m_settingsMade = false;
+    emit settingsChanged();
+    FreedMemory::giveBack();
 }
 
 bool FluidOpen::isVisible() const
@@ -178,18 +194,13 @@ void FluidOpen::showMenu()
     present(u"menu"_s);
 }
 
-void FluidOpen::prepareSettings(const QUrl &content)
+void FluidOpen::showSettings(const QUrl &content)
 {
     ensureWindow();
-    if (m_settings != content) {
+    if (!std::exchange(m_settingsMade, true) || m_settings != content) {
         m_settings = content;
         emit settingsChanged();
     }
-}
-
-void FluidOpen::showSettings(const QUrl &content)
-{
-    prepareSettings(content);
     present(u"settings"_s);
 }
 
@@ -253,11 +264,18 @@ void FluidOpen::dismiss()
     if (m_window) {
         m_window->setMouseGrabEnabled(false);
         m_window->hide();
+        m_release.start();
     }
 }
 
 bool FluidOpen::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window manager's close is a close like any other; left to Qt, it would take the window away unnoticed.
+    if (watched == m_window.get() && event->type() == QEvent::Close) {
+        event->ignore();
+        dismiss();
+        return true;
+    }
     // Before the view sees the key, so that a shortcut works wherever in the panel the keyboard is.
     if (watched == m_window.get() && event->type() == QEvent::KeyPress
         && chooseShortcut(*static_cast<QKeyEvent *>(event)))

@@ -25,9 +25,10 @@ class AppAppearance;
 class GuideCoordinator;
 
 /// The borderless panel under the status item: it opens with a spring, slides between the menu, a submenu and the
-/// settings, follows pointer and keyboard, refreshes every second while open, and closes on Escape or a click
-/// outside. While it has the keyboard, the menu's shortcuts choose their items. Hidden, it ticks no clock and draws no
-/// frame.
+/// settings, follows pointer and keyboard, refreshes every second while open, and closes on Escape, a click outside
+/// or the window manager's close. While it has the keyboard, the menu's shortcuts choose their items. Its window and
+/// views are made when it opens and given back when it closes, so that closed it holds no scene, ticks no clock and
+/// draws no frame; what the views show lives in their models.
 class FluidOpen : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
@@ -59,9 +60,8 @@ public:
     /// Opens the menu when hidden, closes it when open, as a click on the status item does.
     void toggleMenu();
     void showMenu();
-    /// Makes that view in the panel's window without showing the panel, so that the first opening is quick.
-    void prepareSettings(const QUrl &content);
-    /// Opens the panel on its settings route, showing that view.
+    /// Opens the panel on its settings route, showing that view. It is made then, and kept while the panel stays
+    /// open, also on the tour's menu steps.
     void showSettings(const QUrl &content);
     Q_INVOKABLE void dismiss();
     /// Called each second while open, to rebuild what the menu shows.
@@ -79,7 +79,8 @@ public:
     QString submenuTitle() const;
     QString route() const { return m_route; }
     bool presented() const { return m_presented; }
-    QUrl settingsSource() const { return m_settings; }
+    /// The settings view, once it is asked for in this opening of the panel.
+    QUrl settingsSource() const { return m_settingsMade ? m_settings : QUrl(); }
     QStringList tourRows() const;
     bool tourCoach() const;
 
@@ -100,6 +101,8 @@ protected:
 
 private:
     void ensureWindow();
+    /// Once the panel has closed: its window, views and scene go, and the allocator gives their memory back.
+    void releaseWindow();
     void present(const QString &route);
     void reveal();
     void focusChanged();
@@ -125,11 +128,13 @@ private:
     int m_highlight = -1;
     bool m_presented = false;
     QUrl m_settings;
+    bool m_settingsMade = false;
     QTimer m_refreshTimer;
     QElapsedTimer m_hiddenByFocus;
     /// The window system has yet to report the focus loss of the last close; the panel is shown once it has.
     bool m_awaitingFocusLoss = false;
     QTimer m_revealAnyway;
+    QTimer m_release;
 };
 
 } // namespace orlune

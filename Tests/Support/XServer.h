@@ -17,6 +17,10 @@ public:
     /// ":N" once the server listens, or empty if it did not start.
     QString display() const { return m_display; }
     QString errors() { return m_server.errors(); }
+    /// How many connections the process has opened to the server so far.
+    int connectionsFrom(qint64 pid);
+    /// Ends the server at once, as a crash would.
+    void kill() const;
 
 private:
     Program m_server;

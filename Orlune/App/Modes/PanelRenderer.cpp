@@ -265,6 +265,10 @@ QCoro::Task<int> renderPanelPreview(Application &app, QStringList arguments)
         const bool passed = co_await exerciseStatusToggle(panel, scope);
         if (!passed)
             co_return 1;
+        // Each close gave the window back; the panel stands open in a window of its last opening.
+        window = panel.debugPanelWindow();
+        if (!window)
+            co_return 1;
     }
     if (arguments.contains(u"--submenu-back-hover"_s)) {
         const std::optional<bool> passed = co_await checkSubmenuBackHover(panel, *window, scope);

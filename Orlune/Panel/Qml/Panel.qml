@@ -169,7 +169,7 @@ Item {
             anchors.fill: parent
             anchors.margins: 1
             objectName: "settingsLoader"
-            // Made once, before it is first asked for, and kept: opening the settings only shows them.
+            // Made when first asked for in this opening of the panel, and kept until it closes.
             active: panel.settingsSource.toString() !== ""
             visible: panel.route === "settings"
             source: panel.settingsSource

@@ -18,16 +18,18 @@ CapsLockLight::CapsLockLight(platform::CapsLockKey &key, Clock &clock) : m_key(k
 
 CapsLockLight::~CapsLockLight()
 {
-    if (m_connected)
-        m_key.disconnect();
+    if (m_opened)
+        m_key.close();
 }
 
 bool CapsLockLight::readLock() const
 {
     // The connection is opened on first use, and kept until the switch stops.
-    if (!m_connected)
-        m_connected = m_key.connect();
-    return m_key.readLock().value_or(m_key.lockFlag());
+    if (!std::exchange(m_opened, true))
+        m_key.open();
+    if (const std::optional<bool> lock = m_key.readLock())
+        return *lock;
+    return m_key.lockFlag();
 }
 
 bool CapsLockLight::isLit() const
@@ -42,17 +44,28 @@ bool CapsLockLight::startWatching()
     m_watching = true;
     m_lastObserved = readLock();
     m_ignoreUntil.reset();
-    m_watcher = m_clock.every(pollInterval, [this] { m_tasks.post([this] { poll(); }); });
+    // Told of a change, it is taken in after whatever told of it, a write of our own included, has returned.
+    m_keyChanges = connect(&m_key, &platform::CapsLockKey::changed, this, [this] { m_tasks.post([this] { poll(); }); });
+    watchLock();
     Diagnostics::log(u"caps lock switch watching (currently "_s + (m_lastObserved ? u"on"_s : u"off"_s) + u")"_s);
     return true;
+}
+
+void CapsLockLight::watchLock()
+{
+    if (m_key.tellsChanges())
+        m_watcher.reset();
+    else if (!m_watcher)
+        m_watcher = m_clock.every(pollInterval, [this] { m_tasks.post([this] { poll(); }); });
 }
 
 void CapsLockLight::stopWatching()
 {
     m_watcher.reset();
+    disconnect(std::exchange(m_keyChanges, {}));
     m_watching = false;
-    if (std::exchange(m_connected, false))
-        m_key.disconnect();
+    if (std::exchange(m_opened, false))
+        m_key.close();
     m_ignoreUntil.reset();
     Diagnostics::log(u"caps lock switch stopped"_s);
 }
@@ -61,6 +74,8 @@ void CapsLockLight::poll()
 {
     if (!m_watching)
         return;
+    // A connection that told of changes may have gone meanwhile.
+    watchLock();
     const bool secure = m_key.secureInputActive();
     const bool lit = readLock();
     // A change made while a password field holds the keyboard, or by our own write, is taken in silently.
@@ -84,9 +99,8 @@ bool CapsLockLight::set(bool lit)
 
 bool CapsLockLight::writeLock(bool lit)
 {
-    if (!m_connected)
-        m_connected = m_key.connect();
-    if (!m_connected) {
+    m_opened = true;
+    if (!m_key.open()) {
         Diagnostics::log(u"caps lock unavailable: no IOHIDSystem connection"_s);
         return false;
     }

@@ -11,8 +11,9 @@ namespace platform {
 class CapsLockKey;
 } // namespace platform
 
-/// Caps Lock as the keep-awake switch: watches the lock every 0.1 s, reports the user's changes, and switches the
-/// light itself, checking each write by reading the lock back. For the main thread.
+/// Caps Lock as the keep-awake switch: watches the lock, as the key tells of its changes or else every 0.1 s,
+/// reports the user's changes, and switches the light itself, checking each write by reading the lock back. For the
+/// main thread.
 class CapsLockLight : public QObject {
     Q_OBJECT
 public:
@@ -40,16 +41,20 @@ signals:
 
 private:
     void poll();
+    /// Reads the lock again from time to time only where the key does not tell of its changes.
+    void watchLock();
     bool readLock() const;
     bool writeLock(bool lit);
 
     platform::CapsLockKey &m_key;
     Clock &m_clock;
     bool m_watching = false;
-    mutable bool m_connected = false;
+    /// The connection was asked for; one that could not be had is asked for again only by a write or a restart.
+    mutable bool m_opened = false;
     bool m_lastObserved = false;
     std::optional<Date> m_ignoreUntil;
     Timer m_watcher;
+    QMetaObject::Connection m_keyChanges;
     TaskScope m_tasks;
 };
 

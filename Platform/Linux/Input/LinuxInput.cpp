@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QtEndian>
 
 #include <X11/XKBlib.h>
@@ -115,42 +116,90 @@ std::optional<bool> capsLockLight()
 
 } // namespace
 
-bool LinuxCapsLockKey::connect()
+LinuxCapsLockKey::~LinuxCapsLockKey()
 {
-    if (!m_x11) {
-        X11Display x11;
-        if (x11)
-            m_x11.emplace(std::move(x11));
+    close();
+}
+
+bool LinuxCapsLockKey::open()
+{
+    if (m_x11)
+        return true;
+    X11Display x11;
+    if (!x11)
+        return false;
+    Display *display = x11.get();
+    int opcode = 0;
+    int error = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    XkbStateRec state{};
+    // Told of each change of the locked modifiers, and of nothing else the keyboard does.
+    if (!XkbQueryExtension(display, &opcode, &m_keyboardEvent, &error, &major, &minor)
+        || !XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbModifierLockMask, XkbModifierLockMask)
+        || XkbGetState(display, XkbUseCoreKbd, &state) != Success || x11.broken())
+        return false;
+    m_locked = (state.locked_mods & LockMask) != 0;
+    m_x11.emplace(std::move(x11));
+    m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, &LinuxCapsLockKey::readEvents);
+    readEvents();
+    return true;
+}
+
+void LinuxCapsLockKey::close()
+{
+    m_notifier.reset();
+    m_x11.reset();
+}
+
+void LinuxCapsLockKey::readEvents()
+{
+    if (!m_x11)
+        return;
+    Display *display = m_x11->get();
+    const bool before = m_locked;
+    while (!m_x11->broken() && XPending(display) > 0) {
+        XEvent event{};
+        XNextEvent(display, &event);
+        const auto &keyboard = reinterpret_cast<const XkbEvent &>(event);
+        if (event.type == m_keyboardEvent && keyboard.any.xkb_type == XkbStateNotify)
+            m_locked = (keyboard.state.locked_mods & LockMask) != 0;
     }
-    return m_x11.has_value();
+    if (m_x11->broken()) {
+        // The server has gone: from here on the light is read, and whoever watches must ask for it.
+        m_notifier->setEnabled(false);
+        QTimer::singleShot(0, this, [this] {
+            close();
+            emit changed();
+        });
+        return;
+    }
+    if (m_locked != before)
+        emit changed();
 }
 
 std::optional<bool> LinuxCapsLockKey::readLock() const
 {
-    if (!m_x11)
+    if (!m_x11 || m_x11->broken())
         return std::nullopt;
-    XkbStateRec state{};
-    if (XkbGetState(m_x11->get(), XkbUseCoreKbd, &state) != Success)
-        return std::nullopt;
-    return (state.locked_mods & LockMask) != 0;
+    return m_locked;
 }
 
 bool LinuxCapsLockKey::lockFlag() const
 {
-    if (const auto lit = capsLockLight())
-        return *lit;
-    const X11Display x11;
-    XkbStateRec state{};
-    return x11 && XkbGetState(x11.get(), XkbUseCoreKbd, &state) == Success && (state.locked_mods & LockMask) != 0;
+    return capsLockLight().value_or(false);
 }
 
 int LinuxCapsLockKey::writeLock(bool on)
 {
-    if (!m_x11)
+    if (!m_x11 || m_x11->broken())
         return notOpen;
     const bool sent = XkbLockModifiers(m_x11->get(), XkbUseCoreKbd, LockMask, on ? LockMask : 0);
+    // The server's event of the change comes before the reply, so the lock read next is the server's.
     XSync(m_x11->get(), False);
-    return sent ? 0 : refused;
+    readEvents();
+    return sent && !m_x11->broken() ? 0 : refused;
 }
 
 std::shared_ptr<InputGrab> LinuxInputBlocker::grab()

@@ -5,22 +5,35 @@
 #include "Platform/Linux/X11Display.h"
 #include "Platform/Sound/SoundOutput.h"
 
+#include <QSocketNotifier>
+
+#include <memory>
 #include <optional>
 
 namespace orlune::platform {
 
-/// The X keyboard extension's lock modifier; without X, the keyboard's Caps Lock light.
+/// The X keyboard extension's lock modifier, kept as the server's events tell of it on one connection; without X,
+/// the keyboard's Caps Lock light.
 class LinuxCapsLockKey final : public CapsLockKey {
 public:
-    bool connect() override;
-    void disconnect() override { m_x11.reset(); }
+    ~LinuxCapsLockKey() override;
+
+    bool open() override;
+    void close() override;
+    bool tellsChanges() const override { return m_x11.has_value(); }
     std::optional<bool> readLock() const override;
     bool lockFlag() const override;
     int writeLock(bool on) override;
     bool secureInputActive() const override { return false; }
 
 private:
+    /// Takes in what the server has sent, which also comes in with the replies to our own requests.
+    void readEvents();
+
     std::optional<X11Display> m_x11;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    int m_keyboardEvent = 0;
+    bool m_locked = false;
 };
 
 /// Active grabs of the X keyboard and pointer, each on a connection of its own, so that taking one away never

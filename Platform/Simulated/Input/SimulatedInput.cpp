@@ -84,7 +84,7 @@ private:
 
 } // namespace
 
-bool SimulatedCapsLockKey::connect()
+bool SimulatedCapsLockKey::open()
 {
     m_connected = !m_mac.fails(u"capsLock.connect"_s);
     return m_connected;

@@ -13,8 +13,8 @@ class SimulatedCapsLockKey final : public CapsLockKey {
 public:
     explicit SimulatedCapsLockKey(SimulatedMac &mac) : m_mac(mac) { }
 
-    bool connect() override;
-    void disconnect() override { m_connected = false; }
+    bool open() override;
+    void close() override { m_connected = false; }
     std::optional<bool> readLock() const override;
     bool lockFlag() const override;
     int writeLock(bool on) override;

@@ -57,6 +57,48 @@ TEST_F(X11Input, CapsLockIsSeenAndSetThroughTheKeyboardExtension)
     EXPECT_EQ(changes, std::vector{true});
 }
 
+TEST_F(X11Input, CapsLockFollowsTheServersEventsOnOneConnectionWithoutAsking)
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    platform::LinuxCapsLockKey key;
+    CapsLockLight light(key, clock);
+    std::vector<bool> changes;
+    QObject::connect(&light, &CapsLockLight::changed, [&](bool lit) { changes.push_back(lit); });
+    light.startWatching();
+    ASSERT_TRUE(key.tellsChanges());
+
+    // The switch's clock stands still: only the server's events can tell of the changes.
+    for (const auto &seen : {std::vector{true}, std::vector{true, false}, std::vector{true, false, true}}) {
+        ASSERT_EQ(xdotool({u"key"_s, u"Caps_Lock"_s}), 0);
+        EXPECT_TRUE(eventually([&] { return changes == seen; }));
+    }
+    EXPECT_TRUE(light.isLit());
+    EXPECT_TRUE(light.set(false));
+    for (int tick = 0; tick < 100; ++tick)
+        clock.advance(100ms);
+    EXPECT_FALSE(light.isLit());
+    EXPECT_EQ(changes.size(), 3u) << "our own write is not the user's";
+    EXPECT_TRUE(eventually([&] { return server.connectionsFrom(self) >= 1; }));
+    EXPECT_EQ(server.connectionsFrom(self), 1) << "ten seconds of watching and reading on the one connection";
+}
+
+TEST_F(X11Input, CapsLockOutlivesItsServerAndFallsBackToTheKeyboardsLight)
+{
+    platform::LinuxCapsLockKey key;
+    CapsLockLight light(key, clock);
+    light.startWatching();
+    ASSERT_EQ(xdotool({u"key"_s, u"Caps_Lock"_s}), 0);
+    ASSERT_TRUE(eventually([&] { return light.isLit(); }));
+
+    server.kill();
+    // The process lives on, and the switch reads what the machine still shows: here there is no light to read.
+    EXPECT_TRUE(eventually([&] { return !key.tellsChanges(); }));
+    EXPECT_FALSE(light.isLit());
+    clock.advance(1s);
+    EXPECT_FALSE(light.set(true));
+    light.stopWatching();
+}
+
 TEST_F(X11Input, AGrabTakesEveryKeyAndHeldKeysRepeatWithoutARelease)
 {
     platform::LinuxInputBlocker blocker;

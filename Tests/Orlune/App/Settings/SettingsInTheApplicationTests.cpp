@@ -10,6 +10,7 @@
 #include "Tests/Support/App/ApplicationTest.h"
 #include "Tests/Support/Views/VisibleItems.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -132,6 +133,25 @@ TEST_F(SettingsInTheApplication, ASearchAskedForWhileAPageIsOpenClosesThePageAnd
     open(u"orlune://settings?tab=components&q=light&component=agentLight"_s);
     EXPECT_EQ(app->settings->detailComponent(), u"agentLight"_s);
     EXPECT_TRUE(shown(u"detailHeader"_s));
+}
+
+TEST_F(SettingsInTheApplication, AClosedPanelHoldsNoViewsAndOpensAgainOnWhatItShowed)
+{
+    launch();
+    EXPECT_EQ(window(), nullptr) << "nothing of the panel is made at launch";
+    open(u"orlune://settings?tab=components&component=keepAwake"_s);
+    ASSERT_TRUE(shown(u"detailHeader"_s));
+    QPointer<QQuickView> closing = window();
+    closing->close(); // as the window manager closes it
+    EXPECT_TRUE(eventually([&] { return closing.isNull(); }, 10s));
+    EXPECT_FALSE(app->settings->panelPresented());
+
+    open(u"orlune://settings?tab=components"_s);
+    EXPECT_TRUE(shown(u"detailHeader"_s)) << "the page that was open";
+    EXPECT_EQ(app->settings->detailComponent(), u"keepAwake"_s);
+    closing = window();
+    delegate->menuBar()->togglePanel(); // the status item
+    EXPECT_TRUE(eventually([&] { return closing.isNull(); }, 10s));
 }
 
 TEST_F(SettingsInTheApplication, LockForCleaningWhileArmedLocksNothingAndSaysWhyOnlyOnItsPage)

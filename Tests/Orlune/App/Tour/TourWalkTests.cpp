@@ -100,10 +100,12 @@ protected:
         panel().debugPanelWindow()->grabWindow().save(test::picturesFolder() + u"/tour-"_s + name + u".png"_s);
     }
 
-    /// The titles of the menu rows the tour lights.
+    /// The titles of the menu rows the tour lights; none while the panel is closed, which has given its rows back.
     QStringList litRows(QQuickItem *from = nullptr)
     {
         QStringList titles;
+        if (!from && !panel().debugPanelWindow())
+            return titles;
         from = from ? from : panel().debugPanelWindow()->contentItem();
         for (QQuickItem *child : from->childItems()) {
             if (!child->isVisible())

@@ -20,6 +20,7 @@
 #include <QTest>
 
 using namespace orlune;
+using orlune::test::eventually;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -126,7 +127,7 @@ TEST(FluidOpen, ShowsTheMachinesShortcutKeysWhichChooseTheirItemsWhileThePanelHa
             panel.showMenu();
             panel.activate(3); // in the Keep Awake submenu, the menu's shortcuts still work
             ASSERT_EQ(panel.route(), u"submenu"_s);
-            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            QTest::keyClick(panel.debugPanelWindow(), Qt::Key_Q, Qt::ControlModifier);
             EXPECT_EQ(performed, (QList<MenuAction>{MenuAction::openSettings, MenuAction::quit}));
         }
     }
@@ -173,7 +174,26 @@ TEST(FluidOpen, OpensSlidesIntoASubmenuAndBack)
     }
 }
 
-TEST(FluidOpen, MakesTheSettingsBeforeTheyAreShownAndKeepsThem)
+namespace {
+
+/// The panel's picture once its springs have come to rest.
+QImage settledPicture(FluidOpen &panel)
+{
+    const auto springs = panel.debugPanelWindow()->rootObject()->findChildren<SpringMotion *>();
+    EXPECT_TRUE(eventually(
+        [&] { return std::none_of(springs.begin(), springs.end(), [](auto *s) { return s->running(); }); }, 10s));
+    return panel.debugPanelWindow()->grabWindow();
+}
+
+QQuickItem *settingsView(FluidOpen &panel)
+{
+    const auto *loader = panel.debugPanelWindow()->contentItem()->findChild<QQuickItem *>(u"settingsLoader"_s);
+    return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+}
+
+} // namespace
+
+TEST(FluidOpen, MakesTheSettingsOnlyWhenAskedForAndKeepsThemWhileItStaysOpen)
 {
     registerKitQmlTypes(shared().appearance);
     FluidOpen panel(shared().appearance);
@@ -181,21 +201,79 @@ TEST(FluidOpen, MakesTheSettingsBeforeTheyAreShownAndKeepsThem)
         sampleMenu(), [] { return std::nullopt; }, [](const MenuItem &) {});
     test::writeFile(test::homePath(u"Settings.qml"_s), "import QtQuick\nRectangle { width: 320; height: 200 }\n");
     const QUrl settings = QUrl::fromLocalFile(test::homePath(u"Settings.qml"_s));
-    panel.prepareSettings(settings);
-    ASSERT_NE(panel.debugPanelWindow(), nullptr);
-    EXPECT_FALSE(panel.isVisible());
-    const auto *loader = panel.debugPanelWindow()->contentItem()->findChild<QQuickItem *>(u"settingsLoader"_s);
-    ASSERT_NE(loader, nullptr);
-    const auto *made = loader->property("item").value<QQuickItem *>();
-    ASSERT_NE(made, nullptr);
-    EXPECT_FALSE(loader->isVisible());
+    EXPECT_EQ(panel.debugPanelWindow(), nullptr) << "nothing is made before it is asked for";
+    panel.showMenu();
+    EXPECT_EQ(settingsView(panel), nullptr);
 
     panel.showSettings(settings);
-    EXPECT_TRUE(loader->isVisible());
-    EXPECT_EQ(loader->property("item").value<QQuickItem *>(), made);
+    const QPointer<QQuickItem> made = settingsView(panel);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->parentItem()->isVisible());
+    // The tour's menu steps keep the settings that they come back to.
     panel.showMenu();
-    EXPECT_FALSE(loader->isVisible());
+    EXPECT_EQ(settingsView(panel), made);
+    EXPECT_FALSE(made->parentItem()->isVisible());
+    panel.showSettings(settings);
+    EXPECT_EQ(settingsView(panel), made);
+
     panel.dismiss();
+    EXPECT_TRUE(eventually([&] { return made.isNull(); }));
+    panel.showMenu();
+    EXPECT_EQ(settingsView(panel), nullptr) << "a menu opened later makes no settings";
+    panel.dismiss();
+}
+
+TEST(FluidOpen, GivesItsWindowBackOnEveryCloseAndDrawsTheSameWhenOpenedAgain)
+{
+    PixelType::registerBundledFonts();
+    registerKitQmlTypes(shared().appearance);
+    shared().appearance.setChoice(AppearanceChoice::light);
+    FluidOpen panel(shared().appearance);
+    panel.configure(
+        sampleMenu(), [] { return std::optional(QRect(600, 0, 24, 24)); }, [](const MenuItem &) {});
+    test::writeFile(test::homePath(u"Settings.qml"_s),
+                    "import QtQuick\nRectangle { width: 320; height: 200; color: \"teal\"\n"
+                    "  Rectangle { x: 40; y: 30; width: 90; height: 50; color: \"gold\" } }\n");
+    const QUrl settings = QUrl::fromLocalFile(test::homePath(u"Settings.qml"_s));
+    const struct {
+        const char *name;
+        std::function<void(QQuickView &)> close;
+    } routes[] = {
+        {"the status item", [&](QQuickView &) { panel.toggleMenu(); }},
+        {"a click outside",
+         [](QQuickView &window) {
+             QTest::mouseClick(&window, Qt::LeftButton, {}, {-20, -20});
+         }},
+        {"the window manager's close", [](QQuickView &window) { window.close(); }},
+        {"Escape in the menu", [](QQuickView &window) { QTest::keyClick(&window, Qt::Key_Escape); }},
+    };
+    for (const bool onSettings : {false, true}) {
+        const auto open = [&] { onSettings ? panel.showSettings(settings) : panel.showMenu(); };
+        open();
+        const QImage first = settledPicture(panel);
+        for (const auto &route : routes) {
+            if (onSettings && std::string_view(route.name) == "Escape in the menu")
+                continue; // there, Escape belongs to the settings
+            SCOPED_TRACE(std::string(route.name) + (onSettings ? " on the settings" : " on the menu"));
+            open();
+            const QPointer<QQuickView> window = panel.debugPanelWindow();
+            ASSERT_TRUE(window && window->isVisible());
+            const QPointer<QQuickItem> view = onSettings ? settingsView(panel) : window->rootObject();
+            ASSERT_TRUE(view);
+            route.close(*window);
+            EXPECT_FALSE(panel.isOpen());
+            EXPECT_FALSE(panel.presented());
+            EXPECT_TRUE(eventually([&] { return window.isNull() && view.isNull(); }))
+                << "the window and its views are given back";
+            EXPECT_EQ(panel.debugPanelWindow(), nullptr);
+
+            open();
+            ASSERT_TRUE(panel.isVisible());
+            EXPECT_TRUE(panel.presented());
+            EXPECT_EQ(settledPicture(panel), first) << "opened again, it draws what it drew";
+        }
+        panel.dismiss();
+    }
 }
 
 TEST(FluidOpen, TakesTheTopRightCornerWithoutAnAnchor)
