@@ -293,6 +293,9 @@ void AppDelegate::makeMenuBar()
         const bool shown = panel.presented() && panel.route() == u"settings"_s;
         m_app.settings->setPanelPresented(shown);
         m_app.settings->setPanelSettled(shown);
+        // A setup closed with the settings is dismissed, unless it sent the user to the system's settings for it.
+        if (!shown)
+            m_app.components->permissions->panelWillHide();
     };
     QObject::connect(&panel, &FluidOpen::presentedChanged, m_menuBar.get(), showing);
     QObject::connect(&panel, &FluidOpen::routeChanged, m_menuBar.get(), showing);

@@ -107,7 +107,8 @@ QString normalizedSettingsTab(const QString &tab)
 void settings(Application &app, const CommandUrl &url)
 {
     SettingsModel &model = *app.settings;
-    const std::optional<QString> query = nonEmptyParameter(url, u"q");
+    // The search exactly as given: "q=" empties it.
+    const std::optional<QString> query = url.parameter(u"q");
     if (query)
         model.setQuery(*query);
     if (url.parameter(u"make") == u"1"_s)

@@ -31,6 +31,10 @@ MenuBarController::MenuBarController(PowerEngine &power, MenuSource &components,
     , m_actions(std::move(actions))
     , m_words(std::move(words))
     , m_panel(appearance, m_words)
+    , m_statusMenu([this](const MenuItem &item) {
+        m_panel.dismiss();
+        perform(item);
+    })
 {
     if (!makeStatusItem()) {
         Diagnostics::log(u"menu bar: the desktop has no status area yet; launch Orlune again to open its panel"_s);
@@ -55,9 +59,11 @@ bool MenuBarController::makeStatusItem()
         return false;
     m_statusItem = std::make_unique<QSystemTrayIcon>();
     m_statusItem->setToolTip(u"Orlune"_s);
+    m_statusItem->setContextMenu(&m_statusMenu);
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        // The item has no menu of its own: a right or middle click, or a host's context menu or secondary
-        // activation, opens the panel as a click does.
+        // A host that shows the item's menu on a right click asks for no activation; wherever the item is clicked
+        // otherwise (a middle click, a host's context menu or secondary activation, any button of an XEmbed tray)
+        // it opens the panel as a click does.
         if (why == QSystemTrayIcon::Unknown)
             return;
         // Over StatusNotifierItem Qt keeps the click's place to itself, and the pointer is still on the item.
@@ -119,6 +125,7 @@ void MenuBarController::setGuide(GuideCoordinator &guide)
 void MenuBarController::rebuild()
 {
     m_menu = StatusMenu::build(inputs());
+    m_statusMenu.setRows(m_menu);
     m_panel.configure(
         m_menu, [this] { return anchorFrame(); }, [this](const MenuItem &item) { perform(item); });
     updateMark();

@@ -2,6 +2,7 @@
 
 #include "Orlune/Panel/FluidOpen.h"
 #include "Orlune/Panel/GlassPolicy.h"
+#include "Orlune/Panel/StatusItemMenu.h"
 #include "Platform/Words.h"
 
 #include <QObject>
@@ -70,6 +71,8 @@ private:
     GuideCoordinator *m_guide = nullptr;
     FluidOpen m_panel;
     GlassPolicy m_glass;
+    /// What a tray that draws the item's menu itself shows on a right click.
+    StatusItemMenu m_statusMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<QTimer> m_retries;
     int m_retryCount = 0;

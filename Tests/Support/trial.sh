@@ -1,5 +1,5 @@
-# Sourced by the trial scripts: a temporary folder, a virtual display on $DISPLAY, and `wait_for`. Whatever the
-# script starts and adds to `pids` is ended, last first, when it exits.
+# Sourced by the trial scripts: a temporary folder, a virtual display on $DISPLAY, `wait_for`, and whether Orlune's
+# panel is open on its menu. Whatever the script starts and adds to `pids` is ended, last first, when it exits.
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -28,6 +28,17 @@ wait_for() {
         sleep 0.05
     done
 }
+
+# The map state of the panel's window while it is as wide as the menu: IsViewable while the menu is shown.
+panel_state() {
+    local window
+    for window in $(xdotool search --name '^Orlune$'); do
+        xwininfo -id "$window" | grep -q 'Width: 320' && { xwininfo -id "$window" | grep -o 'Is[A-Za-z]*'; return; }
+    done
+    echo IsUnMapped
+}
+is_open() { [ "$(panel_state)" = IsViewable ]; }
+is_closed() { ! is_open; }
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &

@@ -76,19 +76,11 @@ FocusScope {
         else if (bottom > list.contentY)
             list.contentY = Math.min(bottom, Math.max(0, list.contentHeight - list.height))
     }
-    // One press does one thing: the page closes, or else the search clears.
-    Keys.onEscapePressed: event => {
-        if (Guide.isPresented)
-            event.accepted = false
-        else if (root.showingDetail)
-            navigation.closeDetail()
-        else if (Settings.query.length > 0 || search.input.activeFocus) {
-            Settings.query = ""
-            search.input.focus = false
-            root.forceActiveFocus()
-        } else {
-            event.accepted = false
-        }
+    // Escape is answered for the whole of the settings (SettingsView), which clears the search that has the keyboard.
+    readonly property bool searchFocused: search.input.activeFocus
+    function releaseSearch() {
+        search.input.focus = false
+        root.forceActiveFocus()
     }
     Shortcut {
         sequences: ["Ctrl+F"]

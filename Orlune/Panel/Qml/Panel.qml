@@ -45,10 +45,25 @@ Item {
                 coach.item.takeFocus()
         }
     }
+    // A pop-up that closes hands the keyboard to the window itself, where no key is heard: it comes back here.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const window = root.Window.window
+            if (window && window.activeFocusItem === window.contentItem)
+                root.forceActiveFocus()
+        }
+    }
     Keys.onPressed: event => {
         const activate = () => { if (highlight !== -1 || panel.route === "submenu") panel.activate(highlight) }
         switch (event.key) {
-        case Qt.Key_Escape: panel.route === "menu" ? panel.dismiss() : panel.back(); break
+        case Qt.Key_Escape:
+            // The settings walk back a level of their own first, where the keyboard is anywhere in the panel.
+            if (panel.route === "settings" && settingsLoader.item && settingsLoader.item.stepBack
+                    && settingsLoader.item.stepBack())
+                break
+            panel.route === "menu" ? panel.dismiss() : panel.back()
+            break
         case Qt.Key_Up: move(-1); break
         case Qt.Key_Down: move(1); break
         case Qt.Key_Left: panel.back(); break
@@ -150,6 +165,7 @@ Item {
             }
         }
         Loader {
+            id: settingsLoader
             anchors.fill: parent
             anchors.margins: 1
             objectName: "settingsLoader"

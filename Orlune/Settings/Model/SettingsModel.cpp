@@ -186,6 +186,49 @@ void SettingsModel::requestDetailBack()
     assign(this, m_detailBackRequest, m_detailBackRequest + 1, &SettingsModel::detailBackRequestChanged);
 }
 
+SettingsModel::BackStep SettingsModel::backStep(bool searchFocused) const
+{
+    if (!m_deps || m_deps->tourPresented())
+        return BackStep::none;
+    if (m_deps->permissions.setupPresented())
+        return BackStep::setup;
+    if (anyModalPresented())
+        return BackStep::sheet;
+    // A page or a search left behind another pane is not that pane's to walk back from.
+    if (m_tab != u"components")
+        return BackStep::none;
+    if (m_detail)
+        return BackStep::detail;
+    return !m_query.isEmpty() || searchFocused ? BackStep::search : BackStep::none;
+}
+
+bool SettingsModel::stepBack(bool searchFocused)
+{
+    switch (backStep(searchFocused)) {
+    case BackStep::setup:
+        m_deps->permissions.cancel();
+        return true;
+    case BackStep::sheet:
+        // The one shown, by the overlay's precedence.
+        if (m_makeYourOwn)
+            setShowMakeYourOwn(false);
+        else if (m_screenPrompt)
+            closeScreenPrompt();
+        else
+            closeScreenEditor();
+        return true;
+    case BackStep::detail:
+        requestDetailBack();
+        return true;
+    case BackStep::search:
+        setQuery(QString());
+        return true;
+    case BackStep::none:
+        break;
+    }
+    return false;
+}
+
 int SettingsModel::onCount() const
 {
     const auto all = ComponentCatalog::all();

@@ -100,6 +100,14 @@ public:
     /// Takes in the engine's enabled set, always publishing.
     Q_INVOKABLE void refresh() override;
     Q_INVOKABLE void requestDetailBack();
+
+    /// What one Escape walks back from, wherever the keyboard is in the settings, innermost first.
+    enum class BackStep { none, setup, sheet, detail, search };
+    /// None at the top of a pane, where Escape closes the settings, and while the tour is shown, which Escape leaves.
+    BackStep backStep(bool searchFocused) const;
+    /// Takes that step: closes the setup or the sheet shown, closes the open page, or clears the search. False when
+    /// there was none to take.
+    Q_INVOKABLE bool stepBack(bool searchFocused);
     int onCount() const;
     bool anyModalPresented() const { return m_makeYourOwn || m_screenEditor || m_screenPrompt; }
 

@@ -1,7 +1,7 @@
 #include "Platform/Linux/Lid/LinuxClosedLid.h"
 
-#include "Platform/Linux/Words/LinuxWords.h"
 #include "Platform/Linux/Power/LogindInhibitor.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Platform/Linux/X11Display.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"

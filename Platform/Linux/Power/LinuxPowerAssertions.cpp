@@ -1,10 +1,10 @@
 #include "Platform/Linux/Power/LinuxPowerAssertions.h"
 
 #include "Platform/Linux/Lid/LinuxClosedLid.h"
-#include "Platform/Linux/Words/LinuxWords.h"
 #include "Platform/Linux/Power/DesktopInhibitors.h"
 #include "Platform/Linux/Power/DesktopLidHandover.h"
 #include "Platform/Linux/Power/LogindLocks.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Platform/Power/PowerSource.h"
 #include "Shared/Foundation/Text.h"
 

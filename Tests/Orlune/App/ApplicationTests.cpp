@@ -163,6 +163,13 @@ TEST_F(ApplicationTests, SettingsOpenOnTheTabTheyNameUnderItsNewName)
     open(u"orlune://settings?module=homeServer"_s);
     EXPECT_EQ(app->settings->selectedComponent(), u"homeServer");
     EXPECT_EQ(app->settings->detailComponent(), u"homeServer");
+
+    // The search is q exactly as given, an empty one included; a q with no value at all changes nothing.
+    open(u"orlune://settings?tab=components&q=lid"_s);
+    open(u"orlune://settings?tab=components&q"_s);
+    EXPECT_EQ(app->settings->query(), u"lid");
+    open(u"orlune://settings?tab=components&q=&q=later"_s);
+    EXPECT_EQ(app->settings->query(), u""_s);
 }
 
 TEST_F(ApplicationTests, AnArmFromTheMenuEndsWhenTheLidNextOpens)

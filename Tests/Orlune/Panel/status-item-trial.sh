@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real application under Xvfb, with a status area, by pointer and keyboard: the status item opens the
 # panel, the Keep Awake submenu holds and shows its mark, "Arm Orlune" arms the simulated Mac, rapid toggling ends
-# in the right state, Escape closes the panel, a right or middle click opens it as a click does, and the menu's
-# shortcuts open the settings and quit.
+# in the right state, Escape closes the panel, a right or middle click opens it as a click does (and pops up no menu
+# of the item's own), and the menu's shortcuts open the settings and quit.
 # Usage: status-item-trial.sh BUNDLE (KEEP_TRIAL=1 keeps its folder, logs included)
 set -euo pipefail
 app="$1/Contents/MacOS/Orlune"
@@ -28,14 +28,6 @@ wait_for 20 xdotool search --name '^Orlune$'
 xdotool windowmap "$tray"
 wait_for 10 bash -c "xwininfo -id $tray | grep -q IsViewable"
 
-panel_state() {
-    local window
-    for window in $(xdotool search --name '^Orlune$'); do
-        xwininfo -id "$window" | grep -q 'Width: 320' && { xwininfo -id "$window" | grep -o 'Is[A-Za-z]*'; return; }
-    done
-    echo IsUnMapped
-}
-is_open() { [ "$(panel_state)" = IsViewable ]; }
 # The panel on its settings, which are wider than the menu.
 shows_settings() {
     local window
@@ -46,7 +38,6 @@ shows_settings() {
 }
 # Ended, and not merely waiting to be reaped.
 has_quit() { ! ps -p "$orlune" -o stat= | grep -qv Z; }
-is_closed() { [ "$(panel_state)" != IsViewable ]; }
 # Keys go to the window that has the keyboard, which the panel asks for once it is on screen.
 has_keyboard() {
     local focused
@@ -69,6 +60,14 @@ marks() {
     echo 0
 }
 has_mark() { [ "$(marks)" -gt 0 ]; }
+# A window of Orlune's on screen, beside its panel and its mark: a menu that the tray popped up on Orlune's behalf.
+other_window() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$orlune"); do
+        xwininfo -id "$window" | awk '/Width:/ {w=$2} END {exit !(w > 100 && w != 320)}' && return
+    done
+    return 1
+}
 
 # The status item sits in the tray's top left cell.
 xdotool mousemove 13 13 click 1
@@ -112,6 +111,10 @@ echo "PASS: Escape closes the panel"
 xdotool mousemove 13 13 click 3
 if ! wait_for 20 is_open; then
     echo "FAIL: a right click on the status item leaves the panel closed" >&2
+    exit 1
+fi
+if other_window; then
+    echo "FAIL: a right click on the status item pops up a menu beside the panel" >&2
     exit 1
 fi
 xdotool click 3

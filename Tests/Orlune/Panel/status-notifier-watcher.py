@@ -5,6 +5,10 @@
     status-notifier-watcher.py activate FILE X Y [METHOD]   clicks the item there, as a host does: Activate for the
         first button, SecondaryActivate for the middle one, ContextMenu for the right one
     status-notifier-watcher.py icons FILE   prints each size of the item's image, and whether any pixel is half lit
+    status-notifier-watcher.py ready host|item   succeeds once the desktop's own watcher has a host, or an item
+    status-notifier-watcher.py menu [FILE]   prints the entries of the item's menu as a host shows them, one a line,
+        with "-" for a separator, "(off)" after an entry that cannot be chosen and "…>" after one with a submenu;
+        without FILE, of the item that the desktop's own watcher lists first
 """
 import sys
 
@@ -55,10 +59,31 @@ def serve(record):
     GLib.MainLoop().run()
 
 
-def item(record):
-    with open(record) as source:
-        name, path = source.read().split()
-    return Gio.bus_get_sync(Gio.BusType.SESSION), name, path
+def watched(bus, name):
+    reply = bus.call_sync(WATCHER, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
+                          GLib.Variant("(ss)", (WATCHER, name)), None, 0, 5000, None)
+    return reply.unpack()[0]
+
+
+def ready(what):
+    try:
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+        answer = watched(bus, {"host": "IsStatusNotifierHostRegistered", "item": "RegisteredStatusNotifierItems"}[what])
+    except GLib.Error:
+        answer = None
+    sys.exit(0 if answer else 1)
+
+
+def item(record=None):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    if record:
+        with open(record) as source:
+            name, path = source.read().split()
+        return bus, name, path
+    first = watched(bus, "RegisteredStatusNotifierItems")[0]
+    # Listed as its bus name and path in one, or as its bus name alone.
+    name, slash, path = first.partition("/")
+    return bus, name, slash + path if slash else "/StatusNotifierItem"
 
 
 def activate(record, x, y, method="Activate"):
@@ -76,5 +101,26 @@ def icons(record):
         print(f"{width}x{height} {'crisp' if half == 0 else f'{half} half-lit pixels'}")
 
 
+def menu(record=None):
+    bus, name, path = item(record)
+    reply = bus.call_sync(name, path, "org.freedesktop.DBus.Properties", "Get", GLib.Variant("(ss)", (ITEM, "Menu")),
+                          None, 0, 5000, None)
+    where = reply.unpack()[0]
+    if where == "/NO_DBUSMENU":
+        sys.exit("the item has no menu")
+    layout = bus.call_sync(name, where, "com.canonical.dbusmenu", "GetLayout", GLib.Variant("(iias)", (0, 1, [])),
+                           None, 0, 5000, None).unpack()[1]
+    for _, entry, children in layout[2]:
+        if entry.get("type") == "separator":
+            print("-")
+            continue
+        line = entry.get("label", "")
+        if not entry.get("enabled", True):
+            line += " (off)"
+        if entry.get("children-display") == "submenu":
+            line += " …>"
+        print(line)
+
+
 if __name__ == "__main__":
-    {"serve": serve, "activate": activate, "icons": icons}[sys.argv[1]](*sys.argv[2:])
+    {"serve": serve, "activate": activate, "icons": icons, "ready": ready, "menu": menu}[sys.argv[1]](*sys.argv[2:])

@@ -367,16 +367,23 @@ QCoro::Task<> ComponentPermissions::install()
 
 void ComponentPermissions::cancel()
 {
-    m_pendingEnable.reset();
     m_externalHandoff = false;
-    hidePresentation();
+    dismiss();
 }
 
 void ComponentPermissions::panelWillHide()
 {
     if (!m_setupPresented || m_externalHandoff)
         return;
+    dismiss();
+}
+
+void ComponentPermissions::dismiss()
+{
+    // Put away by the user: nothing waits to be switched on, and what the setup last said goes with it, rather than
+    // staying in General's helper row.
     m_pendingEnable.reset();
+    m_message.clear();
     hidePresentation();
 }
 

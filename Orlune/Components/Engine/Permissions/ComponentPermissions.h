@@ -115,6 +115,7 @@ private:
     void show(const QString &componentID, ComponentPermission permission, bool openSystemSettings, bool reviewOnly);
     void openDestination(ComponentPermission permission);
     void setMessage(const QString &message);
+    void dismiss();
     QCoro::Task<> resumePending();
     QCoro::Task<> checkNotificationsThenResume(QString componentID, int intent);
     QCoro::Task<> checkHelperThenResume(QString componentID, int intent);

@@ -20,6 +20,18 @@ Rectangle {
     // While the tour explains a pane, the pane starts nothing of its own.
     function paneActive(tab) { return Settings.tab === tab && root.presented && !Guide.isPresented }
 
+    // Escape walks back one level wherever the keyboard is: the setup or a sheet, the open page, the search. False
+    // at the top, where whoever hosts the settings closes them.
+    function stepBack() {
+        const searching = components.searchFocused
+        if (!Settings.stepBack(searching))
+            return false
+        if (searching)
+            components.releaseSearch()
+        return true
+    }
+    Keys.onEscapePressed: event => { event.accepted = root.stepBack() }
+
     // The tour's navigation brings each step's controls on screen, also when the settings appear mid-tour. A screen
     // asked for that is not there shows the catalogue instead of an empty page.
     Component.onCompleted: {

@@ -1,4 +1,7 @@
 #include "Orlune/App/AppDelegate.h"
+#include "Orlune/Components/Engine/BuiltInComponents.h"
+#include "Orlune/Components/Engine/ComponentEngine.h"
+#include "Orlune/Components/Engine/Permissions/ComponentPermissions.h"
 #include "Orlune/Kit/Quick/PaintedItems.h"
 #include "Orlune/Panel/MenuBarController.h"
 #include "Orlune/Screens/CustomScreen.h"
@@ -9,6 +12,7 @@
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 #include <QUrl>
 
 namespace orlune::test {
@@ -38,6 +42,39 @@ protected:
         open(u"orlune://settings?tab="_s + QString::fromLatin1(QUrl::toPercentEncoding(tab)));
         QCoreApplication::processEvents();
     }
+    /// A screen of that title with a status block, saved where the store finds it.
+    CustomScreen savedScreen(const QString &title)
+    {
+        CustomScreen screen = CustomScreen::blank();
+        screen.title = title;
+        screen.sections[0].blocks.append(CustomScreenBlock::statusBlock());
+        EXPECT_TRUE(app->screens->save(screen));
+        return screen;
+    }
+    FluidOpen &panel() { return delegate->menuBar()->panel(); }
+    void click(QQuickItem *item, QPointF at)
+    {
+        ASSERT_TRUE(item);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+        QCoreApplication::processEvents();
+    }
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(window(), key);
+        QCoreApplication::processEvents();
+    }
+    /// The panel still shows the settings, on the tab and page given (none for the catalogue or a pane's top).
+    testing::AssertionResult showsSettings(const QString &tab, std::optional<QString> page = std::nullopt)
+    {
+        if (!eventually([&] { return app->settings->detailComponent() == page; }, 10s))
+            return testing::AssertionFailure()
+                << "the page shown is " << app->settings->detailComponent().value_or(u"none"_s).toStdString();
+        if (panel().route() != u"settings"_s || !panel().isVisible())
+            return testing::AssertionFailure() << "the panel is on its " << panel().route().toStdString();
+        if (app->settings->tab() != tab)
+            return testing::AssertionFailure() << "the tab is " << app->settings->tab().toStdString();
+        return testing::AssertionSuccess();
+    }
 };
 
 } // namespace
@@ -45,10 +82,7 @@ protected:
 TEST_F(SettingsInTheApplication, ATabThatNamesNoScreenGivesWayToTheComponents)
 {
     launch();
-    CustomScreen kept = CustomScreen::blank();
-    kept.title = u"Desk"_s;
-    kept.sections[0].blocks.append(CustomScreenBlock::statusBlock());
-    ASSERT_TRUE(app->screens->save(kept));
+    const CustomScreen kept = savedScreen(u"Desk"_s);
     openTab(u"general"_s);
     ASSERT_TRUE(shown(u"copyDiagnostics"_s)) << "the settings are built and shown";
 
@@ -183,6 +217,121 @@ TEST_F(SettingsInTheApplication, SpritesAnimateOnlyWhereTheyCanBeSeen)
     EXPECT_TRUE(tickWhereSeen(false)) << "in a hidden window";
     window()->show();
     EXPECT_TRUE(tickWhereSeen(true)) << "shown again";
+}
+
+TEST_F(SettingsInTheApplication, EscapeWalksBackOneLevelWhereverTheKeyboardIsAndClosesTheSettingsOnlyFromTheTop)
+{
+    launch();
+    openTab(u"components"_s);
+    QQuickItem *card = shown(u"card-agentNotifications"_s);
+    ASSERT_TRUE(eventually([&] { return window()->height() >= 500; }, 10s)) << "the panel has grown to the settings";
+
+    // A page opened by its card goes back to the catalogue, and only then do the settings close, to the menu.
+    click(card, {30, card->height() / 2});
+    ASSERT_EQ(app->settings->detailComponent(), u"agentNotifications"_s);
+    ASSERT_TRUE(shown(u"detailHeader"_s));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(showsSettings(u"components"_s));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(panel().route(), u"menu"_s);
+
+    // So does a page opened by URL, and a search comes before the top.
+    open(u"orlune://settings?tab=components&component=keepAwake"_s);
+    ASSERT_TRUE(shown(u"detailHeader"_s));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(showsSettings(u"components"_s));
+    open(u"orlune://settings?tab=components&q=lid"_s);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(showsSettings(u"components"_s));
+    EXPECT_EQ(app->settings->query(), u""_s);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(panel().route(), u"menu"_s);
+
+    // A page left open behind another pane is not that pane's level.
+    open(u"orlune://settings?tab=components&component=keepAwake"_s);
+    openTab(u"about"_s);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(panel().route(), u"menu"_s);
+}
+
+TEST_F(SettingsInTheApplication, AfterAnAlertTheKeyboardIsTheSettingsAgain)
+{
+    launch();
+    const CustomScreen desk = savedScreen(u"Desk"_s);
+    openTab(CustomScreenRoute::tab(desk.id));
+    QQuickItem *remove = shown(u"deleteScreen"_s);
+    ASSERT_TRUE(remove);
+
+    // Escape answers the alert's Cancel, and the next one closes the settings.
+    click(remove, {remove->width() / 2, remove->height() / 2});
+    ASSERT_TRUE(shown(u"cancelDelete"_s));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return !drawn(u"cancelDelete"_s); }, 10s));
+    EXPECT_TRUE(showsSettings(CustomScreenRoute::tab(desk.id)));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(panel().route(), u"menu"_s);
+
+    // Once the screen is deleted, the catalogue that takes its place has the keyboard.
+    openTab(CustomScreenRoute::tab(desk.id));
+    click(shown(u"deleteScreen"_s), {10, 10});
+    QQuickItem *confirm = shown(u"confirmDelete"_s);
+    click(confirm, {confirm->width() / 2, confirm->height() / 2});
+    ASSERT_TRUE(eventually([&] { return app->settings->tab() == u"components"_s && !drawn(u"confirmDelete"_s); }, 10s));
+    open(u"orlune://settings?tab=components&component=keepAwake"_s);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(showsSettings(u"components"_s));
+}
+
+TEST_F(SettingsInTheApplication, ASetupPanelDismissedInAnyWayStaysDismissed)
+{
+    launch();
+    ComponentPermissions &permissions = *app->components->permissions;
+    const auto askForTheHelper = [&] {
+        openTab(u"components"_s);
+        app->settings->setOn(u"fanBoost"_s, true);
+        clock.settle();
+        return eventually([&] { return permissions.setupPresented() && drawn(u"setupClose"_s); }, 10s);
+    };
+    const auto goneFromEveryPane = [&]() -> testing::AssertionResult {
+        // Coming back to Orlune checks every permission again, which must not bring it back.
+        permissions.applicationDidBecomeActive();
+        clock.settle();
+        for (const QString &tab : {u"about"_s, u"general"_s, u"components"_s}) {
+            openTab(tab);
+            if (permissions.setupPresented() || drawn(u"setupClose"_s))
+                return testing::AssertionFailure() << "the setup is back over " << tab.toStdString();
+        }
+        // General's helper row carries the gate's latest sentence, which was the setup's.
+        if (!permissions.message().isEmpty())
+            return testing::AssertionFailure() << "the helper row says " << permissions.message().toStdString();
+        return testing::AssertionSuccess();
+    };
+
+    ASSERT_TRUE(askForTheHelper());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return !permissions.setupPresented(); }, 10s));
+    EXPECT_TRUE(showsSettings(u"components"_s)) << "Escape took the setup away, and nothing more";
+    EXPECT_TRUE(goneFromEveryPane()) << "closed with Escape";
+    EXPECT_FALSE(app->components->engine->isEnabled(u"fanBoost"_s));
+
+    // Its notice goes with it.
+    ASSERT_TRUE(askForTheHelper());
+    QQuickItem *checkAgain = drawn(u"setupCheckAgain"_s);
+    click(checkAgain, {checkAgain->width() / 2, checkAgain->height() / 2});
+    clock.settle();
+    ASSERT_TRUE(eventually([&] { return !permissions.message().isEmpty(); }, 10s));
+    QQuickItem *close = drawn(u"setupClose"_s);
+    click(close, {close->width() / 2, close->height() / 2});
+    EXPECT_TRUE(goneFromEveryPane()) << "closed with its Close";
+
+    // Closing the panel over it takes it away as well, unless the user was sent to the system's settings for it.
+    ASSERT_TRUE(askForTheHelper());
+    panel().dismiss();
+    EXPECT_TRUE(goneFromEveryPane()) << "the panel closed over it";
+    ASSERT_TRUE(askForTheHelper());
+    permissions.openCurrentSettings();
+    panel().dismiss();
+    EXPECT_TRUE(permissions.setupPresented()) << "the user is in the system's settings";
 }
 
 } // namespace orlune::test

@@ -3,6 +3,7 @@
 #include "Orlune/Kit/Theme/AppAppearance.h"
 #include "Orlune/Kit/Theme/PixelType.h"
 #include "Orlune/Panel/FluidOpen.h"
+#include "Orlune/Panel/StatusItemMenu.h"
 #include "Platform/Linux/Words/LinuxWords.h"
 #include "Tests/Orlune/Kit/Views/TestAppearance.h"
 #include "Tests/Support/Sandbox.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -207,4 +209,47 @@ TEST(FluidOpen, TakesTheTopRightCornerWithoutAnAnchor)
     EXPECT_EQ(panel.debugPanelWindow()->x() + panel.debugPanelWindow()->width(), area.right() - 6);
     EXPECT_EQ(panel.debugPanelWindow()->y(), area.top() + 6);
     panel.dismiss();
+}
+
+TEST(StatusItemMenu, HoldsThePanelsRowsForTheTrayChoosesThroughThePanelAndNeverShowsItself)
+{
+    QList<MenuItem> chosen;
+    StatusItemMenu menu([&](const MenuItem &item) { chosen.append(item); });
+    menu.setRows(sampleMenu());
+    const QList<QAction *> entries = menu.actions();
+    ASSERT_EQ(entries.size(), 6);
+    EXPECT_EQ(entries[0]->text(), u"Off. Closing the lid sleeps your Mac."_s);
+    EXPECT_FALSE(entries[0]->isEnabled()) << "a status line is shown, not chosen";
+    EXPECT_TRUE(entries[1]->isSeparator());
+    EXPECT_TRUE(entries[2]->isEnabled());
+    ASSERT_NE(entries[3]->menu(), nullptr);
+    EXPECT_EQ(entries[3]->text(), u"Keep Awake With Lid Open"_s);
+    const QList<QAction *> durations = entries[3]->menu()->actions();
+    ASSERT_EQ(durations.size(), 2);
+    EXPECT_FALSE(durations[0]->isChecked());
+    EXPECT_TRUE(durations[1]->isChecked());
+    EXPECT_EQ(entries[5]->text(), u"Quit Orlune"_s);
+
+    // Chosen once the tray's call has returned, as the panel's row would be.
+    durations[1]->trigger();
+    EXPECT_TRUE(chosen.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0].action, MenuAction::keepAwake);
+    EXPECT_EQ(chosen[0].argument, 60);
+
+    // A tray that pops the menu up itself gets nothing on screen.
+    menu.popup(QPoint(100, 100));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu.isVisible());
+
+    // The same rows keep the entries a host may be showing; others replace them.
+    const QPointer<QAction> kept = entries[2];
+    menu.setRows(sampleMenu());
+    EXPECT_EQ(menu.actions()[2], kept.data());
+    QList<MenuItem> armed = sampleMenu();
+    armed[2] = item(u"Unarm"_s, MenuAction::disarm);
+    menu.setRows(armed);
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_EQ(menu.actions()[2]->text(), u"Unarm"_s);
 }

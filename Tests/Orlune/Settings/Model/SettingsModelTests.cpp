@@ -189,6 +189,45 @@ TEST_F(SettingsModelTest, SheetsFollowTheirPrecedenceRules)
     EXPECT_GT(modal, 4);
 }
 
+TEST_F(SettingsModelTest, EscapeWalksBackFromTheInnermostLevelOneAtATime)
+{
+    using Step = SettingsModel::BackStep;
+    // The pane closes the page it is asked to.
+    QObject::connect(&model, &SettingsModel::detailBackRequestChanged, [&] { model.setDetailComponent(std::nullopt); });
+    model.setQuery(u"lid"_s);
+    model.setDetailComponent(u"keepAwake"_s);
+    model.beginScreenPrompt(std::nullopt);
+    model.beginScreenEditor(QUuid::createUuid());
+    system.trusted = false;
+    model.setOn(u"cleaningLock"_s, true);
+    ASSERT_TRUE(permissions.setupPresented());
+
+    QList<Step> walked;
+    for (Step step = model.backStep(false); step != Step::none; step = model.backStep(false)) {
+        walked.append(step);
+        ASSERT_TRUE(model.stepBack(false));
+        ASSERT_LT(walked.size(), 10);
+    }
+    EXPECT_EQ(walked, (QList<Step>{Step::setup, Step::sheet, Step::sheet, Step::detail, Step::search}));
+    EXPECT_FALSE(permissions.setupPresented());
+    EXPECT_FALSE(model.anyModalPresented());
+    EXPECT_TRUE(model.query().isEmpty());
+    EXPECT_FALSE(model.stepBack(false)) << "the top is left to whoever hosts the settings";
+
+    // A search field with the keyboard is a level even while empty; another pane's top is the top, whatever the
+    // catalogue holds; the tour is left by Escape, not walked.
+    EXPECT_EQ(model.backStep(true), Step::search);
+    model.setQuery(u"lid"_s);
+    model.setDetailComponent(u"keepAwake"_s);
+    model.setTab(u"general"_s);
+    EXPECT_EQ(model.backStep(false), Step::none);
+    model.setTab(u"components"_s);
+    tourShown = true;
+    EXPECT_EQ(model.backStep(false), Step::none);
+    EXPECT_FALSE(model.stepBack(false));
+    EXPECT_EQ(model.detailComponent(), u"keepAwake"_s);
+}
+
 TEST_F(SettingsModelTest, OnlyCatalogueIdsAreCountedOrShownAsDetail)
 {
     model.setDetailComponent(u"noSuchThing"_s);
