@@ -155,35 +155,46 @@ TEST_F(HelperDaemon, BadFramesGetTheUndecodableReplyOrAClosedConnectionAndTheNex
 TEST_F(HelperDaemon, QueriesAreAnsweredWhileMutationsHangAndAClientThatLeavesEndsNothing)
 {
     helper = startHelper();
-    mac.setFault(u"pmset.set"_s, u"hang"_s);
-    std::vector<HelperConnection> waiting;
-    for (int count = 0; count < 3; ++count) {
-        auto connection = HelperConnection::open(socketPath(), 5s);
-        ASSERT_TRUE(connection);
-        ASSERT_TRUE(connection->sendRaw(frameOf(setting(HelperOperation::lowPowerMode, true).encode()), 5s));
-        waiting.push_back(std::move(*connection));
-    }
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(ok(request(HelperOperation::ping)).message, u"pong"_s);
-    EXPECT_EQ(ok(request(HelperOperation::status)).details[u"lowPowerMode"_s], u"supported"_s);
-    EXPECT_EQ(ok(request(HelperOperation::wakeSchedules)).details[u"count"_s], u"0"_s);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+    const auto fanStatus = [&] { return ok(request(HelperOperation::status)).details[u"fanPercent.reason"_s]; };
+    const auto state = [&](const HelperRequest &mutation) {
+        HelperRequest asked = request(HelperOperation::requestStatus);
+        asked.requestID = mutation.id;
+        return ok(asked).details[u"request."_s + HelperUuid::text(mutation.id) + u".state"_s];
+    };
 
+    // A fan change that hangs holds the mutations for as long as it hangs, and those that come after it wait behind it.
     mac.setFault(u"smc.write"_s, u"hang"_s);
     auto fans = HelperConnection::open(socketPath(), 5s);
+    ASSERT_TRUE(fans);
     HelperRequest fanChange = request(HelperOperation::fanPercent);
     fanChange.intValue = 50;
     ASSERT_TRUE(fans->sendRaw(frameOf(fanChange.encode()), 5s));
+    EXPECT_TRUE(
+        eventually([&] { return fanStatus() == u"fan control is busy with a change that has not finished"_s; }));
+    mac.setFault(u"pmset.set"_s, u"hang"_s);
+    std::vector<HelperConnection> waiting;
+    std::vector<HelperRequest> lowPower;
+    for (int count = 0; count < 3; ++count) {
+        auto connection = HelperConnection::open(socketPath(), 5s);
+        ASSERT_TRUE(connection);
+        lowPower.push_back(setting(HelperOperation::lowPowerMode, true));
+        ASSERT_TRUE(connection->sendRaw(frameOf(lowPower.back().encode()), 5s));
+        waiting.push_back(std::move(*connection));
+    }
+    EXPECT_EQ(ok(request(HelperOperation::ping)).message, u"pong"_s);
+    EXPECT_EQ(ok(request(HelperOperation::status)).details[u"lowPowerMode"_s], u"supported"_s);
+    EXPECT_EQ(ok(request(HelperOperation::wakeSchedules)).details[u"count"_s], u"0"_s);
+    EXPECT_EQ(state(fanChange), u"running"_s);
+
+    // Once the fans answer, the low power changes take their turns, and hang in pmset; their clients leave meanwhile.
+    mac.setFault(u"smc.write"_s, {});
+    EXPECT_TRUE(eventually([&] {
+        return std::ranges::any_of(lowPower, [&](const HelperRequest &each) { return state(each) == u"running"_s; });
+    }));
+    waiting.clear();
     mac.setFault(u"pmset.set"_s, {});
     EXPECT_TRUE(eventually([&] { return mac.value(u"lowPowerMode") == 1; }));
-    EXPECT_TRUE(eventually([&] {
-        return ok(request(HelperOperation::status)).details[u"fanPercent.reason"_s]
-            == u"fan control is busy with a change that has not finished"_s;
-    }));
-
-    waiting.clear();
-    mac.setFault(u"smc.write"_s, {});
-    EXPECT_TRUE(eventually([&] { return mac.value(u"lowPowerMode") == 1; }));
+    EXPECT_EQ(state(fanChange), u"succeeded"_s);
     EXPECT_TRUE(ok(request(HelperOperation::ping)).ok);
     EXPECT_TRUE(helper->isRunning());
 }

@@ -32,7 +32,8 @@ moved_from() { [ "$(state)" != "$1" ]; }
 run &
 pids+=($!)
 first=$!
-wait_for 20 shows 720
+# A launch compiles and draws its views in software, which on a busy machine takes a good part of a minute.
+wait_for 60 shows 720
 echo "PASS: on a fresh home the tour opens by itself in the settings"
 
 for _ in $(seq 1 20); do
@@ -49,9 +50,9 @@ kill "$first"
 wait "$first" 2>/dev/null || true
 run &
 pids+=($!)
-wait_for 20 grep -q 'lid observer baseline' "$work/home/Library/Application Support/Orlune/diagnostics.log"
+wait_for 60 grep -q 'lid observer baseline' "$work/home/Library/Application Support/Orlune/diagnostics.log"
 # Without a status area, launching Orlune again opens its panel, as a click on the status item would.
 run
-wait_for 20 shows 320
+wait_for 60 shows 320
 completed
 echo "PASS: the next run shows the plain menu, and the tour stays finished"

@@ -156,6 +156,17 @@ public:
         return ::stat(path.constData(), &status) == 0 ? std::optional(status.st_ino) : std::nullopt;
     }
 
+    /// Whether the power manager acts on the lid again once Orlune has put the user's setting back for the given
+    /// time: told so, KDE's reads its profiles again before Orlune says it is done, while Xfce's hears of its setting
+    /// by itself a moment later, and then takes the lid switch back from the login manager.
+    bool actsOnTheLidAgain(qsizetype putBacks)
+    {
+        const QString line = (m_desktop == Desktop::xfce ? u"Xfce"_s : u"KDE"_s) + u" lid setting put back"_s;
+        return orluneLog().count(line) == putBacks
+            && (m_desktop == Desktop::kde
+                || m_session.lockHolders(u"handle-lid-switch"_s).contains(uint(m_powerManager->pid())));
+    }
+
     int suspends() { return m_session.suspends(); }
     int loginManagerCalls(const QString &method, const QString &path = QStringLiteral("/org/freedesktop/login1"))
     {
@@ -330,6 +341,8 @@ void keepsAnArmedLaptopAwake(Desktop which)
     desktop(lidClosed).tell(u"orlune://disarm"_s);
     EXPECT_TRUE(eventually([&] { return desktop(lidClosed).lidSetting() == lidSettingBefore; }))
         << desktop(lidClosed).lidSetting();
+    EXPECT_TRUE(eventually([&] { return desktop(lidClosed).actsOnTheLidAgain(1); }))
+        << desktop(lidClosed).orluneLog().join(u'\n');
     desktop(lidClosed).closeLid(true);
     EXPECT_TRUE(eventually([&] { return desktop(lidClosed).suspends() == 1; })) << desktop(lidClosed).errors();
     desktop(lidClosed).closeLid(false);
@@ -344,6 +357,8 @@ void keepsAnArmedLaptopAwake(Desktop which)
     launch(lidClosed, {});
     EXPECT_TRUE(eventually([&] { return desktop(lidClosed).lidSetting() == lidSettingBefore; }))
         << desktop(lidClosed).lidSetting() << "\n"
+        << desktop(lidClosed).orluneLog().join(u'\n');
+    EXPECT_TRUE(eventually([&] { return desktop(lidClosed).actsOnTheLidAgain(2); }))
         << desktop(lidClosed).orluneLog().join(u'\n');
     desktop(lidClosed).closeLid(true);
     EXPECT_TRUE(eventually([&] { return desktop(lidClosed).suspends() == 2; }))

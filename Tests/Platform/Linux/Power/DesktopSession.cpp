@@ -202,6 +202,31 @@ int DesktopSession::loginManagerCalls(const QString &method, const QString &path
     return mockedCalls(m_system, u"org.freedesktop.login1"_s, path, method);
 }
 
+QList<uint> DesktopSession::lockHolders(const QString &what)
+{
+    const QDBusMessage reply =
+        m_system.call(QDBusMessage::createMethodCall(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
+                                                     u"org.freedesktop.login1.Manager"_s, u"ListInhibitors"_s));
+    const auto locks = reply.arguments().value(0).value<QDBusArgument>();
+    QList<uint> holders;
+    locks.beginArray();
+    while (!locks.atEnd()) {
+        QString held;
+        QString who;
+        QString why;
+        QString mode;
+        uint user = 0;
+        uint pid = 0;
+        locks.beginStructure();
+        locks >> held >> who >> why >> mode >> user >> pid;
+        locks.endStructure();
+        if (held.split(u':').contains(what))
+            holders.append(pid);
+    }
+    locks.endArray();
+    return holders;
+}
+
 int DesktopSession::mockedCalls(QDBusConnection &bus, const QString &service, const QString &path,
                                 const QString &method)
 {

@@ -55,6 +55,8 @@ public:
     int suspends();
     /// How often a method of one of the login manager's objects was called.
     int loginManagerCalls(const QString &method, const QString &path = QStringLiteral("/org/freedesktop/login1"));
+    /// The processes that hold a lock of the login manager's on this, such as "handle-lid-switch".
+    QList<uint> lockHolders(const QString &what);
     /// How often a method of a stand-in's object was called.
     static int mockedCalls(QDBusConnection &bus, const QString &service, const QString &path, const QString &method);
     void closeLid(bool closed);
