@@ -222,7 +222,7 @@ void AppDelegate::startPowerEngine()
 void AppDelegate::startCustomComponents()
 {
     ComponentStore &store = *m_app.componentStore;
-    store.installKitIfNeeded(m_app.machine.words());
+    store.installKitIfNeeded();
     store.reload();
     store.startWatching();
     m_app.screens->start();
