@@ -2,6 +2,7 @@
 
 #include "Shared/Foundation/Text.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 namespace orlune::platform {
@@ -11,15 +12,20 @@ Words::Words(std::span<const Phrase> phrases)
     // One alternation of whole phrases, tried left to right at each place: a phrase that begins or ends inside a
     // longer word ("MacBook") is no phrase.
     QStringList alternatives;
+    QCryptographicHash table(QCryptographicHash::Sha256);
     for (const Phrase &phrase : phrases) {
+        for (const QStringView text : {phrase.mac, phrase.here})
+            table.addData(text.toUtf8().append('\0'));
         const QString mac = phrase.mac.toString();
         alternatives.append((mac.front().isLetterOrNumber() ? u"(?<!\\w)"_s : QString())
                             + QRegularExpression::escape(mac)
                             + (mac.back().isLetterOrNumber() ? u"(?!\\w)"_s : QString()));
         m_replacements.push_back(phrase.here.toString());
     }
-    if (!alternatives.isEmpty())
+    if (!alternatives.isEmpty()) {
         m_phrases.setPattern(u"("_s + alternatives.join(u")|("_s) + u')');
+        m_fingerprint = QString::fromLatin1(table.result().toHex().left(8));
+    }
     m_phrases.setPatternOptions(QRegularExpression::UseUnicodePropertiesOption);
 }
 

@@ -25,9 +25,14 @@ public:
 
     QString say(const QString &text) const;
 
+    /// Empty for a Mac's words; otherwise a short text that changes whenever the phrases do, so that what was once
+    /// written in them can tell whether it still says what they say.
+    const QString &fingerprint() const { return m_fingerprint; }
+
 private:
     QRegularExpression m_phrases;
     std::vector<QString> m_replacements;
+    QString m_fingerprint;
 };
 
 } // namespace orlune::platform

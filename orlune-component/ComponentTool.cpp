@@ -135,8 +135,8 @@ std::optional<QString> treeAbove(QString folder)
     return std::nullopt;
 }
 
-/// Counts the manifest's problems, printing a line for each.
-int checkManifest(const QString &folder, const QString &id)
+/// Counts the manifest's problems, printing a line for each in the platform's words.
+int checkManifest(const QString &folder, const QString &id, const platform::Words &words)
 {
     const QString path = folder + u"/component.json"_s;
     if (!QFileInfo::exists(path)) {
@@ -154,7 +154,8 @@ int checkManifest(const QString &folder, const QString &id)
         Console::print(u"component.json: the manifest must be a JSON object (fix: start and end with braces)"_s);
         return 1;
     }
-    const QStringList errors = ComponentValidator::validate(parsed->toObject(), id);
+    const QStringList errors = ComponentValidator::validate(
+        parsed->toObject(), id, words.say(ComponentValidator::bundleIdentifiers.toString()));
     for (const QString &error : errors)
         Console::print(ComponentTool::manifestLine(error));
     return int(errors.size());
@@ -298,7 +299,7 @@ int ComponentTool::checkComponent(const QString &id)
         printError(folder.error().description);
         return failure;
     }
-    const int manifestProblems = checkManifest(*folder, id);
+    const int manifestProblems = checkManifest(*folder, id, m_words);
 
     const QString iconPath = *folder + u"/icon.txt"_s;
     if (!QFileInfo::exists(iconPath)) {

@@ -220,7 +220,7 @@ void AppDelegate::startPowerEngine()
 void AppDelegate::startCustomComponents()
 {
     ComponentStore &store = *m_app.componentStore;
-    store.installKitIfNeeded(m_app.machine.words());
+    store.installKitIfNeeded();
     store.reload();
     store.startWatching();
     m_app.screens->start();
@@ -289,10 +289,12 @@ void AppDelegate::makeMenuBar()
     FluidOpen &panel = m_menuBar->panel();
     const auto showing = [this, &panel] {
         const bool shown = panel.presented() && panel.route() == u"settings"_s;
+        const bool wasShown = m_app.settings->panelPresented();
         m_app.settings->setPanelPresented(shown);
         m_app.settings->setPanelSettled(shown);
-        // A setup closed with the settings is dismissed, unless it sent the user to the system's settings for it.
-        if (!shown)
+        // A setup closed with the settings is dismissed, unless it sent the user to the system's settings for it. A
+        // hidden panel that turns to its settings before it shows them closes nothing: a URL's setup comes that way.
+        if (wasShown && !shown)
             m_app.components->permissions->panelWillHide();
     };
     QObject::connect(&panel, &FluidOpen::presentedChanged, m_menuBar.get(), showing);

@@ -68,7 +68,7 @@ Application::Application(platform::Machine &machine, Clock &clock, UserDefaults 
     , capsLockSwitch(std::make_unique<CapsLockSwitch>(*power, *capsLock, defaults))
     , cleaningLock(std::make_unique<CleaningLockController>(
           machine.inputBlocker(), clock, [&machine] { return machine.permissions().isAccessibilityTrusted(); }))
-    , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock))
+    , componentStore(std::make_unique<ComponentStore>(UserFolders::support(), defaults, clock, machine.words()))
     , componentHost(std::make_unique<ComponentMachineHost>(
           *power, machine, clock,
           [this](const QString &title, const QString &body, bool sound) { components->notify(title, body, sound); }))

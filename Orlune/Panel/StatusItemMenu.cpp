@@ -4,6 +4,16 @@
 
 namespace orlune {
 
+namespace {
+
+void showCheck(QAction &entry, const MenuItem &row)
+{
+    entry.setCheckable(row.checked);
+    entry.setChecked(row.checked);
+}
+
+} // namespace
+
 StatusItemMenu::StatusItemMenu(Choose choose) : m_choose(std::move(choose)) { }
 
 void StatusItemMenu::setRows(const QList<MenuItem> &rows)
@@ -32,13 +42,13 @@ void StatusItemMenu::fill(QMenu &menu, const QList<MenuItem> &rows)
         if (!row.submenu.isEmpty()) {
             auto *submenu = new QMenu(row.title, &menu);
             fill(*submenu, row.submenu);
-            menu.addMenu(submenu);
+            // Keep Awake With Lid Open is checked while it keeps awake, beside the duration that it keeps.
+            showCheck(*menu.addMenu(submenu), row);
             continue;
         }
         QAction *action = menu.addAction(row.title);
         action->setEnabled(!row.isStatus && row.action != MenuAction::none);
-        action->setCheckable(row.checked);
-        action->setChecked(row.checked);
+        showCheck(*action, row);
         // Shown beside the entry; the panel, not this menu, answers the keys.
         action->setShortcut(MenuShortcut::sequence(row.shortcut));
         action->setShortcutContext(Qt::WidgetShortcut);

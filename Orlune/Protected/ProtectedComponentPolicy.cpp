@@ -88,6 +88,25 @@ HelperOperation ProtectedComponentPolicy::operation(Action action)
     return HelperOperation::ping;
 }
 
+std::optional<platform::Facility> ProtectedComponentPolicy::facility(Action action)
+{
+    switch (action) {
+    case Action::lowPowerOn:
+        break;
+    case Action::suppressWakeSources:
+        return platform::Facility::wakeSources;
+    case Action::fanPercent:
+        return platform::Facility::fans;
+    case Action::touchIDOff:
+        return platform::Facility::touchID;
+    case Action::autoRestartOn:
+        return platform::Facility::restartAfterPowerLoss;
+    case Action::bootOnLidOpenOff:
+        return platform::Facility::bootOnLidOpen;
+    }
+    return std::nullopt;
+}
+
 QList<Step> ProtectedComponentPolicy::persistentPlan(const QSet<QString> &enabled)
 {
     QList<Step> plan;

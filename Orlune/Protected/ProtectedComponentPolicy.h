@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Facilities.h"
 #include "Shared/HelperProtocol/HelperOperation.h"
 
 #include <QList>
@@ -41,6 +42,8 @@ std::optional<Scope> scope(const QString &componentID);
 /// The step of a protected component; nothing for any other id.
 std::optional<Step> step(const QString &componentID);
 HelperOperation operation(Action action);
+/// What the machine must have for the helper to do it; nothing where every machine has it.
+std::optional<platform::Facility> facility(Action action);
 
 /// The ordered steps of the enabled persistent components.
 QList<Step> persistentPlan(const QSet<QString> &enabled);

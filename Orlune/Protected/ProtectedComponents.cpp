@@ -42,6 +42,7 @@ ProtectedComponents::ProtectedComponents(Dependencies dependencies)
     , m_helper(dependencies.helper)
     , m_session(std::move(dependencies.session))
     , m_processorPercent(std::move(dependencies.processorPercent))
+    , m_facilities(dependencies.facilities)
     , m_tasks(dependencies.clock)
 {
 }
@@ -77,7 +78,8 @@ void ProtectedComponents::apply(const QList<Step> &steps)
 
 void ProtectedComponents::applyNow(const Step &step)
 {
-    if (m_shuttingDown || m_inFlight.contains(step.componentID))
+    const std::optional<platform::Facility> needed = facility(step.action);
+    if (m_shuttingDown || m_inFlight.contains(step.componentID) || (needed && !m_facilities.has(*needed)))
         return;
     m_inFlight.insert(step.componentID, Kind::apply);
     m_tasks.start([this, step] { return applyStep(step); });

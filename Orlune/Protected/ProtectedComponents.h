@@ -39,6 +39,8 @@ public:
         /// What all processes use of the processor, in percent of one core; may block, so it runs on a worker and
         /// must own what it uses. Nothing when it cannot be read.
         std::function<std::optional<double>()> processorPercent = [] { return std::optional<double>(); };
+        /// A step that needs what the machine lacks is never asked of the helper.
+        platform::Facilities facilities = platform::Facilities::all();
     };
 
     static constexpr Seconds requestTimeout = 5s;
@@ -105,6 +107,7 @@ private:
     HelperChannel &m_helper;
     std::function<Session()> m_session;
     std::function<std::optional<double>()> m_processorPercent;
+    platform::Facilities m_facilities;
     std::function<bool()> m_touchIDMayReturn = [] { return true; };
     std::function<bool()> m_othersIdle = [] { return true; };
     QSet<QString> m_applied;

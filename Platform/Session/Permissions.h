@@ -22,6 +22,8 @@ public:
     /// Asks the user; the answer shows in `locationAuthorization` later.
     virtual void requestLocationAuthorization() = 0;
 
+    /// Whether the system has a place where the user grants permissions, for `openSettings` to show.
+    virtual bool hasSettings() const = 0;
     /// Shows the place where the user grants a permission; false when it could not be shown.
     virtual bool openSettings(const QUrl &destination) = 0;
 

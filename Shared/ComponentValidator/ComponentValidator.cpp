@@ -65,6 +65,8 @@ QStringList sortedKeys(const QJsonObject &object)
 /// One pass over a manifest, gathering every problem in the order the user reads them.
 class Checker {
 public:
+    explicit Checker(QString appIDs) : m_appIDs(std::move(appIDs)) { }
+
     QStringList check(const QJsonObject &manifest, const QString &folderID)
     {
         fields(manifest, {u"format"_s, u"id"_s, u"name"_s, u"tagline"_s, u"keywords"_s, u"description"_s, u"rules"_s},
@@ -175,7 +177,7 @@ private:
         }
         if (*kind == u"apps") {
             if (value.contains(u"default") && !Json::strings(value.value(u"default")))
-                error(path, u"apps default must be bundle identifiers"_s);
+                error(path, u"apps default must be "_s + m_appIDs);
         } else if (*kind == u"choice") {
             if (!checkChoice(value, path))
                 return;
@@ -368,7 +370,7 @@ private:
             reference(inner, path, {u"percent"_s}, {1, 100});
         } else if (key == u"appRunning") {
             if (!isBundleList(inner) && !(inner.isString() && use(inner.toString(), {u"apps"_s})))
-                error(path, u"appRunning needs an apps value or 1 to 8 bundle identifiers"_s);
+                error(path, u"appRunning needs an apps value or 1 to 8 "_s + m_appIDs);
         } else if (key == u"timeBetween") {
             if (!isTimeWindow(inner))
                 error(path, u"timeBetween needs two HH:mm times"_s);
@@ -406,6 +408,7 @@ private:
         return use(name, {u"choice"_s});
     }
 
+    QString m_appIDs;
     QStringList m_errors;
     QString m_description;
     QJsonObject m_values;
@@ -414,9 +417,9 @@ private:
 
 } // namespace
 
-QStringList validate(const QJsonObject &manifest, const QString &folderID)
+QStringList validate(const QJsonObject &manifest, const QString &folderID, const QString &appIDs)
 {
-    return Checker().check(manifest, folderID);
+    return Checker(appIDs).check(manifest, folderID);
 }
 
 const NumericKind *numericKind(QStringView kind)

@@ -7,8 +7,13 @@
 /// both say the same words, in the same order: "path: message", lower case, no final period.
 namespace orlune::ComponentValidator {
 
+/// How a Mac names the ids that an `apps` value holds. The messages that ask for them say `appIDs`, so that each
+/// platform names them in its own words.
+inline constexpr QStringView bundleIdentifiers = u"bundle identifiers";
+
 /// Every problem of the manifest; none means that it is valid. Pure, and safe on any thread.
-QStringList validate(const QJsonObject &manifest, const QString &folderID);
+QStringList validate(const QJsonObject &manifest, const QString &folderID,
+                     const QString &appIDs = bundleIdentifiers.toString());
 
 /// 2 to 40 lowercase letters, digits and single hyphens, starting with a letter and not ending with a hyphen.
 bool isValidID(const QString &id);

@@ -123,7 +123,7 @@ TEST_F(ComponentToolTest, MakesChecksAndPreviewsAComponentFromTheTemplate)
                   + u" already exists; choose another id or remove the folder first\n"_s);
 }
 
-TEST_F(ComponentToolTest, WritesANewComponentInThePlatformsWords)
+TEST_F(ComponentToolTest, WritesAndChecksComponentsInThePlatformsWords)
 {
     ASSERT_EQ(inRoot({u"new"_s, u"here"_s}).status, 0);
     const QJsonObject here = json(readFile(folder(u"here/component.json"_s)));
@@ -137,6 +137,16 @@ TEST_F(ComponentToolTest, WritesANewComponentInThePlatformsWords)
     EXPECT_EQ(json(readFile(folder(u"on-mac/component.json"_s))).value(u"tagline"),
               u"Keeps the Mac awake while it charges"_s);
     EXPECT_EQ(inRoot({u"check"_s, u"here"_s}).status, 0);
+
+    // Where the check asks for the ids of applications, it names them as the platform does.
+    writeFile(folder(u"here/component.json"_s),
+              readFile(folder(u"here/component.json"_s))
+                  .replace(R"({ "keepAwakeWhile": "onCharger" })", R"({ "keepAwakeWhile": { "appRunning": [] } })"));
+    const QString line = u"component.json: rules[0]: appRunning needs an apps value or 1 to 8 "_s;
+    EXPECT_TRUE(inRoot({u"check"_s, u"here"_s}).output.startsWith(line + u"desktop entry ids"_s));
+    const ToolRun checkedOnMac =
+        tool({u"check"_s, u"here"_s, u"--root"_s, root()}, {{u"ORLUNE_SIMULATED_MAC"_s, mac.path()}});
+    EXPECT_TRUE(checkedOnMac.output.startsWith(line + u"bundle identifiers"_s)) << checkedOnMac.output;
 }
 
 TEST_F(ComponentToolTest, ChecksEveryProblemWithAFix)

@@ -199,10 +199,17 @@ bool ComponentKit::replaceSdk()
     return false;
 }
 
+QString ComponentKit::installedVersionText() const
+{
+    const QString &words = m_words.fingerprint();
+    return words.isEmpty() ? version.toString() : version.toString() + u" words "_s + words;
+}
+
 void ComponentKit::installIfNeeded()
 {
+    const QString current = installedVersionText();
     const std::optional<QString> previous = installedVersion();
-    if (previous && *previous == version) {
+    if (previous && *previous == current) {
         // A moved or reinstalled app leaves the launcher naming a checker that is no longer there.
         if (!launcherFindsItsChecker())
             installLauncher();
@@ -230,11 +237,11 @@ void ComponentKit::installIfNeeded()
         seedStarterComponents();
         return;
     }
-    if (const auto written = Files::writeAtomically(m_kit + u"/.kit-version"_s, version.toUtf8()); !written) {
+    if (const auto written = Files::writeAtomically(m_kit + u"/.kit-version"_s, current.toUtf8()); !written) {
         Diagnostics::log(u"component kit version file write failed: "_s + written.error().description());
     } else {
-        Diagnostics::log(u"component kit "_s + (previous ? u"refreshed"_s : u"installed"_s) + u" (version "_s
-                         + version.toString() + u')');
+        Diagnostics::log(u"component kit "_s + (previous ? u"refreshed"_s : u"installed"_s) + u" (version "_s + current
+                         + u')');
     }
     seedStarterComponents();
 }

@@ -26,6 +26,9 @@ public:
     ComponentKit(QString kitDirectory, Bundle bundle, platform::Words words = {});
 
     void installIfNeeded();
+    /// What the version file holds once the kit is installed: its version and, where the platform's words are not a
+    /// Mac's, which words it was written in, so that a kit written in other words is written again.
+    QString installedVersionText() const;
 
     /// bin/orlune-component, which runs the bundle's checker with the caller's arguments.
     bool installLauncher();

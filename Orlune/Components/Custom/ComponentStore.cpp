@@ -73,10 +73,11 @@ void putOnSystemPasteboard(const QString &text)
 
 } // namespace
 
-ComponentStore::ComponentStore(QString supportDirectory, UserDefaults &defaults, Clock &clock)
+ComponentStore::ComponentStore(QString supportDirectory, UserDefaults &defaults, Clock &clock, platform::Words words)
     : m_supportDirectory(std::move(supportDirectory))
     , m_defaults(defaults)
     , m_clock(clock)
+    , m_words(std::move(words))
     , m_putOnPasteboard(putOnSystemPasteboard)
 {
 }
@@ -103,10 +104,10 @@ QString ComponentStore::componentsDirectory() const
     return path;
 }
 
-void ComponentStore::installKitIfNeeded(const platform::Words &words, const Bundle &bundle)
+void ComponentStore::installKitIfNeeded(const Bundle &bundle)
 {
     migrateOnce();
-    ComponentKit(kitDirectory(), bundle, words).installIfNeeded();
+    ComponentKit(kitDirectory(), bundle, m_words).installIfNeeded();
 }
 
 void ComponentStore::reload()
@@ -127,7 +128,8 @@ void ComponentStore::reload()
             continue;
         }
         const QJsonObject manifest = parsed->toObject();
-        const QStringList problems = ComponentValidator::validate(manifest, name);
+        const QStringList problems =
+            ComponentValidator::validate(manifest, name, m_words.say(ComponentValidator::bundleIdentifiers.toString()));
         if (!problems.isEmpty()) {
             QStringList &messages = errors[name];
             for (const QString &problem : problems)

@@ -26,7 +26,8 @@ public:
     static inline const QString enabledKey = QStringLiteral("enabledComponents");
     static inline const QString valuesKey = QStringLiteral("componentValues");
 
-    ComponentStore(QString supportDirectory, UserDefaults &defaults, Clock &clock);
+    /// The kit and the messages of components that did not load are in the platform's `words`.
+    ComponentStore(QString supportDirectory, UserDefaults &defaults, Clock &clock, platform::Words words = {});
     ~ComponentStore() override;
 
     /// Sorted by name.
@@ -44,7 +45,7 @@ public:
     QString componentsDirectory() const;
 
     /// Installs or refreshes the author kit and puts back missing starters; the launch does this before `reload()`.
-    void installKitIfNeeded(const platform::Words &words = {}, const Bundle &bundle = Bundle::current());
+    void installKitIfNeeded(const Bundle &bundle = Bundle::current());
     void reload();
     /// Polls the folder every second, and reloads when a manifest or icon changed, or a folder came or went.
     void startWatching();
@@ -84,6 +85,7 @@ private:
     QString m_supportDirectory;
     UserDefaults &m_defaults;
     Clock &m_clock;
+    platform::Words m_words;
     QList<ComponentSpec> m_components;
     QMap<QString, QStringList> m_errors;
     QString m_fingerprint;

@@ -79,7 +79,8 @@ BuiltInComponents::BuiltInComponents(const Needs &needs)
           [this, &power = needs.power, &agents = needs.agents, &defaults = needs.defaults] {
               return protectedSession(*engine, power, agents, defaults, *facts);
           },
-          [processes = needs.machine.processList()] { return processorPercent(*processes); }}))
+          [processes = needs.machine.processList()] { return processorPercent(*processes); },
+          needs.machine.facilities()}))
     , passwordAfterClose(std::make_unique<PasswordAfterCloseController>(PasswordAfterCloseController::Dependencies{
           needs.clock, needs.defaults, *protectedSettings, needs.machine.screenLock(),
           [this] { return facts->hasExternalDisplay(); },

@@ -82,6 +82,7 @@ QVariantMap PermissionsView::setup() const
             : m_permissions.helperInstalled()         ? Helper::installed
                                                       : Helper::notInstalled,
         .currentGranted = currentReady && (current != ComponentPermission::helper || m_permissions.helperReachable()),
+        .systemSettings = m_permissions.hasSystemSettings(),
     });
     return {{u"title"_s, m_words.say(s.title)},
             {u"subtitle"_s, m_words.say(s.subtitle)},

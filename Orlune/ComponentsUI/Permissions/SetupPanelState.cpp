@@ -95,7 +95,8 @@ SetupPanelState SetupPanelState::decide(const Input &in)
     decideExplanation(s, in, step);
     s.showsAppTile = !s.complete && ComponentPermissionTexts::supportsAppDrag(in.current);
     s.showsCheckAgain = !s.complete && !in.checking && !step.needsRepair;
-    s.showsSettingsLink = !step.onHelper && !s.complete;
+    // A link that could open nothing is no link.
+    s.showsSettingsLink = !step.onHelper && !s.complete && in.systemSettings;
     s.primaryTitle = primaryButtonTitle(s, in, step);
     // Only the helper is approved on a settings page; the other permissions are asked for even while it waits.
     s.primaryOpensSettings = !s.complete && step.awaitingApproval;

@@ -23,6 +23,8 @@ struct SetupPanelState {
         HelperState helper = HelperState::notInstalled;
         /// The current permission itself is granted (for the helper: installed and answering).
         bool currentGranted = false;
+        /// The system has settings where permissions are granted.
+        bool systemSettings = true;
     };
 
     QString title;

@@ -17,6 +17,7 @@ public:
     Location locationAuthorization() const override;
     void requestLocationAuthorization() override { }
     /// There is nothing to grant here, so there is no place to show.
+    bool hasSettings() const override { return false; }
     bool openSettings(const QUrl &) override { return false; }
     /// Nothing was granted, so nothing is kept to forget.
     Result<> resetAll(const QString &applicationID) override;

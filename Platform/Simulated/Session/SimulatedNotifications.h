@@ -32,6 +32,7 @@ public:
     bool locationServicesEnabled() const override;
     Location locationAuthorization() const override;
     void requestLocationAuthorization() override;
+    bool hasSettings() const override { return true; }
     bool openSettings(const QUrl &destination) override;
     /// Accessibility, Location and Notifications go back to not yet asked.
     Result<> resetAll(const QString &applicationID) override;

@@ -121,6 +121,14 @@ TEST_F(DetailTest, StatusRowsSayWhatIsReadyAndWhatIsNot)
     EXPECT_EQ(rows[0].toMap().value(u"granted"_s), false);
 }
 
+TEST_F(DetailTest, TheSetupLinksToTheSystemsSettingsOnlyWhereItHasSome)
+{
+    permissions.previewInPanel(u"armOnWiFi"_s, ComponentPermission::location);
+    EXPECT_TRUE(view.setup().value(u"showsSettingsLink"_s).toBool());
+    system.settingsPlace = false;
+    EXPECT_FALSE(view.setup().value(u"showsSettingsLink"_s).toBool());
+}
+
 namespace {
 
 class OptionsTest : public test::EngineTest {

@@ -67,7 +67,7 @@ TEST(SetupPanelState, OnlyTheHelperIsApprovedOnASettingsPage)
         SetupPanelState::decide({.current = P::helper, .helper = Helper::requiresApproval}).primaryOpensSettings);
 }
 
-TEST(SetupPanelState, TheHelperGetsNeitherAppTileNorSettingsLink)
+TEST(SetupPanelState, OffersTheSystemsSettingsOnlyWhereThereAreSomeToOpen)
 {
     const SetupPanelState helper = SetupPanelState::decide({.current = P::helper});
     EXPECT_FALSE(helper.showsAppTile);
@@ -75,4 +75,8 @@ TEST(SetupPanelState, TheHelperGetsNeitherAppTileNorSettingsLink)
     const SetupPanelState accessibility = SetupPanelState::decide({.current = P::accessibility});
     EXPECT_TRUE(accessibility.showsAppTile);
     EXPECT_TRUE(accessibility.showsSettingsLink);
+    // A desktop that keeps no privacy settings has no page to open for any permission.
+    for (const P permission : {P::accessibility, P::location, P::notifications})
+        EXPECT_FALSE(SetupPanelState::decide({.current = permission, .systemSettings = false}).showsSettingsLink)
+            << ComponentPermissionTexts::rawValue(permission).toStdString();
 }

@@ -117,6 +117,8 @@ def menu(record=None):
         line = entry.get("label", "")
         if not entry.get("enabled", True):
             line += " (off)"
+        if entry.get("toggle-state") == 1:
+            line += " ✓"
         if entry.get("children-display") == "submenu":
             line += " …>"
         print(line)

@@ -34,7 +34,7 @@ fi
 expected="Off. Closing the lid sleeps your Mac. (off)
 -
 Arm Orlune
-Keep Awake With Lid Open …>
+Keep Awake With Lid Open ✓ …>
 Lock for Cleaning
 -
 Components…
@@ -47,7 +47,7 @@ if [ "$(cat "$work/menu")" != "$expected" ]; then
     cat "$work/menu" >&2
     exit 1
 fi
-echo "PASS: the item offers the panel's menu, in its words"
+echo "PASS: the item offers the panel's menu, in its words, with the panel's check beside Keep Awake"
 
 # Under load the tray now and then drops a click on its item, most of all one that comes while another window held
 # the pointer; a click that nothing came of is given again. PanelFocusTests and the other trials count the toggles.

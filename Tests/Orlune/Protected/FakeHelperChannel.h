@@ -12,7 +12,11 @@ namespace orlune::test {
 class FakeHelperChannel final : public HelperChannel {
 public:
     QCoro::Task<bool> isReachable() override { co_return reachable; }
-    QCoro::Task<Capability> capability(HelperOperation) override { co_return Capability{supported, reason}; }
+    QCoro::Task<Capability> capability(HelperOperation operation) override
+    {
+        asked.append(operation);
+        co_return Capability{supported, reason};
+    }
     QCoro::Task<HelperReply> perform(HelperRequest request, Seconds) override
     {
         requests.append(request);
@@ -35,6 +39,8 @@ public:
     QString reason;
     std::function<HelperReply(const HelperRequest &)> answer;
     QList<HelperRequest> requests;
+    /// The operations whose capability was asked for.
+    QList<HelperOperation> asked;
 };
 
 } // namespace orlune::test

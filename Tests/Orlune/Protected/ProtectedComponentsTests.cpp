@@ -104,6 +104,29 @@ TEST_F(ProtectedComponentsTest, HomeServerAsksNothingOfAHelperThatIsNotThereAndS
     EXPECT_TRUE(protectedComponents.isApplied(u"homeServer"_s));
 }
 
+TEST_F(ProtectedComponentsTest, AsksTheHelperNothingThatTheMachineLacks)
+{
+    // A Linux laptop: the helper sets its low-power profile, and has nothing else of a Mac's to set.
+    const auto lacking = platform::Facilities::all().without(
+        {platform::Facility::fans, platform::Facility::touchID, platform::Facility::bootOnLidOpen,
+         platform::Facility::wakeSources, platform::Facility::restartAfterPowerLoss});
+    ProtectedComponents onLinux{{clock, defaults, helper, [this] { return session; }, [] { return 100.0; }, lacking}};
+    QList<Step> everyStep;
+    for (const QString &id : {u"lowPowerWhileClosed"_s, u"fanBoost"_s, u"passwordAfterClose"_s, u"sleepMeansSleep"_s,
+                              u"stayOffWhenOpened"_s, u"homeServer"_s})
+        everyStep.append(*step(id));
+    for (int round = 0; round < 3; ++round) {
+        onLinux.apply(everyStep);
+        clock.settle();
+        clock.advance(ProtectedComponents::longestRetry);
+    }
+    ASSERT_EQ(helper.requests.size(), 1);
+    EXPECT_EQ(helper.requests.constFirst().operation, HelperOperation::lowPowerMode);
+    EXPECT_TRUE(helper.asked.isEmpty()) << "Home Server does not ask whether it may set a restart after power loss";
+    EXPECT_TRUE(logMessages().filter(u"homeServer"_s).isEmpty());
+    EXPECT_FALSE(onLinux.isApplied(u"homeServer"_s));
+}
+
 TEST_F(ProtectedComponentsTest, RestoresKeepARefusedLeaseAndTreatNoSavedSettingsAsDone)
 {
     protectedComponents.apply(persistentPlan({u"sleepMeansSleep"_s, u"stayOffWhenOpened"_s, u"homeServer"_s}));

@@ -342,6 +342,11 @@ void ComponentPermissions::openSettings(std::optional<ComponentPermission> permi
     openDestination(permission.value_or(m_currentPermission));
 }
 
+bool ComponentPermissions::hasSystemSettings() const
+{
+    return m_system.hasSettings();
+}
+
 void ComponentPermissions::installHelperForAll()
 {
     if (m_checking)

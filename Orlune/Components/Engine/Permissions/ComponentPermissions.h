@@ -75,6 +75,8 @@ public:
     /// Asks for the current permission, or sends the user where it is granted.
     Q_INVOKABLE void requestCurrent();
     void openSettings(std::optional<ComponentPermission> permission = std::nullopt);
+    /// Whether the system has settings where permissions are granted, for `openSettings` to open.
+    bool hasSystemSettings() const;
     Q_INVOKABLE void openCurrentSettings() { openSettings(); }
     Q_INVOKABLE void installHelperForAll();
     Q_INVOKABLE void cancel();

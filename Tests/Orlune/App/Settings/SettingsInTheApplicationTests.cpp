@@ -302,6 +302,35 @@ TEST_F(SettingsInTheApplication, AfterAnAlertTheKeyboardIsTheSettingsAgain)
     EXPECT_TRUE(showsSettings(u"components"_s));
 }
 
+TEST_F(SettingsInTheApplication, AComponentThatNeedsSetupShowsItWhetherSwitchedOnByUrlOrByItsSwitch)
+{
+    launch();
+    ComponentPermissions &permissions = *app->components->permissions;
+    // The URL first, while the panel has only ever shown its menu: the settings that it opens must not take the
+    // setup for one that closed.
+    const struct {
+        const char *road;
+        std::function<void()> switchOn;
+        QString tab;
+    } roads[]{
+        {"a URL with the panel closed", [&] { open(u"orlune://set?component=fanBoost&on=1"_s); }, u"components"_s},
+        {"its switch", [&] { openTab(u"components"_s), app->settings->setOn(u"fanBoost"_s, true); }, u"components"_s},
+        {"a URL over the open settings",
+         [&] { openTab(u"general"_s), open(u"orlune://set?component=fanBoost&on=1"_s); }, u"general"_s},
+    };
+    for (const auto &road : roads) {
+        road.switchOn();
+        clock.settle();
+        EXPECT_TRUE(eventually([&] { return permissions.setupPresented() && drawn(u"setupClose"_s); }, 10s))
+            << road.road;
+        EXPECT_TRUE(showsSettings(road.tab)) << road.road;
+        EXPECT_FALSE(app->components->engine->isEnabled(u"fanBoost"_s)) << road.road;
+        permissions.cancel();
+        panel().dismiss();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(SettingsInTheApplication, ASetupPanelDismissedInAnyWayStaysDismissed)
 {
     launch();

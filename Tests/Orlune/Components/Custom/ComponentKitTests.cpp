@@ -92,6 +92,32 @@ TEST_F(ComponentKitTest, WritesTheDocumentsAndTheSdkInThePlatformsWords)
     EXPECT_FALSE(QFileInfo::exists(kitPath(u".docs-before-4"_s)));
 }
 
+TEST_F(ComponentKitTest, WritesAKitAgainThatWasWrittenInOtherWords)
+{
+    // Installed by a release that spoke a Mac's words everywhere; the starters it seeded are the user's since.
+    kit.installIfNeeded();
+    const QByteArray starter = readFile(kitPath(u"components/night-shift/component.json"_s));
+    writeFile(kitPath(u"AGENTS.md"_s), "my own notes");
+    ComponentKit linuxKit{kitFolder, bundle, platform::linuxWords()};
+    linuxKit.installIfNeeded();
+    const QString worded = linuxKit.installedVersionText();
+    EXPECT_TRUE(worded.startsWith(u"4 words "_s)) << worded;
+    EXPECT_EQ(readFile(kitPath(u".kit-version"_s)), worded.toUtf8());
+    EXPECT_TRUE(logged(u"component kit refreshed (version "_s + worded + u')'));
+    for (const QString &text : {u"README.txt"_s, u"sdk/reference.md"_s})
+        EXPECT_EQ(QString::fromUtf8(readFile(kitPath(text))),
+                  platform::linuxWords().say(QString::fromUtf8(readFile(resources() + u"/ComponentsKit/"_s + text))))
+            << text;
+    EXPECT_EQ(readFile(kitPath(u".docs-before-4/AGENTS.md"_s)), "my own notes");
+    EXPECT_EQ(readFile(kitPath(u"components/night-shift/component.json"_s)), starter);
+
+    // Written in these words, it is current: the user's edits stay, on Linux and on the simulated Mac alike.
+    writeFile(kitPath(u"AGENTS.md"_s), "edited again");
+    linuxKit.installIfNeeded();
+    EXPECT_EQ(readFile(kitPath(u"AGENTS.md"_s)), "edited again");
+    EXPECT_EQ(kit.installedVersionText(), u"4"_s);
+}
+
 TEST_F(ComponentKitTest, LeavesACurrentKitAloneButMendsALauncherWhoseCheckerIsGone)
 {
     kit.installIfNeeded();

@@ -3,6 +3,7 @@
 #include "Orlune/Components/Custom/ComponentPrompts.h"
 #include "Orlune/Support/SupportPaths.h"
 #include "Orlune/Support/UserDefaults.h"
+#include "Platform/Linux/Words/LinuxWords.h"
 #include "Shared/Foundation/Files.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Namespaces.h"
@@ -122,6 +123,22 @@ TEST_F(ComponentStoreTest, LoadsValidFoldersAndSaysWhyTheOthersDidNot)
     EXPECT_EQ(status(u"listed"_s).value(u"state"), u"invalid"_s);
     EXPECT_EQ(status(u"listed"_s).value(u"errors").toArray().size(), 6);
     EXPECT_FALSE(QFileInfo::exists(folder(u"no-manifest/.status.json"_s)));
+}
+
+TEST_F(ComponentStoreTest, SaysWhyAComponentDidNotLoadInThePlatformsWords)
+{
+    write(u"apps"_s, manifest(u"apps"_s).replace("\"onCharger\"", R"({"appRunning": []})"));
+    const struct {
+        platform::Words words;
+        QString ids;
+    } platforms[]{{{}, u"bundle identifiers"_s}, {platform::linuxWords(), u"desktop entry ids"_s}};
+    for (const auto &[words, ids] : platforms) {
+        ComponentStore worded{SupportPaths::baseDirectory(), defaults, clock, words};
+        worded.reload();
+        EXPECT_EQ(worded.errors().value(u"apps"_s),
+                  QStringList{prefix + u"rules[0]: appRunning needs an apps value or 1 to 8 "_s + ids});
+        EXPECT_EQ(status(u"apps"_s).value(u"errors").toArray().first(), worded.errors().value(u"apps"_s).first());
+    }
 }
 
 TEST_F(ComponentStoreTest, ReadsTheIconAsTheCheckerDoes)

@@ -207,10 +207,12 @@ public:
     bool locationServicesEnabled() const override { return true; }
     Location locationAuthorization() const override { return Location::authorizedAlways; }
     void requestLocationAuthorization() override { }
-    bool openSettings(const QUrl &) override { return true; }
+    bool hasSettings() const override { return settingsPlace; }
+    bool openSettings(const QUrl &) override { return settingsPlace; }
     Result<> resetAll(const QString &) override { return {}; }
 
     bool trusted = true;
+    bool settingsPlace = true;
 };
 
 class AuthorisedCenter final : public platform::Notifications {

@@ -20,6 +20,7 @@ public:
     bool locationServicesEnabled() const override { return true; }
     Location locationAuthorization() const override { return location; }
     void requestLocationAuthorization() override { ++locationRequests; }
+    bool hasSettings() const override { return true; }
     bool openSettings(const QUrl &destination) override
     {
         opened.append(destination);

@@ -49,13 +49,11 @@ QList<MenuItem> sampleMenu()
     MenuItem hour = item(u"1 hour"_s, MenuAction::keepAwake);
     hour.argument = 60;
     hour.checked = true;
-    return {
-        status,
-        line,
-        item(u"Arm Orlune"_s, MenuAction::arm),
-        item(u"Keep Awake With Lid Open"_s, MenuAction::none, {item(u"Indefinitely"_s, MenuAction::keepAwake), hour}),
-        line,
-        item(u"Quit Orlune"_s, MenuAction::quit)};
+    MenuItem keepAwake =
+        item(u"Keep Awake With Lid Open"_s, MenuAction::none, {item(u"Indefinitely"_s, MenuAction::keepAwake), hour});
+    keepAwake.checked = true;
+    return {status,    line, item(u"Arm Orlune"_s, MenuAction::arm),
+            keepAwake, line, item(u"Quit Orlune"_s, MenuAction::quit)};
 }
 
 void save(FluidOpen &panel, const QString &name)
@@ -302,6 +300,8 @@ TEST(StatusItemMenu, HoldsThePanelsRowsForTheTrayChoosesThroughThePanelAndNeverS
     EXPECT_TRUE(entries[2]->isEnabled());
     ASSERT_NE(entries[3]->menu(), nullptr);
     EXPECT_EQ(entries[3]->text(), u"Keep Awake With Lid Open"_s);
+    EXPECT_TRUE(entries[3]->isChecked()) << "a row that holds its choices is checked as the panel's is";
+    EXPECT_FALSE(entries[2]->isCheckable());
     const QList<QAction *> durations = entries[3]->menu()->actions();
     ASSERT_EQ(durations.size(), 2);
     EXPECT_FALSE(durations[0]->isChecked());
