@@ -54,7 +54,7 @@ constexpr Seconds powerSourceWait = 5s;
 AppDelegate::AppDelegate(Application &app)
     : m_app(app)
     , m_urlCommands(app)
-    , m_loginItem(app.machine.loginItem(), app.defaults)
+    , m_loginItem(app.machine.loginItem(), app.defaults, app.machine.words())
     , m_tasks(app.clock)
 {
 }

@@ -4,6 +4,7 @@
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Services/LoginItemService.h"
+#include "Platform/Words.h"
 #include "Shared/Foundation/Text.h"
 
 namespace orlune {
@@ -127,9 +128,9 @@ void LoginItem::logAwaitingApproval(const QString &reason)
     if (m_lastLogged == Status::requiresApproval)
         return;
     m_lastLogged = Status::requiresApproval;
-    Diagnostics::log(u"relaunch agent: awaiting approval in System Settings > Login Items; running without relaunch "
-                     u"protection ("_s
-                     + reason + u"). macOS asks you once to allow Orlune in Login Items."_s);
+    Diagnostics::log(m_words.say(u"relaunch agent: "_s + label(Status::requiresApproval)
+                                 + u"; running without relaunch protection ("_s + reason
+                                 + u"). macOS asks you once to allow Orlune in Login Items."_s));
 }
 
 } // namespace orlune

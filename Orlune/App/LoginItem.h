@@ -9,6 +9,7 @@ namespace orlune {
 
 namespace platform {
 class LoginItemService;
+class Words;
 } // namespace platform
 
 class UserDefaults;
@@ -22,9 +23,12 @@ public:
     /// Set while the current registration is Orlune's own.
     static constexpr QLatin1StringView registeredByOrluneKey{"loginItem.registeredByOrlune"};
 
-    LoginItem(platform::LoginItemService &service, UserDefaults &defaults)
+    LoginItem(platform::LoginItemService &service, UserDefaults &defaults, const platform::Words &words)
         : m_service(service)
-        , m_defaults(defaults) { }
+        , m_defaults(defaults)
+        , m_words(words)
+    {
+    }
 
     Status status() const;
     void sync(const QSet<QString> &enabledComponentIDs, const QString &reason);
@@ -40,6 +44,7 @@ private:
 
     platform::LoginItemService &m_service;
     UserDefaults &m_defaults;
+    const platform::Words &m_words;
     std::optional<Status> m_lastLogged;
 };
 

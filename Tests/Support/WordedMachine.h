@@ -1,13 +1,31 @@
 #pragma once
 
 #include "Platform/Machine.h"
+#include "Platform/Session/Permissions.h"
 #include "Platform/Words.h"
 
 namespace orlune::test {
 
+/// The permissions of a machine on a desktop that keeps no place where they are granted, as Linux keeps none.
+class PermissionsWithoutSettings final : public platform::Permissions {
+public:
+    explicit PermissionsWithoutSettings(platform::Permissions &permissions) : m_permissions(permissions) { }
+
+    bool isAccessibilityTrusted() const override { return m_permissions.isAccessibilityTrusted(); }
+    bool locationServicesEnabled() const override { return m_permissions.locationServicesEnabled(); }
+    Location locationAuthorization() const override { return m_permissions.locationAuthorization(); }
+    void requestLocationAuthorization() override { m_permissions.requestLocationAuthorization(); }
+    bool hasSettings() const override { return false; }
+    bool openSettings(const QUrl &) override { return false; }
+    Result<> resetAll(const QString &applicationID) override { return m_permissions.resetAll(applicationID); }
+
+private:
+    platform::Permissions &m_permissions;
+};
+
 /// A machine that says its texts in another platform's words and lacks what that platform lacks: the simulated Mac
-/// as a Linux desktop words it and without a Mac's fans, so a test sees what a user there reads and can switch on
-/// while everything else stays simulated.
+/// as a Linux desktop words it, without a Mac's fans and without its settings where permissions are granted, so a test
+/// sees what a user there reads and can switch on while everything else stays simulated.
 class WordedMachine final : public platform::Machine {
 public:
     WordedMachine(std::unique_ptr<platform::Machine> machine, platform::Words words, platform::Facilities facilities)
@@ -41,7 +59,7 @@ public:
     platform::NetworkCounters &networkCounters() override { return m_machine->networkCounters(); }
     platform::Shortcuts &shortcuts() override { return m_machine->shortcuts(); }
     platform::Notifications &notifications() override { return m_machine->notifications(); }
-    platform::Permissions &permissions() override { return m_machine->permissions(); }
+    platform::Permissions &permissions() override { return m_permissions; }
     platform::SleepRequest &sleepRequest() override { return m_machine->sleepRequest(); }
     platform::ServiceManager &services() override { return m_machine->services(); }
     QString systemRoot() const override { return m_machine->systemRoot(); }
@@ -54,6 +72,7 @@ private:
     std::unique_ptr<platform::Machine> m_machine;
     platform::Words m_words;
     platform::Facilities m_facilities;
+    PermissionsWithoutSettings m_permissions{m_machine->permissions()};
 };
 
 } // namespace orlune::test

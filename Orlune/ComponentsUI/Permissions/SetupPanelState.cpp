@@ -68,7 +68,7 @@ QString primaryButtonTitle(const SetupPanelState &s, const SetupPanelState::Inpu
     if (s.complete)
         return u"Done"_s;
     if (in.current == P::accessibility)
-        return u"Open Accessibility"_s;
+        return in.systemSettings ? u"Open Accessibility"_s : u"Check Again"_s;
     if (in.current == P::location)
         return u"Allow Location"_s;
     if (in.current == P::notifications)
@@ -93,8 +93,11 @@ SetupPanelState SetupPanelState::decide(const Input &in)
     const HelperStep step = helperStep(in);
     decideStatus(s, in, step);
     decideExplanation(s, in, step);
-    s.showsAppTile = !s.complete && ComponentPermissionTexts::supportsAppDrag(in.current);
-    s.showsCheckAgain = !s.complete && !in.checking && !step.needsRepair;
+    // The app is dragged into the system's settings; where there are none, checking again is all Accessibility has,
+    // and its primary button does that.
+    s.showsAppTile = !s.complete && in.systemSettings && ComponentPermissionTexts::supportsAppDrag(in.current);
+    const bool primaryChecksAgain = in.current == P::accessibility && !in.systemSettings;
+    s.showsCheckAgain = !s.complete && !in.checking && !step.needsRepair && !primaryChecksAgain;
     // A link that could open nothing is no link.
     s.showsSettingsLink = !step.onHelper && !s.complete && in.systemSettings;
     s.primaryTitle = primaryButtonTitle(s, in, step);

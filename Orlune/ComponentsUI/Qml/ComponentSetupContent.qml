@@ -86,48 +86,55 @@ FocusScope {
                 color: Theme.textSecondary
                 wrapMode: Text.WordWrap
             }
-            // The running application, to be dragged into the Accessibility list of the system's settings.
-            Rectangle {
-                id: appTile
-                objectName: "setupAppTile"
-                visible: root.state.showsAppTile
+            // The running application, to be dragged into the Accessibility list of the system's settings; made only
+            // where that list exists.
+            Loader {
+                active: root.state.showsAppTile
+                visible: active
                 width: parent.width
-                height: tile.height + 24
-                radius: 10
-                color: Theme.chip
-                Drag.dragType: Drag.Automatic
-                Drag.supportedActions: Qt.CopyAction
-                Drag.mimeData: { "text/uri-list": Permissions.applicationUrl.toString() }
-                Drag.active: tileDrag.drag.active
-                Row {
-                    id: tile
-                    x: 12; y: 12
+                sourceComponent: Column {
                     spacing: 14
-                    AppIcon { width: 52; height: 52 }
-                    Column {
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 3
-                        Text { text: "Drag Orlune into Accessibility"; font: PixelType.body(13, PixelType.Semibold); color: Theme.ink }
-                        Text { text: "This is the app you are running."; font: PixelType.body(11); color: Theme.textSecondary }
+                    Rectangle {
+                        id: appTile
+                        objectName: "setupAppTile"
+                        width: parent.width
+                        height: tile.height + 24
+                        radius: 10
+                        color: Theme.chip
+                        Drag.dragType: Drag.Automatic
+                        Drag.supportedActions: Qt.CopyAction
+                        Drag.mimeData: { "text/uri-list": Permissions.applicationUrl.toString() }
+                        Drag.active: tileDrag.drag.active
+                        Row {
+                            id: tile
+                            x: 12; y: 12
+                            spacing: 14
+                            AppIcon { width: 52; height: 52 }
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 3
+                                Text { text: "Drag Orlune into Accessibility"; font: PixelType.body(13, PixelType.Semibold); color: Theme.ink }
+                                Text { text: "This is the app you are running."; font: PixelType.body(11); color: Theme.textSecondary }
+                            }
+                        }
+                        MouseArea {
+                            id: tileDrag
+                            anchors.fill: parent
+                            drag.target: dragProxy
+                        }
+                        Item { id: dragProxy }
+                    }
+                    Text {
+                        objectName: "setupRevealApp"
+                        text: Words.say("Show Orlune in Finder")
+                        font.family: PixelType.body(11.5).family
+                        font.pixelSize: PixelType.body(11.5).pixelSize
+                        font.underline: true
+                        color: Theme.gold
+                        Accessible.role: Accessible.Link
+                        MouseArea { anchors.fill: parent; onClicked: Permissions.revealApplication() }
                     }
                 }
-                MouseArea {
-                    id: tileDrag
-                    anchors.fill: parent
-                    drag.target: dragProxy
-                }
-                Item { id: dragProxy }
-            }
-            Text {
-                objectName: "setupRevealApp"
-                visible: root.state.showsAppTile
-                text: Words.say("Show Orlune in Finder")
-                font.family: PixelType.body(11.5).family
-                font.pixelSize: PixelType.body(11.5).pixelSize
-                font.underline: true
-                color: Theme.gold
-                Accessible.role: Accessible.Link
-                MouseArea { anchors.fill: parent; onClicked: Permissions.revealApplication() }
             }
             Rectangle {
                 visible: root.state.message.length > 0

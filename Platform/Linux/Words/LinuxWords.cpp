@@ -8,6 +8,11 @@ namespace {
 // permissions of applications that Linux does not keep, the Shortcuts app. There a permission is the facility behind it
 // working, and a Shortcut is a program in the Shortcuts folder.
 constexpr Words::Phrase phrases[]{
+    {u"In Privacy & Security → Accessibility, turn on Orlune. If it is missing, drag the app below into the list, or "
+     u"use + and choose it in Finder. You may need to unlock Settings first.",
+     u"Orlune reads Caps Lock, locks the keyboard and pointer and sees the window in front through X11. These work in "
+     u"an X11 session and may be unavailable under Wayland or without a display. Log in to an X11 session (often "
+     u"listed as Xorg at the login screen), then choose Check Again."},
     {u"Allow Orlune to read your current Wi-Fi network. macOS protects network names with Location Services. Use "
      u"Allow Location first; if access was denied, turn on Orlune in Privacy & Security → Location Services. This "
      u"list is managed by macOS—you cannot drag an app into it.",
@@ -17,6 +22,11 @@ constexpr Words::Phrase phrases[]{
      u"requests it.",
      u"The desktop refused to lock the keyboard and pointer: another program may hold them, or the session does not "
      u"allow it."},
+    // A desktop switches an autostart entry off in its session settings, where nothing awaits an approval.
+    {u"awaiting approval in System Settings > Login Items",
+     u"autostart entry switched off in the desktop's session and startup settings"},
+    {u". macOS asks you once to allow Orlune in Login Items.",
+     u". Orlune leaves it off until you switch it on there again."},
     {u"macOS will ask for your administrator password (or, for a Developer ID build, show a Login Items approval)",
      u"the system will ask for your administrator password"},
     {u"macOS or this Mac does not support this operation.", u"This computer does not support this operation."},

@@ -25,6 +25,8 @@ TEST(SetupPanelState, StatusAndPrimaryFollowTheGate)
     };
     const Case cases[] = {
         {{.current = P::accessibility}, u"Action needed"_s, u"Open Accessibility"_s, true},
+        // Where the system keeps no settings, checking again is all there is, and the primary button does it.
+        {{.current = P::accessibility, .systemSettings = false}, u"Action needed"_s, u"Check Again"_s, false},
         {{.current = P::location, .checking = true}, u"Checking this Mac…"_s, u"Allow Location"_s, false},
         {{.current = P::helper, .helper = Helper::requiresApproval},
          u"Waiting for approval"_s,
@@ -75,6 +77,7 @@ TEST(SetupPanelState, OffersTheSystemsSettingsOnlyWhereThereAreSomeToOpen)
     const SetupPanelState accessibility = SetupPanelState::decide({.current = P::accessibility});
     EXPECT_TRUE(accessibility.showsAppTile);
     EXPECT_TRUE(accessibility.showsSettingsLink);
+    EXPECT_FALSE(SetupPanelState::decide({.current = P::accessibility, .systemSettings = false}).showsAppTile);
     // A desktop that keeps no privacy settings has no page to open for any permission.
     for (const P permission : {P::accessibility, P::location, P::notifications})
         EXPECT_FALSE(SetupPanelState::decide({.current = permission, .systemSettings = false}).showsSettingsLink)

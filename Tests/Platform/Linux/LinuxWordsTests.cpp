@@ -32,6 +32,10 @@ constexpr Said cases[] = {
     {u"⌘Q", u"Ctrl+Q"},
     {u"Could not open System Settings. Open it manually and follow the instructions above.",
      u"The desktop keeps no setting for this. Follow the instructions above."},
+    {u"relaunch agent: awaiting approval in System Settings > Login Items; running without relaunch protection "
+     u"(launch). macOS asks you once to allow Orlune in Login Items.",
+     u"relaunch agent: autostart entry switched off in the desktop's session and startup settings; running without "
+     u"relaunch protection (launch). Orlune leaves it off until you switch it on there again."},
 };
 
 } // namespace

@@ -221,7 +221,7 @@ void ComponentPermissions::show(const QString &componentID, ComponentPermission 
     emit changed();
     if (!m_settings.isPanelVisible())
         m_settings.openSettings(ComponentCatalog::definition(componentID) ? u"components"_s : u"general"_s);
-    if (openSystemSettings)
+    if (openSystemSettings && hasSystemSettings())
         openDestination(permission);
 }
 
@@ -298,7 +298,9 @@ QCoro::Task<> ComponentPermissions::request(ComponentPermission permission, int 
     };
     switch (permission) {
     case ComponentPermission::accessibility:
-        openDestination(permission);
+        // Where nothing grants it, the facility working is the permission, and the check below is all there is.
+        if (hasSystemSettings())
+            openDestination(permission);
         break;
     case ComponentPermission::location:
         if (m_system.locationAuthorization() == platform::Permissions::Location::notDetermined) {

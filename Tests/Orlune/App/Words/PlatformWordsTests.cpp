@@ -60,20 +60,28 @@ const std::vector<Saying> sayings{
     {u"Your Mac is awake with the lid closed and Orlune is off. If it is in a bag, it will not sleep."_s,
      u"Your computer is awake with the lid closed and Orlune is off. If it is in a bag, it will not sleep."_s},
     {u"Lets the Mac sleep before the battery runs flat"_s, u"Lets the computer sleep before the battery runs flat"_s},
-    {u"Show Orlune in Finder"_s, u"Show Orlune in the file manager"_s},
     {u"This tour points at the real controls; it won't arm your Mac or turn anything on."_s,
      u"This tour points at the real controls; it won't arm your computer or turn anything on."_s},
     {u"status: Off. Closing the lid sleeps your Mac."_s, u"status: Off. Closing the lid sleeps your computer."_s},
     {u"See what your agents are doing from the menu bar."_s, u"See what your agents are doing from the tray."_s},
     {u"Holds the power assertions that stop lid-close sleep"_s,
      u"Holds the logind inhibitor locks that stop lid-close sleep"_s},
+    {u"relaunch agent: awaiting approval in System Settings > Login Items; running without relaunch protection "
+     u"(component enablement changed). macOS asks you once to allow Orlune in Login Items."_s,
+     u"relaunch agent: autostart entry switched off in the desktop's session and startup settings; running without "
+     u"relaunch protection (component enablement changed). Orlune leaves it off until you switch it on there again."_s},
 };
+
+/// What only a Mac's setup offers: the app to drag into the Accessibility list of its settings, and the button that
+/// opens that list.
+const QStringList macOnly{u"Drag Orlune into Accessibility"_s, u"Show Orlune in Finder"_s, u"Open Accessibility"_s};
 
 /// What names a Mac, its programs or its own facilities; "MacBook" is a word of its own, and so is the Shortcuts
 /// folder.
 const QRegularExpression macWords(
     u"\\bMac\\b|\\bmacOS\\b|\\bFinder\\b|\\bApple ID\\b|\\b[Mm]enu[ -]bar\\b|\\bTouch ID\\b|\\bApple Watch\\b|\\bPower Nap\\b|"
-    u"\\bLocation Services\\b|\\bAllow Location\\b|\\bSystem Settings\\b|\\b[Ll]ogin items?\\b|\\b[Pp]ower assertions?\\b|"
+    u"\\bLocation Services\\b|\\bAllow Location\\b|\\bSystem Settings\\b|\\b[Ll]ogin [Ii]tems?\\b|\\bPrivacy & Security\\b|"
+    u"\\bDrag Orlune\\b|\\bOpen Accessibility\\b|\\b[Pp]ower assertions?\\b|"
     u"\\bShortcut\\b|\\bbundle id|\\bpmset\\b|AppleSMC|\\blsof\\b"_s);
 
 /// Every text held by the object's properties, lists of texts and lists of {text} included.
@@ -176,6 +184,13 @@ protected:
         open(u"orlune://status"_s);
         Diagnostics::drain();
         texts << logMessages().filter(QRegularExpression(u"^status: "_s));
+
+        // A login item that the user switched off, as Home Server finds it.
+        mac.change(u"loginItemNeedsApproval"_s, true);
+        app->settings->setOn(u"homeServer"_s, true);
+        clock.settle();
+        Diagnostics::drain();
+        texts << logMessages().filter(QRegularExpression(u"^relaunch agent: "_s));
         texts.removeDuplicates();
         return texts;
     }
@@ -192,6 +207,10 @@ TEST_P(PlatformWords, TheTextsNameTheMachineAsItsPlatformDoes)
         const QString &expected = GetParam() == Platform::linuxDesktop ? saying.onLinux : saying.mac;
         EXPECT_TRUE(texts.contains(expected) || all.contains(expected)) << expected.toStdString();
     }
+
+    for (const QString &text : macOnly)
+        EXPECT_EQ(texts.contains(words.value_or(platform::Words()).say(text)), GetParam() != Platform::linuxDesktop)
+            << text.toStdString();
 
     // The search finds what the cards say.
     app->settings->setQuery(GetParam() == Platform::linuxDesktop ? u"let your computer sleep"_s

@@ -1258,6 +1258,42 @@ TEST_F(SettingsInteraction, APageThatOpensWithoutItsPermissionShowsTheSetupOnceI
     EXPECT_EQ(opened.urls, QList{QUrl::fromLocalFile(QFileInfo(Bundle::current().path()).absolutePath())});
 }
 
+TEST_F(SettingsInteraction, TheAccessibilitySetupOffersTheSettingsListOnlyWhereTheSystemHasOne)
+{
+    struct Case {
+        bool settingsPlace;
+        QString primary;
+    };
+    const Case cases[] = {{true, u"Open Accessibility"_s}, {false, u"Check Again"_s}};
+    system.trusted = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.primary.toStdString());
+        system.settingsPlace = c.settingsPlace;
+        engine->setEnabled(u"cleaningLock"_s, true);
+        QQuickItem *primary = shown(u"setupPrimary"_s);
+        ASSERT_TRUE(primary);
+        EXPECT_EQ(primary->property("text").toString(), c.primary);
+        // Without a list to drag into, the app, its folder and a second Check Again are gone.
+        EXPECT_EQ(find(u"setupAppTile"_s) != nullptr, c.settingsPlace);
+        EXPECT_EQ(find(u"setupRevealApp"_s) != nullptr, c.settingsPlace);
+        EXPECT_EQ(find(u"setupCheckAgain"_s) != nullptr, c.settingsPlace);
+        permissions.cancel();
+        QCoreApplication::processEvents();
+    }
+
+    // There the button checks again and no settings fail to open: the input facilities working end the setup.
+    engine->setEnabled(u"cleaningLock"_s, true);
+    ASSERT_TRUE(shown(u"setupPrimary"_s));
+    EXPECT_TRUE(permissions.message().isEmpty()) << permissions.message().toStdString();
+    click(u"setupPrimary"_s);
+    ASSERT_TRUE(test::eventually([&] { return !permissions.checking(); }));
+    EXPECT_TRUE(permissions.setupPresented());
+    EXPECT_EQ(permissions.message(), u"Not enabled yet. Complete the step above, then choose Check Again."_s);
+    system.trusted = true;
+    click(u"setupPrimary"_s);
+    EXPECT_TRUE(test::eventually([&] { return !permissions.setupPresented(); }));
+}
+
 TEST_F(SettingsInteraction, UnderReduceMotionAndOnAResizeTheMorphTakesEffectAtOnce)
 {
     QQuickItem *morph = find(u"cardMorph"_s);
