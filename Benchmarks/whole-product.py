@@ -11,12 +11,13 @@ components and no panel open, in a temporary home:
 - from starting `Orlune orlune://arm` to logind's block, against a whole run of `systemd-inhibit true`;
 - private memory at rest, and memory and descriptors over rounds of arm, lid closed, lid open and disarm (on the
   simulated Mac, which can close the lid);
-- on an X display with a status area, at 1x and at 2x: the time from a click on the status item to the menu's first
-  frame and from the menu's shortcut to the settings' first frame, private memory never shown and after the menu and
-  the settings were opened and closed once, and CPU at rest.
+- on an X display with a status area, at 1x and at 2x, beside a least Qt Quick tray program (Benchmarks/ReferenceTray)
+  that shares Qt's pages with it: the time from a click on the status item to the menu's first frame and from the
+  menu's shortcut to the settings' first frame, private memory never shown and after the menu and the settings were
+  opened and closed once, and CPU at rest.
 
 Usage: whole-product.py APP [--rest SECONDS] [--settings SECONDS] [--rounds N] [--launches N] [--panel-rest SECONDS]
-[--only SECTION]. Exits 1 when a figure misses its bound.
+[--panel-only] [--panel-alone]. Exits 1 when a figure misses its bound.
 """
 
 import argparse
@@ -604,13 +605,17 @@ def frames_stopped(log_path):
     return not times or times[-1] < boot_seconds() - 0.5
 
 
-def panel_shown(display, width):
-    """The panel's window is mapped at that width (in pixels), from the X server's own listing."""
+def window_shown(display, title, width):
+    """A window of that title is mapped at that width (in pixels), from the X server's own listing."""
     tree = subprocess.run(["xwininfo", "-root", "-tree"], env=display.environment(), capture_output=True, text=True)
-    return any('"Orlune"' in line and f" {width}x" in line for line in tree.stdout.splitlines()) and any(
+    return any(
         "IsViewable" in subprocess.run(["xwininfo", "-id", line.split()[0]], env=display.environment(),
                                        capture_output=True, text=True).stdout
-        for line in tree.stdout.splitlines() if '"Orlune"' in line and f" {width}x" in line)
+        for line in tree.stdout.splitlines() if f'"{title}"' in line and f" {width}x" in line)
+
+
+def panel_shown(display, width):
+    return window_shown(display, "Orlune", width)
 
 
 def has_keyboard(display, width):
@@ -622,22 +627,54 @@ def has_keyboard(display, width):
     return f"Width: {width}\n" in info.stdout
 
 
-def measure_panel_at(app, workload, table, scale, rest_seconds):
-    """One launch on the display: at rest never shown, then the menu and the settings opened and closed once."""
+class ReferenceTray:
+    """A least Qt Quick tray program on the display, its scene shown once and hidden again: it maps and touches the
+    pages of Qt's libraries that any such program does, so that what Orlune's private memory counts is Orlune's own
+    and does not change with whatever else on the machine maps Qt."""
+
+    def __init__(self, program, display, environment):
+        self.display = display
+        self.process = subprocess.Popen([program], env=environment, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.item = wait_for(lambda: display.status_item(), "the reference's status item", timeout=60)
+        width = 320 * int(float(environment["QT_SCALE_FACTOR"]))
+        for shown in (True, False):
+            display.click_status_item()
+            wait_for(lambda: window_shown(display, "Reference", width) == shown, "the reference's scene", step=0.05)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def reference_tray_program(app):
+    """The reference program, which scripts/bench builds beside the bundle."""
+    contents = os.path.dirname(os.path.dirname(app))
+    return os.path.join(os.path.dirname(os.path.dirname(contents)), "bin", "ReferenceTray")
+
+
+def measure_panel_at(app, workload, table, scale, rest_seconds, alone):
+    """One launch on the display, beside the reference tray program unless alone: at rest never shown, then the menu
+    and the settings opened and closed once."""
     display = Display(os.path.join(workload.root, f"display-{scale}x"))
     environment = display.environment(workload.environment())
     environment.update(FRAME_LOG, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale))
     log_path = os.path.join(display.root, "orlune.log")
+    reference = None
     try:
+        if not alone:
+            reference = ReferenceTray(reference_tray_program(app), display, environment)
         with open(log_path, "w") as errors:
             orlune = Orlune(app, environment, errors=errors)
-        wait_for(lambda: liveness(workload) and display.status_item(), "Orlune's status item", timeout=60)
+        wait_for(lambda: liveness(workload) and display.status_item() not in (None, reference and reference.item), "Orlune's status item",
+                 timeout=60)
         time.sleep(15)  # settled, as at rest
         cpu_before, started = tree_cpu_seconds(orlune.pid), time.monotonic()
         time.sleep(rest_seconds)
         resting = tree_cpu_seconds(orlune.pid) - cpu_before
         elapsed = time.monotonic() - started
         never_shown = private_bytes(orlune.pid)
+        reference_before = private_bytes(reference.process.pid) if reference else 0
         listings = max(1, round(elapsed / 5))
         before = children_cpu_seconds()
         for _ in range(listings):
@@ -665,13 +702,21 @@ def measure_panel_at(app, workload, table, scale, rest_seconds):
         wait_for(lambda: not panel_shown(display, settings_width), "the settings to close", step=0.05)
         time.sleep(rest_seconds)
         after = private_bytes(orlune.pid)
+        reference_after = private_bytes(reference.process.pid) if reference else 0
         threads = len(os.listdir(f"/proc/{orlune.pid}/task"))
         written = heap_bytes(orlune.pid)
+        resident = memory_bytes(orlune.pid, "Rss")
         orlune.quit()
     finally:
+        if reference:
+            reference.stop()
         display.stop()
     say(f"at {scale}x: menu {menu_frame * 1000:.0f} ms, settings {settings_frame * 1000:.0f} ms to their first "
-        f"frames; after them {threads} threads, written memory {written / MIB:.1f} MiB")
+        f"frames; after them {threads} threads, written memory {written / MIB:.1f} MiB, resident with the pages "
+        f"that it shares {resident / MIB:.1f} MiB")
+    if reference:
+        say(f"the reference tray program's private memory beside it: {reference_before / MIB:.1f} MiB, then "
+            f"{reference_after / MIB:.1f} MiB")
     table.add(f"CPU at rest on X at {scale}x over {elapsed:.0f} s, vs ps", resting, ps_cpu, 0.5, "s")
     table.add(f"private memory on X at {scale}x, never shown, {rest_seconds:.0f} s", never_shown / MIB, None, 15, "MiB")
     table.add(f"private memory on X at {scale}x, {rest_seconds:.0f} s after menu and settings", after / MIB, None, 30,
@@ -680,12 +725,12 @@ def measure_panel_at(app, workload, table, scale, rest_seconds):
     table.add(f"shortcut to the settings' first frame at {scale}x", settings_frame * 1000, None, 1000, "ms")
 
 
-def measure_panel(app, workload, table, rest_seconds):
+def measure_panel(app, workload, table, rest_seconds, alone):
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         say("Xvfb or xdotool is missing, so the panel on a display is not measured")
         return
     for scale in PANEL_SCALES:
-        measure_panel_at(app, workload, table, scale, rest_seconds)
+        measure_panel_at(app, workload, table, scale, rest_seconds, alone)
 
 
 def run_inside(arguments):
@@ -709,7 +754,7 @@ def run_inside(arguments):
             measure_rounds(arguments.app, workload, table, arguments.rounds, arguments.profile.split())
         say(f"The panel on a display at {' and '.join(f'{scale}x' for scale in PANEL_SCALES)}, "
             f"{arguments.panel_rest:.0f} s at rest before and after it is used")
-        measure_panel(arguments.app, workload, table, arguments.panel_rest)
+        measure_panel(arguments.app, workload, table, arguments.panel_rest, arguments.panel_alone)
     finally:
         workload.stop_processes()
         for service in reversed(services):
@@ -735,6 +780,9 @@ def main():
                         help="seconds at rest on the display before and after the panel is used (default 60; the "
                              "figures of docs/cost.md are of 300)")
     parser.add_argument("--panel-only", action="store_true", help="measure only the panel on a display")
+    parser.add_argument("--panel-alone", action="store_true",
+                        help="measure the panel without the reference tray program beside it, so that its private "
+                             "memory counts the pages of Qt's libraries that nothing else on the machine maps")
     arguments = parser.parse_args()
     arguments.app = os.path.abspath(arguments.app)
     if os.environ.get(INSIDE):
