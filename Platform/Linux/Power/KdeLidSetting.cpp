@@ -128,6 +128,63 @@ std::vector<ProfilesFile> systemProfiles(const QString &userFolder)
     return files;
 }
 
+/// What the user's file holds: its lid actions, and the headers of their groups and the file itself where they exist.
+DesktopLidSetting::Values userValues(const KdeConfigFile &own, bool exists,
+                                     const std::map<QByteArray, LidAction> &actions)
+{
+    DesktopLidSetting::Values values;
+    if (exists)
+        values[fileKey] = QString();
+    for (const auto &[group, action] : actions) {
+        if (own.header(group))
+            values[QString::fromUtf8(group)] = QString();
+    }
+    for (const KdeConfigFile::Entry &entry : own.entries()) {
+        if (!isLidAction(entry))
+            continue;
+        if (entry.value)
+            values[keyOf(entry.group)] = QString::fromUtf8(*entry.value);
+        else
+            values.erase(keyOf(entry.group));
+    }
+    return values;
+}
+
+struct LeavingTheLidAlone {
+    DesktopLidSetting::Values values;
+    QStringList unchangeable;
+};
+
+/// What the user's file must hold for every profile to do nothing when the lid closes, and why a profile cannot.
+LeavingTheLidAlone leavingTheLidAlone(const std::map<QByteArray, LidAction> &actions,
+                                      const DesktopLidSetting::Values &own, const QString &path)
+{
+    LeavingTheLidAlone plan;
+    const bool writable = isWritable(path);
+    for (const auto &[group, action] : actions) {
+        // A profile without a lid action already does nothing when the lid closes.
+        if (!action.value || *action.value == nothing)
+            continue;
+        const QString key = keyOf(group);
+        if (!action.immutableIn.isEmpty()) {
+            plan.unchangeable.append(key + u" is immutable in "_s + action.immutableIn);
+            continue;
+        }
+        if (!writable) {
+            plan.unchangeable.append(targetOf(path) + u" is read-only"_s);
+            continue;
+        }
+        plan.values[key] = QString::fromLatin1(nothing);
+        // Set only by a system file: the user's file overrides it, in a group of its own if need be.
+        if (!own.contains(QString::fromUtf8(group)))
+            plan.values[QString::fromUtf8(group)] = QString();
+        if (!own.contains(fileKey))
+            plan.values[fileKey] = QString();
+    }
+    plan.unchangeable.removeDuplicates();
+    return plan;
+}
+
 /// The last of the group's entries is the one read; where there is none, one comes under the group's header.
 void setLidAction(KdeConfigFile &file, QByteArrayView group, const std::optional<QString> &value)
 {
@@ -168,47 +225,10 @@ std::optional<DesktopLidSetting::Values> KdeLidSetting::read()
     std::vector<ProfilesFile> files = systemProfiles(QFileInfo(profilesPath()).path());
     files.push_back({profilesPath(), own});
     const auto actions = resolved(files);
-
-    Values values;
-    if (bytes)
-        values[fileKey] = QString();
-    for (const auto &[group, action] : actions) {
-        if (own.header(group))
-            values[QString::fromUtf8(group)] = QString();
-    }
-    for (const KdeConfigFile::Entry &entry : own.entries()) {
-        if (!isLidAction(entry))
-            continue;
-        if (entry.value)
-            values[keyOf(entry.group)] = QString::fromUtf8(*entry.value);
-        else
-            values.erase(keyOf(entry.group));
-    }
-
-    m_leftAlone.clear();
-    m_unchangeable.clear();
-    const bool writable = isWritable(profilesPath());
-    for (const auto &[group, action] : actions) {
-        // A profile without a lid action already does nothing when the lid closes.
-        if (!action.value || *action.value == nothing)
-            continue;
-        const QString key = keyOf(group);
-        if (!action.immutableIn.isEmpty()) {
-            m_unchangeable.append(key + u" is immutable in "_s + action.immutableIn);
-            continue;
-        }
-        if (!writable) {
-            m_unchangeable.append(targetOf(profilesPath()) + u" is read-only"_s);
-            continue;
-        }
-        m_leftAlone[key] = QString::fromLatin1(nothing);
-        // Set only by a system file: the user's file overrides it, in a group of its own if need be.
-        if (!values.contains(QString::fromUtf8(group)))
-            m_leftAlone[QString::fromUtf8(group)] = QString();
-        if (!values.contains(fileKey))
-            m_leftAlone[fileKey] = QString();
-    }
-    m_unchangeable.removeDuplicates();
+    const Values values = userValues(own, bool(bytes), actions);
+    auto plan = leavingTheLidAlone(actions, values, profilesPath());
+    m_leftAlone = std::move(plan.values);
+    m_unchangeable = std::move(plan.unchangeable);
     return values;
 }
 

@@ -32,7 +32,6 @@ public:
 
 private:
     QString profilesPath() const;
-    void planLeavingTheLidAlone(const Values &own, const QByteArray &userBytes);
 
     QString m_configurationFolder;
     Values m_leftAlone;
