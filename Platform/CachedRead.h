@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/Foundation/BackgroundThreads.h"
 #include "Shared/Foundation/Clock.h"
 
 #include <QThreadPool>
@@ -37,7 +38,7 @@ public:
         const bool fresh = m_state->takenAt && m_clock.uptime() - *m_state->takenAt < freshness;
         if (!m_state->pending && !fresh) {
             m_state->pending = true;
-            QThreadPool::globalInstance()->start([state = m_state, read = m_read, &clock = m_clock] {
+            BackgroundThreads::pool().start([state = m_state, read = m_read, &clock = m_clock] {
                 T value = read();
                 const std::scoped_lock done(state->mutex);
                 state->value = std::move(value);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <csignal>
@@ -36,6 +37,9 @@ bool hasDisplay()
 
 enum class Drawing { none, onScreen, offscreen };
 
+/// How long a thread of Qt's pool waits idle for more before it ends.
+constexpr std::chrono::milliseconds drawingThreadsExpiry{5000};
+
 /// Qt is shown none of our arguments, so it can neither act on one nor take it away.
 std::unique_ptr<QCoreApplication> makeQtApplication(Drawing drawing, char **argv)
 {
@@ -45,6 +49,8 @@ std::unique_ptr<QCoreApplication> makeQtApplication(Drawing drawing, char **argv
     if (drawing == Drawing::offscreen || !hasDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setQuitOnLastWindowClosed(false);
+    // Only Qt's drawing uses Qt's pool, in bursts of a thread a core; they need not outlive the panel by long.
+    QThreadPool::globalInstance()->setExpiryTimeout(int(drawingThreadsExpiry.count()));
     return std::make_unique<QApplication>(programNameOnly, argv);
 }
 

@@ -4,6 +4,7 @@
 #include "Orlune/HelperClient/HelperInstallScript.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Platform/Services/ServiceManager.h"
+#include "Shared/Foundation/BackgroundThreads.h"
 #include "Shared/Foundation/Files.h"
 #include "Shared/Foundation/Text.h"
 #include "Shared/HelperProtocol/HelperConnection.h"
@@ -137,8 +138,8 @@ void HelperClient::registerSilentlyIfNeeded()
 QCoro::Task<HelperReply> HelperClient::performOnce(HelperRequest request, Seconds timeout)
 {
     // Named outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-    QFuture<HelperReply> reply =
-        QtConcurrent::run(performBlocking, std::ref(m_services), socketPath(), request, timeout);
+    QFuture<HelperReply> reply = QtConcurrent::run(&BackgroundThreads::pool(), performBlocking, std::ref(m_services),
+                                                   socketPath(), request, timeout);
     co_return co_await reply;
 }
 
@@ -228,7 +229,8 @@ QCoro::Task<Result<>> HelperClient::installWithAdministratorPrompt()
 
     const QStringList arguments = HelperInstallScript::installArguments(
         helperSource, staging.path(), m_services.systemRoot(), m_services.daemonDefinitionPath(), format);
-    QFuture<Result<>> running = QtConcurrent::run(&HelperClient::runAdministrator, this, arguments);
+    QFuture<Result<>> running =
+        QtConcurrent::run(&BackgroundThreads::pool(), &HelperClient::runAdministrator, this, arguments);
     const Result<> ran = co_await running;
     if (!ran) {
         Diagnostics::log(u"privileged helper: installation failed: "_s + ran.error().message);
@@ -262,7 +264,8 @@ QCoro::Task<Result<>> HelperClient::uninstallWithAdministratorPrompt(bool remove
     m_services.restartDaemon();
     const QStringList arguments = HelperInstallScript::uninstallArguments(
         m_services.systemRoot(), m_services.daemonDefinitionPath(), m_services.definitionFormat(), removeData);
-    QFuture<Result<>> running = QtConcurrent::run(&HelperClient::runAdministrator, this, arguments);
+    QFuture<Result<>> running =
+        QtConcurrent::run(&BackgroundThreads::pool(), &HelperClient::runAdministrator, this, arguments);
     const Result<> ran = co_await running;
     if (!ran) {
         m_state = InstallState::failed;

@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QThreadPool>
 
 namespace orlune {
 
@@ -21,6 +22,8 @@ namespace {
 constexpr int margin = 6;
 /// Qt on X reports the focus loss of a closed window a tenth of a second later; far longer means it never will.
 constexpr std::chrono::milliseconds revealBound{500};
+/// Beyond the time after which an idle thread of Qt's pool ends.
+constexpr std::chrono::milliseconds poolThreadsEndedMargin{5000};
 
 bool focusLossReportedLate()
 {
@@ -47,6 +50,15 @@ FluidOpen::FluidOpen(AppAppearance &appearance, platform::Words words, QObject *
     m_release.setSingleShot(true);
     m_release.setInterval(0);
     connect(&m_release, &QTimer::timeout, this, &FluidOpen::releaseWindow);
+    // Qt's drawing spreads its fills over a burst of pool threads, which end only once idle for a while; what they
+    // kept for later goes back to the allocator as they end, after the window's memory was given back.
+    m_giveBackAfterDrawing.setSingleShot(true);
+    m_giveBackAfterDrawing.setInterval(std::chrono::milliseconds(QThreadPool::globalInstance()->expiryTimeout())
+                                       + poolThreadsEndedMargin);
+    connect(&m_giveBackAfterDrawing, &QTimer::timeout, this, [this] {
+        if (!m_window)
+            FreedMemory::giveBack();
+    });
 }
 
 FluidOpen::~FluidOpen() = default;
@@ -168,6 +180,7 @@ void FluidOpen::releaseWindow()
     m_settingsMade = false;
     emit settingsChanged();
     FreedMemory::giveBack();
+    m_giveBackAfterDrawing.start();
 }
 
 bool FluidOpen::isVisible() const

@@ -135,6 +135,7 @@ private:
     bool m_awaitingFocusLoss = false;
     QTimer m_revealAnyway;
     QTimer m_release;
+    QTimer m_giveBackAfterDrawing;
 };
 
 } // namespace orlune

@@ -1,5 +1,7 @@
 #include "Shared/Foundation/TaskScope.h"
 
+#include "Shared/Foundation/BackgroundThreads.h"
+
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QThreadPool>
@@ -124,7 +126,7 @@ QCoro::Task<> TaskScope::runOnPool(std::function<void()> work)
         });
         watcher->setFuture(promise->future());
         promise->start();
-        QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+        BackgroundThreads::pool().start([promise, work = std::move(work)] {
             work();
             promise->finish();
         });

@@ -1,5 +1,6 @@
 #include "Shared/HelperProtocol/HelperConnection.h"
 
+#include "Shared/Foundation/BackgroundThreads.h"
 #include "Shared/HelperProtocol/HelperFrame.h"
 
 #include <QCoroFuture>
@@ -145,7 +146,7 @@ QCoro::Task<Result<HelperReply>> HelperConnection::performAsync(QString socketPa
     // The blocking form already keeps to the time limit, so a worker thread waits for it instead of the caller's.
     // Started outside the co_await: GCC 12 destroys what a co_await expression captures twice.
     QFuture<Result<HelperReply>> performing =
-        QtConcurrent::run([socketPath, request, timeout]() -> Result<HelperReply> {
+        QtConcurrent::run(&BackgroundThreads::pool(), [socketPath, request, timeout]() -> Result<HelperReply> {
             auto connection = open(socketPath, timeout);
             if (!connection)
                 return connection.error();

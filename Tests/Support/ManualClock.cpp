@@ -1,5 +1,7 @@
 #include "Tests/Support/ManualClock.h"
 
+#include "Shared/Foundation/BackgroundThreads.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
@@ -59,7 +61,7 @@ void ManualClock::settle()
 {
     // Calls queue further calls and start background work, which queues its result. No honest chain is this long.
     constexpr int longestChain = 64;
-    QThreadPool &pool = *QThreadPool::globalInstance();
+    QThreadPool &pool = BackgroundThreads::pool();
     for (int round = 0; round < longestChain; ++round) {
         const bool wasBusy = m_waitsForBackgroundWork && pool.activeThreadCount() > 0;
         if (wasBusy)

@@ -2,6 +2,7 @@
 
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/SupportPaths.h"
+#include "Shared/Foundation/BackgroundThreads.h"
 #include "Tests/Support/Testing.h"
 
 #include <QProcessEnvironment>
@@ -33,7 +34,7 @@ class TemporaryHomes : public ::testing::EmptyTestEventListener {
 
     void OnTestEnd(const ::testing::TestInfo &test) override
     {
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundThreads::pool().waitForDone();
         const QStringList log = logMessages();
         if (test.result()->Failed() && !log.isEmpty())
             std::cout << "The log's last lines:\n  " << log.mid(log.size() - 40).join(u"\n  ").toStdString() << '\n';

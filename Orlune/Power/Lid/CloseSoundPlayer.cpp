@@ -3,6 +3,7 @@
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
 #include "Platform/Sound/SoundOutput.h"
+#include "Shared/Foundation/BackgroundThreads.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QFileInfo>
@@ -107,7 +108,7 @@ void CloseSoundPlayer::prepare()
     if (!file)
         return;
     // Reading the file once puts it in the page cache, so the chime starts without a disk wait.
-    QThreadPool::globalInstance()->start([&output = m_output, file = *file] { output.duration(file); });
+    BackgroundThreads::pool().start([&output = m_output, file = *file] { output.duration(file); });
 }
 
 bool CloseSoundPlayer::play(bool preview, Started started, Completion completion)
@@ -162,7 +163,7 @@ bool CloseSoundPlayer::play(bool preview, Started started, Completion completion
 
 void CloseSoundPlayer::playInBackground(const std::shared_ptr<Ticket> &ticket, const QString &file)
 {
-    QThreadPool::globalInstance()->start([&output = m_output, ticket, file] {
+    BackgroundThreads::pool().start([&output = m_output, ticket, file] {
         const auto started = [&ticket](Seconds duration) {
             const std::scoped_lock lock(ticket->mutex);
             if (ticket->valid && ticket->onStarted)

@@ -1,6 +1,7 @@
 #include "Orlune/Power/Lid/SerializedBrightnessController.h"
 
 #include "Orlune/Support/Diagnostics.h"
+#include "Shared/Foundation/BackgroundThreads.h"
 #include "Shared/Foundation/Text.h"
 
 #include <QThreadPool>
@@ -91,7 +92,7 @@ void SerializedBrightnessController::setDimmed(bool dimmed)
         request = ++m_state->generation;
         m_state->restorationFinished = false;
     }
-    QThreadPool::globalInstance()->start([state = m_state, request, dimmed] { state->run(request, dimmed); });
+    BackgroundThreads::pool().start([state = m_state, request, dimmed] { state->run(request, dimmed); });
 }
 
 bool SerializedBrightnessController::isRestored() const

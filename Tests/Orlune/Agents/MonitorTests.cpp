@@ -2,6 +2,7 @@
 #include "Orlune/Agents/AgentScanner.h"
 #include "Orlune/Support/Diagnostics.h"
 #include "Orlune/Support/UserDefaults.h"
+#include "Shared/Foundation/BackgroundThreads.h"
 #include "Tests/Orlune/Agents/FakeProcesses.h"
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Testing.h"
@@ -94,7 +95,7 @@ TEST(AgentMonitor, AScanThatEndsAfterAStopIsDropped)
     test.clock.setWaitsForBackgroundWork(false);
     test.monitor.start();
     test.monitor.stop();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundThreads::pool().waitForDone();
     test.clock.settle();
     EXPECT_TRUE(test.monitor.threads().isEmpty());
     EXPECT_FALSE(test.monitor.isRunning());

@@ -1,4 +1,5 @@
 #include "Orlune/Power/Lid/SerializedBrightnessController.h"
+#include "Shared/Foundation/BackgroundThreads.h"
 #include "Tests/Support/Testing.h"
 
 #include <QThreadPool>
@@ -40,7 +41,7 @@ public:
 
 class BrightnessTest : public ::testing::Test {
 protected:
-    void finish() { QThreadPool::globalInstance()->waitForDone(); }
+    void finish() { BackgroundThreads::pool().waitForDone(); }
 
     FakeBacklight backlight;
     QStringList lines;

@@ -4,6 +4,12 @@
 #include "Tests/Support/ManualClock.h"
 #include "Tests/Support/Testing.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <atomic>
+#include <semaphore>
+
 namespace orlune::test {
 
 TEST(TaskScope, RunsTasksAfterTheCallerAndOnTheClock)
@@ -59,6 +65,33 @@ TEST(TaskScope, OnlyTheFirstAnswerCounts)
                   answer(2);
               })),
               1);
+}
+
+TEST(TaskScope, WorkInTheBackgroundNeverHoldsUpWhatQtSpreadsOverItsOwnThreads)
+{
+    // Qt's drawing splits a frame's fills over its global pool and waits for the parts: a call of ours that blocks
+    // must not stand in their way, even with that pool down to one thread.
+    QThreadPool &qtThreads = *QThreadPool::globalInstance();
+    const int usualThreads = qtThreads.maxThreadCount();
+    qtThreads.setMaxThreadCount(1);
+    SystemClock clock;
+    TaskScope tasks(clock);
+    std::binary_semaphore answer(0);
+    std::atomic<bool> waiting = false;
+    QCoro::Task<int> slow = tasks.inBackground([&] {
+        waiting = true;
+        answer.acquire();
+        return 1;
+    });
+    EXPECT_TRUE(eventually([&] { return waiting.load(); }));
+
+    QSemaphore filled;
+    qtThreads.start([&filled] { filled.release(); });
+    EXPECT_TRUE(filled.tryAcquire(1, 10'000));
+    answer.release();
+    EXPECT_EQ(await(std::move(slow)), 1);
+    qtThreads.waitForDone();
+    qtThreads.setMaxThreadCount(usualThreads);
 }
 
 TEST(SystemClock, ATimerCanCancelItself)

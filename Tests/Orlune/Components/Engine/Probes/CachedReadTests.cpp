@@ -23,17 +23,17 @@ TEST(CachedRead, AnswersAtOnceAndReadsAtMostOnceEveryTwoSecondsNeverTwiceAtOnce)
     clock.advance(500ms);
     EXPECT_EQ(output.value(), QString()) << "a read under way is not started again";
     release.count_down();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundThreads::pool().waitForDone();
     EXPECT_EQ(reads, 1);
 
     clock.advance(1900ms);
     EXPECT_EQ(output.value(), u"output 1"_s);
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundThreads::pool().waitForDone();
     EXPECT_EQ(reads, 1) << "what was read less than two seconds ago is fresh";
 
     clock.advance(100ms);
     EXPECT_EQ(output.value(), u"output 1"_s) << "the old answer stands while the new read runs";
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundThreads::pool().waitForDone();
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(output.value(), u"output 2"_s);
 }
