@@ -62,30 +62,28 @@ Rectangle {
             shown: Settings.tab === "components"
             slide: componentsSlide.value
             focus: visible
-            sourceComponent: ComponentsPane {
-                focus: true
-                paneActive: root.paneActive("components")
-            }
+            pane: "qrc:/Orlune/ComponentsUI/ComponentsPane.qml"
+            properties: ({ focus: true, paneActive: Qt.binding(() => root.paneActive("components")) })
         }
         SettingsPane {
             shown: Settings.tab === "general"
             slide: generalSlide.value
             focus: visible
-            sourceComponent: GeneralPane {
-                focus: true
-                headerBottom: root.headerBottom
-                paneActive: root.paneActive("general")
-            }
+            pane: "qrc:/Orlune/Settings/GeneralPane.qml"
+            properties: ({ focus: true, headerBottom: Qt.binding(() => root.headerBottom),
+                           paneActive: Qt.binding(() => root.paneActive("general")) })
         }
         SettingsPane {
             shown: Settings.tab === "about"
             slide: aboutSlide.value
-            sourceComponent: AboutPane { headerBottom: root.headerBottom }
+            pane: "qrc:/Orlune/Settings/AboutPane.qml"
+            properties: ({ headerBottom: Qt.binding(() => root.headerBottom) })
         }
         SettingsPane {
             shown: Settings.tab.startsWith("screen:")
             slide: screenSlide.value
-            sourceComponent: CustomScreenPane { headerBottom: root.headerBottom }
+            pane: "qrc:/Orlune/Screens/CustomScreenPane.qml"
+            properties: ({ headerBottom: Qt.binding(() => root.headerBottom) })
         }
     }
     PaneHeader {
