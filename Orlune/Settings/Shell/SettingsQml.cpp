@@ -22,7 +22,7 @@ void registerSettingsQmlTypes(GeneralActions &general)
         return current;
     });
     for (const char *view : {"SettingsView", "FloatingNav", "GeneralPane", "AboutPane", "SettingsSection", "ToggleRow",
-                             "SettingsOverlay", "PaneHeader", "GuideDestinationView"})
+                             "SettingsOverlay", "SettingsPane", "PaneHeader", "GuideDestinationView"})
         qmlRegisterType(QUrl(u"qrc:/Orlune/Settings/"_s + QString::fromLatin1(view) + u".qml"_s), uri, 1, 0, view);
 }
 

@@ -6,7 +6,8 @@ import Orlune.Screens
 import Orlune.Guide
 
 // The settings in the panel: the panes stacked, one shown by the tab, with their header, the pane switcher at the
-// bottom and the sheets over everything. Every pane stays alive; a hidden or covered one takes no input.
+// bottom and the sheets over everything. A pane is made when its tab is first shown and then stays alive; a hidden
+// or covered one takes no input.
 Rectangle {
     id: root
     color: Theme.window
@@ -23,11 +24,11 @@ Rectangle {
     // Escape walks back one level wherever the keyboard is: the setup or a sheet, the open page, the search. False
     // at the top, where whoever hosts the settings closes them.
     function stepBack() {
-        const searching = components.searchFocused
+        const searching = components.item !== null && components.item.searchFocused
         if (!Settings.stepBack(searching))
             return false
         if (searching)
-            components.releaseSearch()
+            components.item.releaseSearch()
         return true
     }
     Keys.onEscapePressed: event => { event.accepted = root.stepBack() }
@@ -56,37 +57,33 @@ Rectangle {
         anchors.fill: parent
         clip: true
         enabled: !root.blocked
-        ComponentsPane {
+        SettingsPane {
             id: components
-            anchors.fill: parent
-            transform: Translate { x: 10 * (1 - componentsSlide.value) }
-            visible: Settings.tab === "components"
-            enabled: visible
+            shown: Settings.tab === "components"
+            slide: componentsSlide.value
             focus: visible
-            paneActive: root.paneActive("components")
+            pane: "qrc:/Orlune/ComponentsUI/ComponentsPane.qml"
+            properties: ({ focus: true, paneActive: Qt.binding(() => root.paneActive("components")) })
         }
-        GeneralPane {
-            anchors.fill: parent
-            headerBottom: root.headerBottom
-            transform: Translate { x: 10 * (1 - generalSlide.value) }
-            visible: Settings.tab === "general"
-            enabled: visible
+        SettingsPane {
+            shown: Settings.tab === "general"
+            slide: generalSlide.value
             focus: visible
-            paneActive: root.paneActive("general")
+            pane: "qrc:/Orlune/Settings/GeneralPane.qml"
+            properties: ({ focus: true, headerBottom: Qt.binding(() => root.headerBottom),
+                           paneActive: Qt.binding(() => root.paneActive("general")) })
         }
-        AboutPane {
-            anchors.fill: parent
-            headerBottom: root.headerBottom
-            transform: Translate { x: 10 * (1 - aboutSlide.value) }
-            visible: Settings.tab === "about"
-            enabled: visible
+        SettingsPane {
+            shown: Settings.tab === "about"
+            slide: aboutSlide.value
+            pane: "qrc:/Orlune/Settings/AboutPane.qml"
+            properties: ({ headerBottom: Qt.binding(() => root.headerBottom) })
         }
-        CustomScreenPane {
-            anchors.fill: parent
-            headerBottom: root.headerBottom
-            transform: Translate { x: 10 * (1 - screenSlide.value) }
-            visible: Settings.tab.startsWith("screen:")
-            enabled: visible
+        SettingsPane {
+            shown: Settings.tab.startsWith("screen:")
+            slide: screenSlide.value
+            pane: "qrc:/Orlune/Screens/CustomScreenPane.qml"
+            properties: ({ headerBottom: Qt.binding(() => root.headerBottom) })
         }
     }
     PaneHeader {

@@ -141,6 +141,9 @@ TEST_F(SettingsInTheApplication, AClosedPanelHoldsNoViewsAndOpensAgainOnWhatItSh
     EXPECT_EQ(window(), nullptr) << "nothing of the panel is made at launch";
     open(u"orlune://settings?tab=components&component=keepAwake"_s);
     ASSERT_TRUE(shown(u"detailHeader"_s));
+    // Of the settings, only what is on screen: no pane of another tab.
+    for (const QString &elsewhere : {u"generalScroll"_s, u"caption"_s})
+        EXPECT_FALSE(window()->contentItem()->findChild<QQuickItem *>(elsewhere)) << elsewhere.toStdString();
     QPointer<QQuickView> closing = window();
     closing->close(); // as the window manager closes it
     EXPECT_TRUE(eventually([&] { return closing.isNull(); }, 10s));

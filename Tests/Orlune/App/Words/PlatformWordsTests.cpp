@@ -87,8 +87,9 @@ const QRegularExpression macWords(
 /// Every text held by the object's properties, lists of texts and lists of {text} included.
 void addTexts(const QVariant &value, QStringList &texts)
 {
+    // A function, such as a binding handed to a view that is made later, says nothing itself.
     if (value.canConvert<QJSValue>() && value.metaType() == QMetaType::fromType<QJSValue>())
-        return addTexts(value.value<QJSValue>().toVariant(), texts);
+        return value.value<QJSValue>().isCallable() ? void() : addTexts(value.value<QJSValue>().toVariant(), texts);
     if (value.metaType() == QMetaType::fromType<QString>())
         texts.append(value.toString());
     else if (value.metaType() == QMetaType::fromType<QVariantList>()

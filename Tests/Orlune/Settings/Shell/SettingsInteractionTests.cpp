@@ -30,6 +30,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -263,6 +264,36 @@ TEST_F(SettingsInteraction, TheShownPaneSlidesIntoPlaceOnlyOnceThePanelHasSettle
     click(u"tab-general"_s);
     EXPECT_GT(left(), resting + 5);
     EXPECT_TRUE(test::eventually([&] { return std::abs(left() - resting) < 0.01; }));
+}
+
+TEST_F(SettingsInteraction, APaneIsMadeWhenItsTabIsFirstShownAndThenKeepsItsPlace)
+{
+    // Shown or hidden, made at all.
+    const auto made = [&](const QString &name) { return view.rootObject()->findChild<QQuickItem *>(name); };
+    ASSERT_TRUE(made(u"catalogueList"_s));
+    EXPECT_FALSE(made(u"generalScroll"_s)) << "General";
+    EXPECT_FALSE(made(u"caption"_s)) << "About";
+    EXPECT_FALSE(made(u"deleteScreen"_s)) << "a custom screen";
+
+    // The tour finds its controls on a pane that it is the first to show.
+    GuideCoordinator &guide = tour.coordinator;
+    guide.showOnboarding(true);
+    guide.go(HighlightTourStep::general);
+    EXPECT_TRUE(test::eventually([&] { return tour.targets.frame(u"general"_s, view.rootObject()).has_value(); }));
+    guide.dismiss();
+    ASSERT_EQ(model.tab(), u"components"_s);
+
+    // Once made, a pane keeps its place while others are shown.
+    click(u"tab-general"_s);
+    const QPointer<QQuickItem> scroll = find(u"generalScroll"_s);
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", 300);
+    click(u"tab-about"_s);
+    EXPECT_TRUE(find(u"caption"_s));
+    EXPECT_FALSE(find(u"generalScroll"_s));
+    click(u"tab-general"_s);
+    EXPECT_EQ(find(u"generalScroll"_s), scroll.data());
+    EXPECT_EQ(scroll->property("contentY").toDouble(), 300);
 }
 
 TEST_F(SettingsInteraction, AFolderThatDidNotLoadHasItsOwnCard)
